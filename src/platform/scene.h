@@ -1,0 +1,90 @@
+// Scenes, templates and the operations game code uses on the scene model: loading
+// scenes, copying templates, destroying and finding objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+enum class LoadSceneMode { Single, Additive };
+
+class Scene {
+public:
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    bool isLoaded() const { return loaded_; }
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Transform;
+    std::string name_;
+    int buildIndex_ = -1;
+    bool loaded_ = false;
+    bool persistent_ = false;
+    std::vector<std::shared_ptr<GameObject>> roots_;
+};
+
+// A reference to an object template by resource path ("RopeObject", "Effects/Hit").
+// Parsed once and cached; copying into the scene builds fresh objects each time.
+struct TemplateRef {
+    std::string path;
+    TemplateRef() = default;
+    TemplateRef(std::string p) : path(std::move(p)) {}
+    TemplateRef(const char* p) : path(p) {}
+    bool empty() const { return path.empty(); }
+    bool operator==(const TemplateRef&) const = default;
+};
+
+namespace SceneManager {
+// Loads take effect at the end of the frame.
+void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+void UnloadScene(const std::string& name);
+Scene* GetActiveScene();
+Scene* GetSceneByName(const std::string& name);
+int sceneCount();  // loaded scenes, the persistent one not counted
+Scene* GetSceneAt(int index);
+// Scene names in build order (index 0 is the launch scene), from the project file.
+const std::vector<std::string>& BuildOrder();
+}  // namespace SceneManager
+
+// Copies a template into the active scene (or under `parent`). "When created" runs at
+// once; the first frame of the copy is the next frame. Returns nullptr (after an error
+// line) when the template cannot be loaded.
+GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
+GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
+// A new empty object at the top level of the active scene, or under `parent`.
+GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+
+// Destroys at the end of this frame, or after `delaySeconds` of scaled time.
+void Destroy(GameObject* obj, float delaySeconds = 0);
+void Destroy(const Ref<GameObject>& obj, float delaySeconds = 0);
+// Moves a top-level object into the persistent scene that survives scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+// Finding. Only active objects (and enabled components) in loaded scenes; in a stable
+// order: scene load order, then creation order.
+std::vector<Component*> FindComponentsOfType(const std::type_info& type,
+                                             bool (*matches)(Component*));
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    auto raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    std::vector<T*> out;
+    out.reserve(raw.size());
+    for (auto* c : raw) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
+    return out;
+}
+template <class T>
+T* FindObjectOfType() {
+    auto raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    return raw.empty() ? nullptr : dynamic_cast<T*>(raw.front());
+}
+GameObject* FindWithTag(const std::string& tag);
+std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+// By name (first active object of that name) or by path "Canvas/StartPanel".
+GameObject* FindObject(const std::string& nameOrPath);
