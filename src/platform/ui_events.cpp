@@ -5,6 +5,8 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/replay.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -243,6 +245,12 @@ private:
 [[maybe_unused]] const bool registered = (World::RegisterSystemFactory(
                                               800, [](World&) { return std::make_unique<UISystem>(); }),
                                           true);
+
+// Replays click buttons by object path.
+[[maybe_unused]] const bool clickHook = (SetReplayClickHandler([](const std::string& path) {
+                                             return UI::ClickObject(FindObject(path));
+                                         }),
+                                         true);
 
 }  // namespace
 
