@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflection.h"
@@ -141,9 +142,10 @@ class Image : public Graphic {
 public:
     // (Named so because "type" is the component key in scene files.)
     enum class ImageType : int32_t { Simple = 0, Sliced = 1 };
-    // Sprite resource path ("UI/ButtonYellow", or a sheet entry "UI/Icons#lock"); empty draws
-    // a filled rectangle in the colour, with rounded corners of cornerRadius canvas units.
-    std::string sprite;
+    // Stretched over the rect (sliced: its border keeps its size, one canvas unit per source
+    // pixel). Without a sprite the rect is filled with the colour, with rounded corners of
+    // cornerRadius canvas units.
+    SpriteRef sprite;
     ImageType imageType = ImageType::Simple;
     float cornerRadius = 0;
     bool preserveAspect = false;
@@ -152,17 +154,14 @@ public:
 class Text : public Graphic {
     SUNRISE_TYPE(Text)
 public:
-    enum class Alignment : int32_t {
-        UpperLeft = 0, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight
-    };
     Text() { raycastTarget = false; }  // labels do not take the pointer unless asked
 
     std::string text;
-    int32_t fontSize = 48;  // canvas units
-    Alignment alignment = Alignment::MiddleCenter;
+    int32_t fontSize = 48;  // em height in canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = true;
+    // Wraps lines at the rect's width; otherwise one line per newline.
+    bool wrap = true;
 };
 
 // Clips the drawing and the hit-testing of its descendants to its own rect (scroll views'

@@ -19,7 +19,8 @@ SUNRISE_DEFINE_TYPE(Text, Graphic,
                     .Field("text", &Text::text)
                     .Field("fontSize", &Text::fontSize)
                     .Field("alignment", &Text::alignment)
-                    .Field("bold", &Text::bold))
+                    .Field("bold", &Text::bold)
+                    .Field("wrap", &Text::wrap))
 
 SUNRISE_DEFINE_TYPE(Button, Component,
                     .Field("interactable", &Button::interactable)
