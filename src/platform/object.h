@@ -218,6 +218,7 @@ private:
     friend class World;
     friend class Scene;
     void PropagateActive(bool wasActive);
+    void SetSceneRecursive(Scene* s);
 
     Transform transform_{this};
     std::vector<std::shared_ptr<Component>> components_;

@@ -102,6 +102,9 @@ public:
     void StopRoutines(GameObject* owner, const Component* starter);
     size_t routineCount() const { return routines_.size(); }
 
+    // Every live component in creation order (pause/resume delivery, dumps).
+    void ForEachComponent(const std::function<void(Component&)>& f);
+
     // Immediate destruction of a subtree (end of frame, scene unload, world teardown).
     void DestroyNow(GameObject* obj);
 

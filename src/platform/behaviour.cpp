@@ -1,0 +1,14 @@
+// Routine ownership for behaviours.
+#include "platform/behaviour.h"
+
+#include "platform/world.h"
+
+void Behaviour::StartRoutine(Routine r) {
+    if (!gameObject()) return;
+    World::Current().StartRoutine(gameObject(), this, std::move(r));
+}
+
+void Behaviour::StopAllRoutines() {
+    if (!gameObject()) return;
+    World::Current().StopRoutines(gameObject(), this);
+}

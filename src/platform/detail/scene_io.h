@@ -1,0 +1,18 @@
+// Engine-private entry points of the scene loader.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class World;
+class Scene;
+class GameObject;
+
+bool LoadSceneFile(World& world, const std::string& name, Scene* into);
+// Builds a detached copy of a template (references resolved), or nullptr after an error.
+std::shared_ptr<GameObject> BuildTemplate(const std::string& path);
+void ClearTemplateCache();
+// Every loaded scene's objects with their placement and serialised fields.
+nlohmann::json DumpObjects(World& world);

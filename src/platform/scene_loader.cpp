@@ -1,0 +1,369 @@
+// Builds object trees from scene and template JSON, resolves references, and copies
+// templates into the scene. A bad file fails as a whole with one error line naming the
+// file and the JSON path; the game carries on.
+#include <map>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/detail/json_node.h"
+#include "platform/detail/scene_io.h"
+#include "platform/log.h"
+#include "platform/reflection.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct LoadError {
+    std::string path;
+    std::string message;
+};
+
+std::map<std::string, std::shared_ptr<const json>>& TemplateCache() {
+    static std::map<std::string, std::shared_ptr<const json>> cache;
+    return cache;
+}
+
+// Parsed JSON of a resource, or nullptr after an error line.
+std::shared_ptr<const json> ParseResource(const std::string& path, bool cache) {
+    if (cache) {
+        auto it = TemplateCache().find(path);
+        if (it != TemplateCache().end()) return it->second;
+    }
+    if (!Resources::IsValidPath(path)) {
+        Log::Error("\"" + path + "\": not a valid resource path");
+        return nullptr;
+    }
+    auto text = Resources::ReadText(path, ".json");
+    if (!text) {
+        Log::Error(path + ".json: not found");
+        return nullptr;
+    }
+    json j = json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        // Re-parse with exceptions for the position of the fault.
+        std::string why = "broken JSON";
+        try {
+            json probe = json::parse(*text);
+            (void)probe;
+        } catch (const json::parse_error& e) {
+            why = e.what();
+        }
+        Log::Error(path + ".json: /: " + why);
+        return nullptr;
+    }
+    auto p = std::make_shared<const json>(std::move(j));
+    if (cache) TemplateCache()[path] = p;
+    return p;
+}
+
+class TreeLoader : public LoadContext {
+public:
+    TreeLoader(std::string file, int depth) : file_(std::move(file)), depth_(depth) {}
+
+    void DeferObjectRef(std::string path, std::function<void(GameObject*)> assign) override {
+        deferred_.push_back({std::move(path), currentPath_, std::move(assign)});
+    }
+    const std::string& file() const override { return file_; }
+
+    // Builds one object (and its subtree); throws LoadError.
+    std::shared_ptr<GameObject> Build(const json& j, const std::string& jp) {
+        if (!j.is_object()) throw LoadError{jp, "expected an object"};
+        if (j.contains("template")) return BuildInstance(j, jp);
+        auto obj = std::make_shared<GameObject>(j.value("name", std::string("GameObject")));
+        ApplyCommon(*obj, j, jp);
+        if (j.contains("components")) {
+            const json& comps = j["components"];
+            if (!comps.is_array()) throw LoadError{jp + "/components", "expected an array"};
+            for (size_t i = 0; i < comps.size(); ++i) {
+                std::string cp = jp + "/components/" + std::to_string(i);
+                const json& cj = comps[i];
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    throw LoadError{cp, "a component needs a \"type\""};
+                std::string typeName = cj["type"].get<std::string>();
+                const TypeInfo* type = Reflection::FindType(typeName);
+                if (!type || !type->create) throw LoadError{cp + "/type", "unknown component type \"" + typeName + "\""};
+                auto c = type->create();
+                obj->AttachComponent(c);
+                ReadFields(*c, cj, cp);
+            }
+        }
+        if (j.contains("children")) {
+            const json& ch = j["children"];
+            if (!ch.is_array()) throw LoadError{jp + "/children", "expected an array"};
+            for (size_t i = 0; i < ch.size(); ++i) {
+                auto child = Build(ch[i], jp + "/children/" + std::to_string(i));
+                AttachChild(*obj, child);
+            }
+        }
+        return obj;
+    }
+
+    // Resolves deferred references against `resolve(path)`.
+    void Resolve(const std::function<GameObject*(const std::string&)>& resolve) {
+        for (auto& d : deferred_) {
+            GameObject* o = resolve(d.path);
+            if (!o) throw LoadError{d.jsonPath, "no object at path \"" + d.path + "\""};
+            d.assign(o);
+        }
+        deferred_.clear();
+    }
+
+private:
+    struct Deferred {
+        std::string path;
+        std::string jsonPath;
+        std::function<void(GameObject*)> assign;
+    };
+
+    static void AttachChild(GameObject& parent, const std::shared_ptr<GameObject>& child) {
+        // Keep the child's values as local values under the parent.
+        child->transform().SetParent(&parent.transform(), false);
+    }
+
+    void ReadFields(Component& c, const json& fields, const std::string& cp) {
+        currentPath_ = cp;
+        std::string errPath, err;
+        if (!ReadComponentFields(c, fields, *this, cp, errPath, err)) throw LoadError{errPath, err};
+    }
+
+    void ApplyCommon(GameObject& obj, const json& j, const std::string& jp) {
+        auto vec3 = [&](const char* key, Vector3 def) {
+            if (!j.contains(key)) return def;
+            const json& v = j[key];
+            if (!v.is_array() || (v.size() != 2 && v.size() != 3))
+                throw LoadError{jp + "/" + key, "expected [x, y] or [x, y, z]"};
+            for (auto& e : v)
+                if (!e.is_number()) throw LoadError{jp + "/" + key, "expected numbers"};
+            return Vector3{v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : def.z};
+        };
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw LoadError{jp + "/name", "expected a string"};
+            obj.name = j["name"].get<std::string>();
+        }
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) throw LoadError{jp + "/tag", "expected a string"};
+            obj.tag = j["tag"].get<std::string>();
+            auto& tags = World::Current().project().tags;
+            if (std::find(tags.begin(), tags.end(), obj.tag) == tags.end())
+                throw LoadError{jp + "/tag", "unknown tag \"" + obj.tag + "\""};
+        }
+        if (j.contains("layer")) {
+            if (!j["layer"].is_string()) throw LoadError{jp + "/layer", "expected a layer name"};
+            int l = Layers::NameToLayer(j["layer"].get<std::string>());
+            if (l < 0) throw LoadError{jp + "/layer", "unknown layer \"" + j["layer"].get<std::string>() + "\""};
+            obj.SetLayer(l);
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw LoadError{jp + "/active", "expected true or false"};
+            obj.SetActive(j["active"].get<bool>());
+        }
+        obj.transform().SetLocalPosition(vec3("position", {0, 0, 0}));
+        obj.transform().SetLocalEulerAngles(vec3("rotation", {0, 0, 0}));
+        obj.transform().SetLocalScale(vec3("scale", {1, 1, 1}));
+        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                      "components", "children", "template", "overrides"};
+        for (auto& [k, v] : j.items()) {
+            bool ok = false;
+            for (auto* n : known) ok = ok || k == n;
+            if (!ok) throw LoadError{jp + "/" + k, "unknown key \"" + k + "\""};
+        }
+    }
+
+    std::shared_ptr<GameObject> BuildInstance(const json& j, const std::string& jp) {
+        if (!j["template"].is_string()) throw LoadError{jp + "/template", "expected a resource path"};
+        std::string path = j["template"].get<std::string>();
+        if (depth_ > 16) throw LoadError{jp + "/template", "templates nest too deeply"};
+        auto doc = ParseResource(path, true);
+        if (!doc) throw LoadError{jp + "/template", "cannot load template \"" + path + "\""};
+        TreeLoader inner(path + ".json", depth_ + 1);
+        std::shared_ptr<GameObject> obj;
+        try {
+            obj = inner.Build(*doc, "");
+            GameObject* root = obj.get();
+            inner.Resolve([root](const std::string& p) { return ResolveInTree(root, p); });
+        } catch (const LoadError& e) {
+            throw LoadError{jp + "/template", "template \"" + path + "\": " + (e.path.empty() ? "/" : e.path) + ": " + e.message};
+        }
+        // Instance keys override the template's own placement and identity.
+        json common = json::object();
+        for (const char* k : {"name", "tag", "layer", "active"})
+            if (j.contains(k)) common[k] = j[k];
+        ApplyIdentity(*obj, common, jp);
+        auto vecOr = [&](const char* key, Vector3 def) -> Vector3 {
+            if (!j.contains(key)) return def;
+            const json& v = j[key];
+            if (!v.is_array() || v.size() < 2) throw LoadError{jp + "/" + key, "expected [x, y] or [x, y, z]"};
+            return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.f};
+        };
+        obj->transform().SetLocalPosition(vecOr("position", obj->transform().localPosition()));
+        if (j.contains("rotation")) obj->transform().SetLocalEulerAngles(vecOr("rotation", {}));
+        obj->transform().SetLocalScale(vecOr("scale", obj->transform().localScale()));
+        if (j.contains("overrides")) {
+            const json& ov = j["overrides"];
+            if (!ov.is_object()) throw LoadError{jp + "/overrides", "expected an object"};
+            for (auto& [key, fields] : ov.items()) {
+                std::string op = jp + "/overrides/" + key;
+                std::string childPath, typeName = key;
+                if (auto colon = key.find(':'); colon != std::string::npos) {
+                    childPath = key.substr(0, colon);
+                    typeName = key.substr(colon + 1);
+                }
+                GameObject* target = ResolveInTree(obj.get(), childPath);
+                if (!target) throw LoadError{op, "no object at path \"" + childPath + "\" in the template"};
+                Component* comp = nullptr;
+                for (auto& c : target->components())
+                    if (c->Type().name == typeName) comp = c.get();
+                if (!comp) throw LoadError{op, "no " + typeName + " on \"" + childPath + "\""};
+                if (!fields.is_object()) throw LoadError{op, "expected an object of fields"};
+                ReadFields(*comp, fields, op);
+            }
+        }
+        if (j.contains("children")) {
+            const json& ch = j["children"];
+            for (size_t i = 0; i < ch.size(); ++i)
+                AttachChild(*obj, Build(ch[i], jp + "/children/" + std::to_string(i)));
+        }
+        return obj;
+    }
+
+    void ApplyIdentity(GameObject& obj, const json& j, const std::string& jp) {
+        if (j.contains("name")) obj.name = j["name"].get<std::string>();
+        if (j.contains("tag")) obj.tag = j["tag"].get<std::string>();
+        if (j.contains("layer")) {
+            int l = Layers::NameToLayer(j["layer"].get<std::string>());
+            if (l < 0) throw LoadError{jp + "/layer", "unknown layer"};
+            obj.SetLayer(l);
+        }
+        if (j.contains("active")) obj.SetActive(j["active"].get<bool>());
+    }
+
+public:
+    static GameObject* ResolveInTree(GameObject* root, const std::string& path) {
+        if (path.empty() || path == ".") return root;
+        Transform* t = root->transform().Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+
+private:
+    std::string file_;
+    int depth_;
+    std::string currentPath_;
+    std::vector<Deferred> deferred_;
+};
+
+}  // namespace
+
+bool LoadSceneFile(World& world, const std::string& name, Scene* into) {
+    std::string res = "Scenes/" + name;
+    auto doc = ParseResource(res, false);
+    if (!doc) return false;
+    std::string file = res + ".json";
+    TreeLoader loader(file, 0);
+    std::vector<std::shared_ptr<GameObject>> roots;
+    try {
+        if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
+            throw LoadError{"/objects", "a scene needs an \"objects\" array"};
+        const json& objs = (*doc)["objects"];
+        for (size_t i = 0; i < objs.size(); ++i) roots.push_back(loader.Build(objs[i], "/objects/" + std::to_string(i)));
+        loader.Resolve([&](const std::string& path) -> GameObject* {
+            std::string first = path.substr(0, path.find('/'));
+            std::string rest = path.find('/') == std::string::npos ? "" : path.substr(path.find('/') + 1);
+            for (auto& r : roots)
+                if (r->name == first) return TreeLoader::ResolveInTree(r.get(), rest);
+            return nullptr;
+        });
+    } catch (const LoadError& e) {
+        Log::Error(file + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.message);
+        return false;
+    }
+    for (auto& r : roots) world.AddRoot(into, r);
+    for (auto& r : roots) world.AwakeTree(r.get());
+    return true;
+}
+
+std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
+    auto doc = ParseResource(path, true);
+    if (!doc) return nullptr;
+    TreeLoader loader(path + ".json", 0);
+    try {
+        auto obj = loader.Build(*doc, "");
+        GameObject* root = obj.get();
+        loader.Resolve([root](const std::string& p) { return TreeLoader::ResolveInTree(root, p); });
+        return obj;
+    } catch (const LoadError& e) {
+        Log::Error(path + ".json: " + (e.path.empty() ? "/" : e.path) + ": " + e.message);
+        return nullptr;
+    }
+}
+
+void ClearTemplateCache() { TemplateCache().clear(); }
+
+GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
+    World& w = World::Current();
+    auto obj = BuildTemplate(tmpl.path);
+    if (!obj) return nullptr;
+    GameObject* raw = obj.get();
+    Vector3 lp = raw->transform().localPosition();
+    Quaternion lr = raw->transform().localRotation();
+    w.AddRoot(parent ? parent->gameObject()->scene() : nullptr, obj);
+    if (parent) {
+        raw->transform().SetParent(parent, false);
+        raw->transform().SetLocalPosition(lp);
+        raw->transform().SetLocalRotation(lr);
+    }
+    w.AwakeTree(raw);
+    return raw;
+}
+
+GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+    World& w = World::Current();
+    auto obj = BuildTemplate(tmpl.path);
+    if (!obj) return nullptr;
+    GameObject* raw = obj.get();
+    w.AddRoot(parent ? parent->gameObject()->scene() : nullptr, obj);
+    if (parent) raw->transform().SetParent(parent, false);
+    raw->transform().SetPosition(position);
+    raw->transform().SetRotation(rotation);
+    w.AwakeTree(raw);
+    return raw;
+}
+
+// ---------------------------------------------------------------- dumps
+
+json DumpObjects(World& world) {
+    json scenes = json::array();
+    std::vector<Scene*> list;
+    for (auto& s : world.scenes()) list.push_back(s.get());
+    list.push_back(world.persistentScene());
+    for (Scene* s : list) {
+        json objs = json::array();
+        std::function<void(GameObject*)> walk = [&](GameObject* o) {
+            json e = json::object();
+            e["path"] = o->Path();
+            e["name"] = o->name;
+            e["tag"] = o->tag;
+            e["layer"] = Layers::LayerToName(o->layer());
+            e["active"] = o->activeInHierarchy();
+            Vector3 p = o->transform().position();
+            e["position"] = {p.x, p.y, p.z};
+            e["rotationZ"] = o->transform().eulerAngles().z;
+            Vector3 sc = o->transform().lossyScale();
+            e["scale"] = {sc.x, sc.y, sc.z};
+            json comps = json::array();
+            for (auto& c : o->components())
+                comps.push_back({{"type", c->Type().name}, {"enabled", c->enabled()}, {"fields", WriteComponentFields(*c)}});
+            e["components"] = std::move(comps);
+            objs.push_back(std::move(e));
+            for (auto& ch : o->children()) walk(ch.get());
+        };
+        for (auto& r : s->roots()) walk(r.get());
+        scenes.push_back({{"name", s->name()}, {"buildIndex", s->buildIndex()}, {"active", s == world.activeScene()},
+                          {"objects", std::move(objs)}});
+    }
+    return json{{"frame", world.frameCount}, {"time", world.time}, {"scenes", std::move(scenes)}};
+}
