@@ -33,6 +33,7 @@ struct ChannelInfo {
 struct AudioState {
     bool open = false;
     bool subsystemStarted = false;
+    int users = 0;  // audio systems alive; a new world may start before the old one ends
     int sampleRate = 0, channelsOut = 0, bytesPerFrame = 0;
     std::vector<ChannelInfo> channels;
     std::unordered_map<std::string, ClipData> clips;
@@ -137,6 +138,7 @@ public:
     AudioSystem() {
         auto& s = State();
         s.clock = 0;
+        if (s.users++ > 0) return;  // the device of the world before is still open
         if (Application::headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Info(std::string("Audio: no audio device, sound is off (") + SDL_GetError() + ")");
@@ -159,6 +161,7 @@ public:
     }
     ~AudioSystem() override {
         auto& s = State();
+        if (--s.users > 0) return;
         if (s.open) {
             Mix_HaltChannel(-1);
             FreeClips();
