@@ -57,6 +57,8 @@ SUNRISE_DECLARE_CODEC(Vector2);
 SUNRISE_DECLARE_CODEC(Vector3);
 SUNRISE_DECLARE_CODEC(Color);
 SUNRISE_DECLARE_CODEC(Ref<GameObject>);
+struct TemplateRef;
+SUNRISE_DECLARE_CODEC(TemplateRef);  // a template's resource path; checked when loaded
 
 const FieldCodec& Int32EnumCodec();
 template <class T>
