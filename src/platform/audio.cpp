@@ -178,9 +178,20 @@ public:
         }
     }
     const char* name() const override { return "audio"; }
+    // Sound holds while the app is in the background, and its clock with it.
     void OnInputStep() override {
-        if (World::HasCurrent()) State().clock += World::Current().unscaledDeltaTime;
+        auto& s = State();
+        bool paused = Application::isPaused();
+        if (paused != paused_ && s.open) {
+            if (paused) Mix_Pause(-1);
+            else Mix_Resume(-1);
+        }
+        paused_ = paused;
+        if (!paused && World::HasCurrent()) s.clock += World::Current().unscaledDeltaTime;
     }
+
+private:
+    bool paused_ = false;
 };
 
 [[maybe_unused]] const bool kAudioRegistered = (World::RegisterSystemFactory(

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -32,6 +33,7 @@ protected:
         AudioListener::SetVolume(1.0f);
     }
     void TearDown() override {
+        Application::SetPaused(false);
         world.reset();
         AudioListener::SetVolume(1.0f);
     }
@@ -88,6 +90,21 @@ TEST_F(AudioTest, NonLoopingClipEndsAfterItsLengthInFrameTime) {
     Frames(15);  // 0.30 s
     EXPECT_TRUE(src->isPlaying());
     Frames(3);   // 0.36 s
+    EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioTest, SoundHoldsWhileTheAppIsPaused) {
+    auto* src = MakeSource("Player");
+    src->clip = AudioClip("Sounds/beep");
+    src->Play();
+    Frames(5);
+    Application::SetPaused(true);
+    Frames(50);
+    EXPECT_TRUE(src->isPlaying());
+    Application::SetPaused(false);
+    Frames(10);  // 0.30 s played in all
+    EXPECT_TRUE(src->isPlaying());
+    Frames(3);
     EXPECT_FALSE(src->isPlaying());
 }
 
