@@ -1,5 +1,5 @@
 // Shared set-up for the sound and vibration tests: a temporary asset root holding the real
-// project file, player templates and sounds, a settings store in a temp dir, and fresh
+// project file, player and button templates, icons and sounds, a settings store in a temp dir, and fresh
 // process-wide flags of the players.
 #pragma once
 
@@ -25,7 +25,7 @@ protected:
         namespace fs = std::filesystem;
         Log::SetDestination("");
         Log::ClearRecent();
-        for (const char* dir : {"Prefabs", "Sounds"})
+        for (const char* dir : {"Prefabs", "Sounds", "UI"})
             fs::copy(std::string(SUNRISE_ASSET_DIR) + "/" + dir, assets.root() + "/" + dir,
                      fs::copy_options::recursive);
         ASSERT_TRUE(Settings::Open(data.path()));
