@@ -79,8 +79,7 @@ Backend& B() {
 SDL_Texture* NewPage(int size) {
     SDL_Texture* t = SDL_CreateTexture(B().renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size, size);
     if (!t) return nullptr;
-    std::vector<uint32_t> zero(size_t(size) * size, 0);
-    SDL_UpdateTexture(t, nullptr, zero.data(), size * 4);
+    // Never cleared: only packed pictures are sampled, and their padding repeats their edges.
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
