@@ -14,11 +14,13 @@ namespace {
 class BenchDir {
 public:
     BenchDir() {
-        dir_ = std::filesystem::temp_directory_path() / ("sunrise-bench-" + std::to_string(std::random_device{}()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("sunrise-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir_);
         Log::SetDestination("");
         Settings::Open(dir_.string());
-        for (int i = 0; i < 20; ++i) Settings::SetInt("key" + std::to_string(i), i);  // a realistic store size
+        for (int i = 0; i < 20; ++i)
+            Settings::SetInt("key" + std::to_string(i), i);  // a realistic store size
     }
     ~BenchDir() {
         Settings::Close();
@@ -72,7 +74,8 @@ void BM_ClearStageSnapshot(benchmark::State& state) {
     BenchDir dir;
     ClearStageController c;
     for (int s = 1; s <= 100; ++s) c.SaveClearStage(s);
-    for (auto _ : state) benchmark::DoNotOptimize(ClearStageController().clearStages.clearStageNos.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ClearStageController().clearStages.clearStageNos.size());
 }
 BENCHMARK(BM_ClearStageSnapshot);
 }  // namespace

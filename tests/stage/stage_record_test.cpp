@@ -15,7 +15,8 @@ using GT = GimmickInfo::GIMMICK_TYPE;
 
 int ErrorLines() {
     auto& r = Log::Recent();
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [](auto& l) { return l.rfind("error: ", 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [](auto& l) { return l.rfind("error: ", 0) == 0; }));
 }
 
 class StageRecords : public ::testing::Test {
@@ -50,12 +51,14 @@ TEST(ShippedStages, EveryRecordLoadsCleanAndNumbersHaveNoGaps) {
     int count = Stage::Count();
     std::optional<Stage> first = Stage::Load(1);
     std::vector<bool> present;
-    for (int n = 1; n <= count; ++n) present.push_back(Resources::Exists(Stage::ResourcePath(n), ".json"));
+    for (int n = 1; n <= count; ++n)
+        present.push_back(Resources::Exists(Stage::ResourcePath(n), ".json"));
     Resources::SetRoot(previous);
 
     EXPECT_EQ(ErrorLines(), 0) << (Log::Recent().empty() ? "" : Log::Recent().front());
     EXPECT_EQ(static_cast<int>(all.size()), count);
-    EXPECT_EQ(std::count(present.begin(), present.end(), false), 0) << "stage records are numbered from 1 without gaps";
+    EXPECT_EQ(std::count(present.begin(), present.end(), false), 0)
+        << "stage records are numbered from 1 without gaps";
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->goal);
     ASSERT_TRUE(first->ball);
@@ -71,18 +74,20 @@ TEST(StageMaking, ANewRecordIsEmptyAndEntriesComeFromConstructors) {
     EXPECT_FALSE(s.goal);
     EXPECT_EQ(s.stagetype, StageSelector::STAGE_TYPE::NORMAL);
     EXPECT_TRUE(s.gimmicks.empty() && s.ropes.empty() && s.walls.empty());
-    EXPECT_EQ(s.ToJson(), R"({"ball":null,"goal":null,"stagetype":0,"gimmicks":[],"ropes":[],"walls":[]})");
+    EXPECT_EQ(s.ToJson(),
+              R"({"ball":null,"goal":null,"stagetype":0,"gimmicks":[],"ropes":[],"walls":[]})");
 
     s.goal = GoalInfo({0.5f, 6}, {1, 1, 1}, 90);
     s.stagetype = StageSelector::STAGE_TYPE::CANDLE;
     s.gimmicks.push_back(GimmickInfo(GT::ROCK, {1, 2}, 45, 0.5f, 0, 2, 0, {1, 1, 1}, {3, 1.5f}));
     s.ropes.push_back(RopeInfo({-1, 0}, true));
     s.walls.push_back(WallInfo({4, -2}, 180, 0, {1, 2, 1}, {1, 4}));
-    EXPECT_EQ(s.ToJson(),
-              R"({"ball":null,"goal":{"pos":[0.5,6],"scale":[1,1,1],"rotateZ":90},"stagetype":1,)"
-              R"("gimmicks":[{"type":5,"pos":[1,2],"rotateZ":45,"moveSpeedX":0.5,"moveSpeedY":0,"moveX":2,"moveY":0,)"
-              R"("size":[1,1,1],"objParams":[3,1.5]}],"ropes":[{"pos":[-1,0],"isStart":true}],)"
-              R"("walls":[{"pos":[4,-2],"rotateY":180,"rotateZ":0,"size":[1,2,1],"objParams":[1,4]}]})");
+    EXPECT_EQ(
+        s.ToJson(),
+        R"({"ball":null,"goal":{"pos":[0.5,6],"scale":[1,1,1],"rotateZ":90},"stagetype":1,)"
+        R"("gimmicks":[{"type":5,"pos":[1,2],"rotateZ":45,"moveSpeedX":0.5,"moveSpeedY":0,"moveX":2,"moveY":0,)"
+        R"("size":[1,1,1],"objParams":[3,1.5]}],"ropes":[{"pos":[-1,0],"isStart":true}],)"
+        R"("walls":[{"pos":[4,-2],"rotateY":180,"rotateZ":0,"size":[1,2,1],"objParams":[1,4]}]})");
 
     bool ok = false;
     Stage back = Stage::Parse(s.ToJson(), "made.json", &ok);
@@ -125,9 +130,15 @@ TEST(StageTemplates, WallSideAndDesign) {
         std::vector<float> params;
         std::optional<std::string> path;
     } cases[] = {
-        {{1, 4}, "Yokai/Walls/wallR_4"},  {{-1, 4}, "Yokai/Walls/wallL_4"}, {{0, 4}, "Yokai/Walls/wallN_4"},
-        {{2, 1}, "Yokai/Walls/wallN_1"},  {{-2, 1}, "Yokai/Walls/wallN_1"}, {{-1.5f, 2.9f}, "Yokai/Walls/wallL_2"},
-        {{0.9f, 1}, "Yokai/Walls/wallN_1"}, {{1}, std::nullopt},           {{}, std::nullopt},
+        {{1, 4}, "Yokai/Walls/wallR_4"},
+        {{-1, 4}, "Yokai/Walls/wallL_4"},
+        {{0, 4}, "Yokai/Walls/wallN_4"},
+        {{2, 1}, "Yokai/Walls/wallN_1"},
+        {{-2, 1}, "Yokai/Walls/wallN_1"},
+        {{-1.5f, 2.9f}, "Yokai/Walls/wallL_2"},
+        {{0.9f, 1}, "Yokai/Walls/wallN_1"},
+        {{1}, std::nullopt},
+        {{}, std::nullopt},
     };
     for (auto& c : cases) EXPECT_EQ(WallInfo({}, 0, 0, {1, 1, 1}, c.params).TemplatePath(), c.path);
 }
@@ -167,10 +178,11 @@ TEST_F(StageRecords, OutOfRangeKindsAreValid) {
 struct Malformed {
     const char* name;
     const char* text;
-    const char* field;      // named in the error line
+    const char* field;  // named in the error line
     size_t gimmicksStanding;
     bool goalStands;
 };
+inline void PrintTo(const Malformed& v, std::ostream* os) { *os << v.name; }
 
 class MalformedRecord : public StageRecords, public ::testing::WithParamInterface<Malformed> {};
 
@@ -192,11 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
     Records, MalformedRecord,
     ::testing::Values(
         Malformed{"BrokenJson", R"({"goal":{"pos":[0,5]}, "gimmicks":[)", "parse error", 0, false},
-        Malformed{"WrongPosType",
-                  R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":4,"pos":[1,2]},{"type":5,"pos":"1,2"},{"type":1}],)"
-                  R"("walls":[{"pos":[0,0],"objParams":[1,1]}]})",
-                  "/gimmicks/1/pos", 1, true},
-        Malformed{"TypeAsName", R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":"ROCK"}]})", "/gimmicks/0/type", 0, true},
+        Malformed{
+            "WrongPosType",
+            R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":4,"pos":[1,2]},{"type":5,"pos":"1,2"},{"type":1}],)"
+            R"("walls":[{"pos":[0,0],"objParams":[1,1]}]})",
+            "/gimmicks/1/pos", 1, true},
+        Malformed{"TypeAsName", R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":"ROCK"}]})",
+                  "/gimmicks/0/type", 0, true},
         Malformed{"ShortScale", R"({"goal":{"pos":[0,5],"scale":[1,1]}})", "/goal/scale", 0, false},
         Malformed{"ParamsNotNumbers", R"({"gimmicks":[{"type":5,"objParams":[2,"fast"]}]})",
                   "/gimmicks/0/objParams/1", 0, false},
