@@ -97,6 +97,8 @@ struct SpriteSpec {
 const std::vector<SpriteSpec>& Specs() {
     static const std::vector<SpriteSpec> specs = {
         {"Sprites/Backdrop/night", 900, 1600}, {"Sprites/Backdrop/morning", 900, 1600},
+        {"Sprites/Backdrop/night_02", 900, 1600}, {"Sprites/Backdrop/morning_02", 900, 1600},
+        {"Sprites/Backdrop/night_03", 900, 1600}, {"Sprites/Backdrop/morning_03", 900, 1600},
         {"Sprites/Backdrop/moon", 200, 200},
         {"Sprites/Stage/ground", 300, 100}, {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
