@@ -131,6 +131,16 @@ const std::vector<SpriteSpec>& Specs() {
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_sun", 80, 80},
+        {"Sprites/Gimmick/bound_wall", 200, 40, 0.5f, 0.5f, {20, 20, 20, 20}},
+        {"Sprites/Gimmick/bound_circle", 120, 120},
+        {"Sprites/Gimmick/break_wall", 200, 40, 0.5f, 0.5f, {12, 12, 12, 12}},
+        {"Sprites/Gimmick/break_piece", 40, 24}, {"Sprites/Gimmick/rock", 120, 120},
+        {"Sprites/Gimmick/candle", 60, 100}, {"Sprites/Gimmick/candle_flame", 40, 56},
+        {"Sprites/Gimmick/candle_glow", 120, 120}, {"Sprites/Gimmick/blue_fire", 80, 100},
+        {"Sprites/Gimmick/enemy_purple", 120, 120}, {"Sprites/Gimmick/enemy_teal", 120, 120},
+        {"Sprites/Gimmick/enemy_pink", 120, 120}, {"Sprites/Gimmick/windmill", 240, 240},
+        {"Sprites/Gimmick/cannon", 160, 120, 50.f / 160, 0.5f},
+        {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
     };
     return specs;
 }
