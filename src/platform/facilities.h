@@ -29,18 +29,19 @@ std::string ZeroPadded(int64_t value, int digits);
 std::string General(float value);
 }  // namespace Format
 
-namespace Text {
+namespace Strings {
 // Every match of the ECMAScript regular expression `pattern` in `input` replaced by
 // `replacement` ($1... refer to groups). An invalid pattern logs one error line and
 // returns `input` unchanged.
-std::string RegexReplace(const std::string& input, const std::string& pattern, const std::string& replacement);
+std::string RegexReplace(const std::string& input, const std::string& pattern,
+                         const std::string& replacement);
 // A decimal integer: optional sign, digits only, surrounding white space allowed; nothing
 // when malformed or out of range.
 std::optional<int32_t> ParseInt32(std::string_view text);
 std::optional<int64_t> ParseInt64(std::string_view text);
 // A decimal number with "." as the separator ("1.5", "-2", "3e2"); nothing when malformed.
 std::optional<double> ParseDouble(std::string_view text);
-}  // namespace Text
+}  // namespace Strings
 
 namespace Numbers {
 // A float used as an integer: truncated toward zero (2.9 -> 2, -0.5 -> 0), saturated at the
