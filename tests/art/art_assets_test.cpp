@@ -130,7 +130,7 @@ const std::vector<SpriteSpec>& Specs() {
         {"Sprites/UI/ribbon", 720, 200},
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
-        {"Sprites/UI/bar_sun", 80, 80},
+        {"Sprites/UI/bar_sun", 80, 80}, {"Sprites/UI/hand", 128, 128, 0.46875f, 0.90625f},
         {"Sprites/Gimmick/bound_wall", 200, 40, 0.5f, 0.5f, {20, 20, 20, 20}},
         {"Sprites/Gimmick/bound_circle", 120, 120},
         {"Sprites/Gimmick/break_wall", 200, 40, 0.5f, 0.5f, {12, 12, 12, 12}},
