@@ -251,6 +251,7 @@ struct TileCase {
     const char* path;
     bool vertical;  // tiles along y
 };
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.path; }
 class Tile : public ArtTest, public ::testing::WithParamInterface<TileCase> {};
 
 TEST_P(Tile, OppositeEdgesMatch) {
