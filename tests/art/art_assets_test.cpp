@@ -87,15 +87,15 @@ protected:
 // ---------------------------------------------------------------------------------------
 // The sprite list other code relies on: path, size in SVG pixels, pivot, nine-slice border.
 
-struct SpriteSpec {
+struct ArtEntry {
     const char* path;
     float w, h;
     float pivotX = 0.5f, pivotY = 0.5f;
     float border[4] = {0, 0, 0, 0};
 };
 
-const std::vector<SpriteSpec>& Specs() {
-    static const std::vector<SpriteSpec> specs = {
+const std::vector<ArtEntry>& ArtList() {
+    static const std::vector<ArtEntry> list = {
         {"Sprites/Backdrop/night", 900, 1600}, {"Sprites/Backdrop/morning", 900, 1600},
         {"Sprites/Backdrop/night_02", 900, 1600}, {"Sprites/Backdrop/morning_02", 900, 1600},
         {"Sprites/Backdrop/night_03", 900, 1600}, {"Sprites/Backdrop/morning_03", 900, 1600},
@@ -142,11 +142,11 @@ const std::vector<SpriteSpec>& Specs() {
         {"Sprites/Gimmick/cannon", 160, 120, 50.f / 160, 0.5f},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
     };
-    return specs;
+    return list;
 }
 
 TEST_F(ArtTest, EverySpriteLoadsAtItsSizePivotAndBorder) {
-    for (const SpriteSpec& s : Specs()) {
+    for (const ArtEntry& s : ArtList()) {
         SCOPED_TRACE(s.path);
         SpriteRef sp = Sprites::Load(s.path);
         ASSERT_TRUE(sp) << (Log::Recent().empty() ? "" : Log::Recent().back());
@@ -168,7 +168,7 @@ TEST_F(ArtTest, EverySpriteLoadsAtItsSizePivotAndBorder) {
 
 TEST_F(ArtTest, NoArtFileIsLeftOutOfTheList) {
     std::set<std::string> listed;
-    for (const SpriteSpec& s : Specs()) listed.insert(s.path);
+    for (const ArtEntry& s : ArtList()) listed.insert(s.path);
     for (int n = 1; n <= 8; ++n) listed.insert("Skin/0" + std::to_string(n) + "/character_0" + std::to_string(n));
     for (const std::string& path : AllSvgs()) EXPECT_TRUE(listed.count(path)) << path << " has no documented size";
 }
