@@ -104,7 +104,7 @@ std::string Format::General(float value) {
     return buf;
 }
 
-std::string Text::RegexReplace(const std::string& input, const std::string& pattern,
+std::string Strings::RegexReplace(const std::string& input, const std::string& pattern,
                                const std::string& replacement) {
     try {
         return std::regex_replace(input, std::regex(pattern, std::regex::ECMAScript), replacement);
@@ -114,14 +114,14 @@ std::string Text::RegexReplace(const std::string& input, const std::string& patt
     }
 }
 
-std::optional<int32_t> Text::ParseInt32(std::string_view text) {
+std::optional<int32_t> Strings::ParseInt32(std::string_view text) {
     return ParseIntegral<int32_t>(text);
 }
-std::optional<int64_t> Text::ParseInt64(std::string_view text) {
+std::optional<int64_t> Strings::ParseInt64(std::string_view text) {
     return ParseIntegral<int64_t>(text);
 }
 
-std::optional<double> Text::ParseDouble(std::string_view text) {
+std::optional<double> Strings::ParseDouble(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))

@@ -29,7 +29,7 @@ std::string ZeroPadded(int64_t value, int digits);
 std::string General(float value);
 }  // namespace Format
 
-namespace Text {
+namespace Strings {
 // Every match of the ECMAScript regular expression `pattern` in `input` replaced by
 // `replacement` ($1... refer to groups). An invalid pattern logs one error line and
 // returns `input` unchanged.
@@ -41,7 +41,7 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 std::optional<int64_t> ParseInt64(std::string_view text);
 // A decimal number with "." as the separator ("1.5", "-2", "3e2"); nothing when malformed.
 std::optional<double> ParseDouble(std::string_view text);
-}  // namespace Text
+}  // namespace Strings
 
 namespace Numbers {
 // A float used as an integer: truncated toward zero (2.9 -> 2, -0.5 -> 0), saturated at the

@@ -99,13 +99,13 @@ TEST(NumberFormats, GeneralFormatOfAFloat) {
 }
 
 TEST(RegexReplace, RemovesNonDigitsAndReportsBadPatterns) {
-    EXPECT_EQ(Text::RegexReplace("Rock_3", "[^0-9]", ""), "3");
-    EXPECT_EQ(Text::RegexReplace("boundWall_12(Clone)", "[^0-9]", ""), "12");
-    EXPECT_EQ(Text::RegexReplace("a1b2c3", "([a-z])", "<$1>"), "<a>1<b>2<c>3");
-    EXPECT_EQ(Text::RegexReplace("wallL", "[^0-9]", ""), "");
+    EXPECT_EQ(Strings::RegexReplace("Rock_3", "[^0-9]", ""), "3");
+    EXPECT_EQ(Strings::RegexReplace("boundWall_12(Clone)", "[^0-9]", ""), "12");
+    EXPECT_EQ(Strings::RegexReplace("a1b2c3", "([a-z])", "<$1>"), "<a>1<b>2<c>3");
+    EXPECT_EQ(Strings::RegexReplace("wallL", "[^0-9]", ""), "");
     Log::SetDestination("");
     Log::ClearRecent();
-    EXPECT_EQ(Text::RegexReplace("keep me", "[unclosed", ""), "keep me");
+    EXPECT_EQ(Strings::RegexReplace("keep me", "[unclosed", ""), "keep me");
     EXPECT_TRUE(Log::Contains("[unclosed"));
 }
 
@@ -126,14 +126,14 @@ TEST(DecimalParsing, IntegersAndNumbers) {
         {"3.5", std::nullopt},
         {"-", std::nullopt},
     };
-    for (auto& c : ints) EXPECT_EQ(Text::ParseInt32(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(Text::ParseInt64("1766449676"), 1766449676);
-    EXPECT_EQ(Text::ParseInt64("-1"), -1);
-    EXPECT_EQ(Text::ParseDouble("1.5"), 1.5);
-    EXPECT_EQ(Text::ParseDouble("-2"), -2.0);
-    EXPECT_EQ(Text::ParseDouble("3e2"), 300.0);
-    EXPECT_EQ(Text::ParseDouble("1,5"), std::nullopt);
-    EXPECT_EQ(Text::ParseDouble("x"), std::nullopt);
+    for (auto& c : ints) EXPECT_EQ(Strings::ParseInt32(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(Strings::ParseInt64("1766449676"), 1766449676);
+    EXPECT_EQ(Strings::ParseInt64("-1"), -1);
+    EXPECT_EQ(Strings::ParseDouble("1.5"), 1.5);
+    EXPECT_EQ(Strings::ParseDouble("-2"), -2.0);
+    EXPECT_EQ(Strings::ParseDouble("3e2"), 300.0);
+    EXPECT_EQ(Strings::ParseDouble("1,5"), std::nullopt);
+    EXPECT_EQ(Strings::ParseDouble("x"), std::nullopt);
 }
 
 TEST(Truncation, FloatsUsedAsIntegersTruncateTowardZero) {
