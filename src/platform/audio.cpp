@@ -128,6 +128,8 @@ int StartChannel(const ClipData& data, int channel, bool loop, float baseVolume,
 
 void Record(Audio::Event::Kind kind, const std::string& clip, const Component& source, bool loop, float volume) {
     auto& s = State();
+    // A long session must not grow the record without end: keep the most recent part.
+    if (s.events.size() >= Audio::kEventsKept) s.events.erase(s.events.begin(), s.events.begin() + Audio::kEventsKept / 2);
     s.events.push_back({kind, clip, source.gameObject() ? source.gameObject()->name : std::string(), loop,
                         volume, s.master, CurrentFrame()});
 }

@@ -3,6 +3,7 @@
 // headless runs use SDL's dummy driver, and without any device the game carries on silently.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ void SetVolume(float volume);  // clamped to 0..1, applied to sounds already pla
 }  // namespace AudioListener
 
 namespace Audio {
-// What was asked of the audio layer, in order: tests read this instead of listening.
+// What was asked of the audio layer, in order: tests read this instead of listening. Only
+// the most recent requests are kept (between kEventsKept / 2 and kEventsKept of them).
+inline constexpr std::size_t kEventsKept = 4096;
 struct Event {
     enum class Kind { Play, OneShot, Stop };
     Kind kind;

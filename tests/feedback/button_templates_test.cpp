@@ -5,6 +5,10 @@
 #include "feedback_fixture.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
 #include "platform/ui.h"
 
 namespace {
@@ -77,6 +81,37 @@ TEST_F(ButtonTemplates, ButtonsAreLargeTouchTargetsInTheTopCorner) {
     UIRect a = FindObject("Canvas/SoundButton")->GetComponent<RectTransform>()->screenRect();
     UIRect b = FindObject("Canvas/VibrationButton")->GetComponent<RectTransform>()->screenRect();
     EXPECT_LT(b.xMax(), a.x);  // side by side, not overlapping
+}
+
+// Drawn offscreen: the buttons show their own icons, and the off slash appears over the
+// sound button once it is pressed.
+TEST_F(ButtonTemplates, TheOffIconIsDrawnOverThePressedButton) {
+    ASSERT_TRUE(Display::Init(true, 540, 960));
+    auto pixel = [&](Vector2 p) {
+        std::string file = data / "shot.png";
+        EXPECT_TRUE(Display::SaveScreenshot(file));
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
+        const auto* px = static_cast<const uint8_t*>(rgb->pixels) + (rgb->h - 1 - static_cast<int>(p.y)) * rgb->pitch +
+                         static_cast<int>(p.x) * 3;
+        Color c{px[0] / 255.f, px[1] / 255.f, px[2] / 255.f};
+        SDL_FreeSurface(rgb);
+        SDL_FreeSurface(raw);
+        return c;
+    };
+    UIRect r = FindObject("Canvas/SoundButton")->GetComponent<RectTransform>()->screenRect();
+    // Centre of the slash: in the icon's top-left quarter, on its diagonal.
+    Vector2 onSlash{r.x + r.width * 0.36f, r.y + r.height * 0.64f};
+    Frames(1);
+    Color before = pixel(onSlash);
+    EXPECT_GT(before.r, 0.9f);  // the button's warm yellow
+    EXPECT_GT(before.g, 0.6f);
+    Tap("Canvas/SoundButton");
+    Frames(1);
+    Color after = pixel(onSlash);
+    EXPECT_GT(after.r, 0.8f);  // the red slash
+    EXPECT_LT(after.g, 0.35f);
+    Display::Shutdown();
 }
 
 }  // namespace

@@ -168,6 +168,15 @@ TEST_F(AudioTest, BadOrMissingClipsGiveOneErrorLineAndPlayNothing) {
     EXPECT_TRUE(Audio::Events().empty());
 }
 
+TEST_F(AudioTest, TheRecordStaysBoundedInALongSession) {
+    auto* src = MakeSource("Busy");
+    for (std::size_t i = 0; i < Audio::kEventsKept + 10; ++i) src->PlayOneShot(AudioClip("Sounds/beep"));
+    src->Stop();
+    EXPECT_LE(Audio::Events().size(), Audio::kEventsKept);
+    EXPECT_GE(Audio::Events().size(), Audio::kEventsKept / 2);
+    EXPECT_EQ(Audio::Events().back().kind, Audio::Event::Kind::Stop);  // newest kept, oldest dropped
+}
+
 TEST_F(AudioTest, MasterVolumeIsClampedRecordedAndOutlivesTheWorld) {
     AudioListener::SetVolume(1.7f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
