@@ -1,0 +1,75 @@
+// Engine-private: the SDL side of rendering shared by the display, the sprite loader and the
+// render system — the current SDL renderer, atlas pages, fonts and the frame painter.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+// A rasterised picture (a whole SVG or PNG). Its pixels stay on the CPU so the textures can
+// be rebuilt when the renderer changes (window recreated, headless surface resized).
+struct SpriteImage {
+    std::string file;                 // for messages
+    SDL_Surface* surface = nullptr;   // ABGR8888 (bytes R, G, B, A), straight alpha
+    float rasterScale = 1;            // surface pixels per source pixel
+    // Where it lives on the GPU for renderer generation `generation`.
+    unsigned generation = 0;
+    SDL_Texture* texture = nullptr;   // an atlas page or its own texture
+    SDL_Rect placed{0, 0, 0, 0};      // its pixels inside `texture`
+    int textureW = 0, textureH = 0;
+    ~SpriteImage();
+};
+
+namespace RenderBackend {
+// The renderer everything draws with; null when no display is open.
+SDL_Renderer* renderer();
+// Bumped whenever the renderer is replaced: cached textures of older generations are stale.
+unsigned generation();
+// Set by the display when it creates or destroys its renderer.
+void SetRenderer(SDL_Renderer* r);
+
+// Makes sure `img` has a texture for the current renderer (packing it into an atlas page
+// when it is small enough). False when it cannot be uploaded.
+bool Upload(SpriteImage& img);
+// Drops every atlas page and glyph (renderer going away).
+void ReleaseTextures();
+
+// Output size in pixels of the current target.
+int targetWidth();
+int targetHeight();
+
+// Draws one frame of the current world to the current target (cameras, then screen drawers).
+void DrawFrame();
+// Called by the display after a frame is drawn (windowed: presents; headless: nothing).
+extern std::function<void()> afterDraw;
+
+// Registered drawers and this frame's one-shot items (kept by graphics.cpp).
+struct DrawerEntry {
+    Drawer* drawer;
+    Graphics::Space space;
+    long order;
+};
+const std::vector<DrawerEntry>& Drawers();
+struct SubmitEntry {
+    Graphics::Space space;
+    int sortingOrder;
+    float z;
+    long order;
+    std::function<void(Painter&)> draw;
+};
+std::vector<SubmitEntry>& Submits();
+void SetLastFrameStats(const Graphics::FrameStats& s);
+
+// A white anti-aliased disc whose nine-slice border is its radius (rounded rectangles).
+SpriteRef Disc();
+// Wraps a surface (taken over) as a picture for built-ins and tests.
+std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& name, float rasterScale);
+}  // namespace RenderBackend
+
+// Applies one window event to input, application and screen state (window.cpp).
+void HandleDisplayEvent(const SDL_Event& e);

@@ -1,0 +1,394 @@
+// Sprite loading: SVG or PNG pictures by resource path, optional sprite and sheet files,
+// a cache by path, the built-in sprites and the scene-data codec for sprite fields.
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/detail/json_node.h"
+#include "platform/detail/render_backend.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace {
+struct SheetEntry {
+    bool failed = false;
+    std::vector<SpriteRef> sprites;
+};
+struct SpriteCache {
+    std::map<std::string, SheetEntry> sheets;
+    std::map<std::string, SpriteRef> reportedMissing;  // "sheet#name" already reported
+    float rasterScale = 1;
+    SpriteRef white, softDot, disc;
+};
+SpriteCache& C() {
+    static SpriteCache c;
+    return c;
+}
+
+std::string ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The picture's size in SVG pixels from the root element: width/height when given in
+// pixels, else the viewBox. False when neither can be read (the rasteriser then decides).
+bool SvgNaturalSize(const std::string& text, float& w, float& h) {
+    size_t start = text.find("<svg");
+    if (start == std::string::npos) return false;
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) return false;
+    std::string tag = text.substr(start, end - start);
+    auto attr = [&](const std::string& name) -> std::string {
+        size_t p = 0;
+        while ((p = tag.find(name, p)) != std::string::npos) {
+            bool boundary = p > 0 && (std::isspace(static_cast<unsigned char>(tag[p - 1])));
+            size_t q = p + name.size();
+            while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q]))) ++q;
+            if (boundary && q < tag.size() && tag[q] == '=') {
+                ++q;
+                while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q]))) ++q;
+                if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+                    char quote = tag[q];
+                    size_t close = tag.find(quote, q + 1);
+                    if (close != std::string::npos) return tag.substr(q + 1, close - q - 1);
+                }
+            }
+            p += name.size();
+        }
+        return {};
+    };
+    auto pixels = [](const std::string& v, float& out) {
+        if (v.empty()) return false;
+        char* endp = nullptr;
+        out = std::strtof(v.c_str(), &endp);
+        std::string unit = endp ? std::string(endp) : "";
+        return out > 0 && (unit.empty() || unit == "px");
+    };
+    float aw = 0, ah = 0;
+    if (pixels(attr("width"), aw) && pixels(attr("height"), ah)) {
+        w = aw;
+        h = ah;
+        return true;
+    }
+    std::string vb = attr("viewBox");
+    for (char& ch : vb)
+        if (ch == ',') ch = ' ';
+    std::istringstream vs(vb);
+    float x, y, vw, vh;
+    if (vs >> x >> y >> vw >> vh && vw > 0 && vh > 0) {
+        w = vw;
+        h = vh;
+        return true;
+    }
+    return false;
+}
+
+SDL_Surface* ToRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ABGR8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// Rasterises (SVG) or decodes (PNG) `file`. Sets the source size in source pixels.
+std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, float& srcW, float& srcH,
+                                         std::string& error) {
+    std::string bytes = ReadFile(file);
+    if (bytes.empty()) {
+        error = "cannot read the file";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surf = nullptr;
+    float scale = 1;
+    if (svg) {
+        float w = 0, h = 0;
+        bool known = SvgNaturalSize(bytes, w, h);
+        scale = C().rasterScale;
+        if (known && scale != 1) {
+            surf = IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
+        } else {
+            surf = IMG_LoadTyped_RW(rw, 0, "SVG");
+            if (surf && scale != 1) {
+                // Size unknown beforehand: rasterise again now that it is.
+                w = float(surf->w);
+                h = float(surf->h);
+                SDL_FreeSurface(surf);
+                SDL_RWseek(rw, 0, RW_SEEK_SET);
+                surf = IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
+            }
+            if (surf && !known) {
+                w = float(surf->w) / scale;
+                h = float(surf->h) / scale;
+            }
+        }
+        srcW = w;
+        srcH = h;
+    } else {
+        surf = IMG_LoadTyped_RW(rw, 0, "PNG");
+        if (surf) {
+            srcW = float(surf->w);
+            srcH = float(surf->h);
+        }
+    }
+    SDL_RWclose(rw);
+    if (!surf) {
+        error = std::string("cannot decode the picture (") + IMG_GetError() + ")";
+        return nullptr;
+    }
+    if (surf->w <= 0 || surf->h <= 0 || srcW <= 0 || srcH <= 0) {
+        SDL_FreeSurface(surf);
+        error = "the picture is empty";
+        return nullptr;
+    }
+    surf = ToRgba(surf);
+    if (!surf) {
+        error = std::string("cannot convert the picture (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (svg) scale = float(surf->w) / srcW;
+    return RenderBackend::MakeImage(surf, file, scale);
+}
+
+bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+// Reads `<path>.sheet.json` or `<path>.sprite.json` into sprite descriptions; the picture
+// is attached afterwards. Errors name the metadata file.
+bool ReadMetadata(const std::string& path, float srcW, float srcH, std::vector<Sprite>& out,
+                  std::string& file, std::string& error) {
+    std::string last = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    auto sheet = Resources::ReadText(path, ".sheet.json");
+    auto single = sheet ? std::nullopt : Resources::ReadText(path, ".sprite.json");
+    if (!sheet && !single) {
+        Sprite s;
+        s.name = last;
+        s.rect = {0, 0, srcW, srcH};
+        out.push_back(s);
+        return true;
+    }
+    file = Resources::FilePath(path, sheet ? ".sheet.json" : ".sprite.json");
+    nlohmann::json j = nlohmann::json::parse(sheet ? *sheet : *single, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    float ppu = 100;
+    if (j.contains("ppu")) {
+        if (!j["ppu"].is_number() || j["ppu"].get<float>() <= 0) {
+            error = "/ppu: expected a positive number";
+            return false;
+        }
+        ppu = j["ppu"].get<float>();
+    }
+    auto readCommon = [&](const nlohmann::json& e, Sprite& s, const std::string& at) {
+        if (e.contains("pivot") && !ReadVec(e["pivot"], 2, &s.pivot.x)) {
+            error = at + "/pivot: expected [x, y]";
+            return false;
+        }
+        if (e.contains("border") && !ReadVec(e["border"], 4, s.border)) {
+            error = at + "/border: expected [left, bottom, right, top]";
+            return false;
+        }
+        return true;
+    };
+    if (single) {
+        Sprite s;
+        s.name = last;
+        s.rect = {0, 0, srcW, srcH};
+        s.pixelsPerUnit = ppu;
+        if (!readCommon(j, s, "")) return false;
+        out.push_back(s);
+        return true;
+    }
+    if (!j.contains("sprites") || !j["sprites"].is_array()) {
+        error = "/sprites: expected an array";
+        return false;
+    }
+    for (size_t i = 0; i < j["sprites"].size(); ++i) {
+        const auto& e = j["sprites"][i];
+        std::string at = "/sprites/" + std::to_string(i);
+        Sprite s;
+        s.pixelsPerUnit = ppu;
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
+            error = at + "/name: expected a string";
+            return false;
+        }
+        s.name = e["name"].get<std::string>();
+        float r[4];
+        if (!e.contains("rect") || !ReadVec(e["rect"], 4, r) || r[2] <= 0 || r[3] <= 0) {
+            error = at + "/rect: expected [x, y, width, height] with a positive size";
+            return false;
+        }
+        if (r[0] < 0 || r[1] < 0 || r[0] + r[2] > srcW + 0.5f || r[1] + r[3] > srcH + 0.5f) {
+            error = at + "/rect: outside the picture";
+            return false;
+        }
+        s.rect = {r[0], srcH - (r[1] + r[3]), r[2], r[3]};  // sheet rects are from the top left
+        if (!readCommon(e, s, at)) return false;
+        out.push_back(s);
+    }
+    return true;
+}
+
+SheetEntry& LoadSheet(const std::string& path) {
+    auto& cache = C().sheets;
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    SheetEntry& entry = cache[path];
+    entry.failed = true;
+    if (!Resources::IsValidPath(path)) {
+        Log::Error("sprite '" + path + "': not a valid resource path");
+        return entry;
+    }
+    bool svg = Resources::Exists(path, ".svg");
+    if (!svg && !Resources::Exists(path, ".png")) {
+        Log::Error(Resources::FilePath(path, ".svg") + ": sprite not found (no .svg or .png)");
+        return entry;
+    }
+    std::string file = Resources::FilePath(path, svg ? ".svg" : ".png");
+    float srcW = 0, srcH = 0;
+    std::string error;
+    auto image = LoadPicture(file, svg, srcW, srcH, error);
+    if (!image) {
+        Log::Error(file + ": " + error);
+        return entry;
+    }
+    std::vector<Sprite> sprites;
+    std::string metaFile;
+    if (!ReadMetadata(path, srcW, srcH, sprites, metaFile, error)) {
+        Log::Error(metaFile + ": " + error);
+        return entry;
+    }
+    for (auto& s : sprites) {
+        auto sp = std::make_shared<Sprite>(s);
+        sp->path = sprites.size() == 1 && s.name == path.substr(path.rfind('/') + 1) ? path : path + "#" + s.name;
+        sp->image = image;
+        entry.sprites.emplace_back(std::move(sp));
+    }
+    entry.failed = false;
+    return entry;
+}
+
+SDL_Surface* NewRgba(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888); }
+
+// A built-in picture from a coverage function over [0,1]^2 (white, alpha = coverage).
+SpriteRef BuiltIn(const char* name, int size, float (*alpha)(float, float, int), float border) {
+    SDL_Surface* s = NewRgba(size, size);
+    for (int y = 0; y < size; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < size; ++x) {
+            float a = alpha((x + 0.5f) / size, (y + 0.5f) / size, size);
+            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(a) * 255));
+        }
+    }
+    auto img = RenderBackend::MakeImage(s, name, 1);
+    auto sp = std::make_shared<Sprite>();
+    sp->name = name;
+    sp->path = std::string("<") + name + ">";
+    sp->rect = {0, 0, float(size), float(size)};
+    sp->border[0] = sp->border[1] = sp->border[2] = sp->border[3] = border;
+    sp->image = img;
+    return SpriteRef(sp);
+}
+}  // namespace
+
+SpriteRef Sprites::Load(const std::string& path) {
+    size_t hash = path.find('#');
+    if (hash != std::string::npos) {
+        SpriteRef s = Load(path.substr(0, hash), path.substr(hash + 1));
+        if (!s && !LoadSheet(path.substr(0, hash)).failed && !C().reportedMissing.count(path)) {
+            C().reportedMissing[path] = {};
+            Log::Error("sprite '" + path + "': the sheet has no sprite of that name");
+        }
+        return s;
+    }
+    SheetEntry& e = LoadSheet(path);
+    if (e.failed || e.sprites.empty()) return {};
+    return e.sprites.front();
+}
+
+std::vector<SpriteRef> Sprites::LoadAll(const std::string& sheetPath) {
+    SheetEntry& e = LoadSheet(sheetPath);
+    return e.failed ? std::vector<SpriteRef>{} : e.sprites;
+}
+
+SpriteRef Sprites::Load(const std::string& sheetPath, const std::string& name) {
+    SheetEntry& e = LoadSheet(sheetPath);
+    for (auto& s : e.sprites)
+        if (s->name == name) return s;
+    return {};
+}
+
+void Sprites::SetRasterScale(float scale) { C().rasterScale = scale > 0.1f ? scale : 1; }
+float Sprites::rasterScale() { return C().rasterScale; }
+
+void Sprites::ClearCache() {
+    C().sheets.clear();
+    C().reportedMissing.clear();
+}
+
+SpriteRef Sprites::White() {
+    if (!C().white) C().white = BuiltIn("white", 8, [](float, float, int) { return 1.f; }, 0);
+    return C().white;
+}
+
+SpriteRef Sprites::SoftDot() {
+    if (!C().softDot)
+        C().softDot = BuiltIn("softdot", 64, [](float x, float y, int) {
+            float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) * 2;  // 0 centre, 1 edge
+            float t = Mathf::Clamp01(1 - d);
+            return t * t * (3 - 2 * t);
+        }, 0);
+    return C().softDot;
+}
+
+SpriteRef RenderBackend::Disc() {
+    if (!C().disc)
+        C().disc = BuiltIn("disc", 128, [](float x, float y, int size) {
+            float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) * size;  // pixels from centre
+            return Mathf::Clamp01(size / 2.f - d + 0.5f);
+        }, 64);
+    return C().disc;
+}
+
+const FieldCodec& FieldCodecOf<SpriteRef>::Get() {
+    static const FieldCodec c{
+        "sprite",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            auto* ref = static_cast<SpriteRef*>(f);
+            if (v.in->is_null()) {
+                *ref = {};
+                return true;
+            }
+            if (!v.in->is_string()) {
+                e = "expected a sprite resource path string or null";
+                return false;
+            }
+            // A missing or broken picture is reported by the loader; the object loads
+            // without a sprite so the rest of the scene still works.
+            *ref = Sprites::Load(v.in->get<std::string>());
+            return true;
+        },
+        [](const void* f, JsonNode& o) {
+            auto* ref = static_cast<const SpriteRef*>(f);
+            if (*ref) *o.out = (*ref)->path;
+            else *o.out = nullptr;
+        }};
+    return c;
+}

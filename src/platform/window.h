@@ -1,0 +1,38 @@
+// The display: a window on the desktop (or an offscreen surface when headless), events from
+// the window to the input and application state, frame pacing, presenting and screenshots.
+#pragma once
+
+#include <string>
+
+namespace Display {
+// Opens a resizable, HiDPI-aware window of `width` x `height` points, or, headless, an
+// offscreen software surface of that many pixels. Sets Screen's size and the sprite raster
+// scale. False after an error line when SDL cannot provide either.
+bool Init(bool headless, int width = 540, int height = 960);
+void Shutdown();
+bool IsOpen();
+bool headless();
+
+// Windowed: polls the window's events and feeds them to Input, Application (quit, pause on
+// minimise or focus loss, resume on restore) and Screen (resize). Headless: does nothing.
+// Call once before each World::Frame.
+void PumpEvents();
+
+// Headless frames are not drawn unless asked for: this makes the next frame draw.
+void RequestRender();
+// Whether the render system draws this frame (windowed: always; headless: when requested).
+bool ShouldRender();
+
+// Windowed: waits for the rest of the frame's time at Application::targetFrameRate()
+// (vsync follows Application::vSync()) and returns the seconds since the previous call,
+// for the next World::Frame. Headless: returns 1 / target frame rate at once.
+float EndFrame();
+
+// Writes the last rendered frame as a PNG. Headless, when nothing was drawn since the last
+// frame ran, the current scene is drawn first. False after an error line on failure.
+bool SaveScreenshot(const std::string& pngPath);
+
+// Drawable size in pixels.
+int width();
+int height();
+}  // namespace Display
