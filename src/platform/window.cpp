@@ -224,6 +224,7 @@ bool Display::Init(bool headless, int width, int height) {
     // Sprites are rasterised for the screen they are shown on: 1x at 960 px tall, up to 2x.
     Sprites::SetRasterScale(std::clamp(float(d.height) / 960.f, 1.f, 2.f));
     RenderBackend::SetRenderer(d.renderer);
+    RenderBackend::SetSoftTarget(d.surface);
     RenderBackend::afterDraw = AfterDraw;
     d.lastEnd = SDL_GetPerformanceCounter();
     return true;
@@ -234,6 +235,7 @@ void Display::Shutdown() {
     if (!d.open) return;
     RenderBackend::ReleaseTextures();
     RenderBackend::SetRenderer(nullptr);
+    RenderBackend::SetSoftTarget(nullptr);
     RenderBackend::afterDraw = nullptr;
     if (d.target) SDL_DestroyTexture(d.target);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);

@@ -33,6 +33,10 @@ unsigned generation();
 // Set by the display when it creates or destroys its renderer.
 void SetRenderer(SDL_Renderer* r);
 
+// Headless: frames are drawn by the offscreen rasteriser into this ARGB8888 surface (null:
+// through the renderer).
+void SetSoftTarget(SDL_Surface* s);
+
 // Makes sure `img` has a texture for the current renderer (packing it into an atlas page
 // when it is small enough). False when it cannot be uploaded.
 bool Upload(SpriteImage& img);
