@@ -53,8 +53,17 @@ void Input::BeginFrame() {
     s.queue.clear();
 }
 
-void Input::PointerDown(Vector2 p) { S().queue.push_back({Kind::Down, p}); }
-void Input::PointerMove(Vector2 p) { S().queue.push_back({Kind::Move, p}); }
-void Input::PointerUp(Vector2 p) { S().queue.push_back({Kind::Up, p}); }
-void Input::BackKey() { S().queue.push_back({Kind::Back, {}}); }
+namespace {
+void (*g_recorder)(const char*, Vector2) = nullptr;
+void Feed(Kind k, Vector2 p, const char* name) {
+    S().queue.push_back({k, p});
+    if (g_recorder) g_recorder(name, p);
+}
+}  // namespace
+
+void Input::PointerDown(Vector2 p) { Feed(Kind::Down, p, "down"); }
+void Input::PointerMove(Vector2 p) { Feed(Kind::Move, p, "move"); }
+void Input::PointerUp(Vector2 p) { Feed(Kind::Up, p, "up"); }
+void Input::BackKey() { Feed(Kind::Back, {}, "back"); }
+void Input::SetRecorder(void (*recorder)(const char*, Vector2)) { g_recorder = recorder; }
 void Input::Reset() { S() = InputState{}; }

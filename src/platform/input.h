@@ -19,4 +19,6 @@ void PointerMove(Vector2 screen);
 void PointerUp(Vector2 screen);
 void BackKey();
 void Reset();
+// Sees every event fed above ("down", "move", "up", "back"); for input recording.
+void SetRecorder(void (*recorder)(const char* type, Vector2 screen));
 }  // namespace Input

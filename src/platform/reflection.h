@@ -57,6 +57,8 @@ SUNRISE_DECLARE_CODEC(Vector2);
 SUNRISE_DECLARE_CODEC(Vector3);
 SUNRISE_DECLARE_CODEC(Color);
 SUNRISE_DECLARE_CODEC(Ref<GameObject>);
+struct TemplateRef;
+SUNRISE_DECLARE_CODEC(TemplateRef);  // a template's resource path; checked when loaded
 
 const FieldCodec& Int32EnumCodec();
 template <class T>
@@ -198,6 +200,12 @@ public:
         info_.methods.push_back({name, [m](Component& c, const MethodArg& a) {
                                      Arg v{};
                                      if (auto p = std::get_if<Arg>(&a)) v = *p;
+                                     // Scene data writes 2 for a float and 2.0 for an int alike.
+                                     else if constexpr (std::is_same_v<Arg, float>) {
+                                         if (auto i = std::get_if<int32_t>(&a)) v = float(*i);
+                                     } else if constexpr (std::is_same_v<Arg, int32_t> || std::is_same_v<Arg, int>) {
+                                         if (auto f = std::get_if<float>(&a)) v = Arg(*f);
+                                     }
                                      (static_cast<T&>(c).*m)(v);
                                  }});
         return *this;

@@ -69,11 +69,12 @@ void DontDestroyOnLoad(GameObject* obj);
 
 // Finding. Only active objects (and enabled components) in loaded scenes; in a stable
 // order: scene load order, then creation order.
-std::vector<Component*> FindComponentsOfType(const std::type_info& type,
-                                             bool (*matches)(Component*));
+// The cached list stays valid until the scene structure next changes.
+const std::vector<Component*>& FindComponentsOfType(const std::type_info& type,
+                                                    bool (*matches)(Component*));
 template <class T>
 std::vector<T*> FindObjectsOfType() {
-    auto raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    const auto& raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     std::vector<T*> out;
     out.reserve(raw.size());
     for (auto* c : raw) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
@@ -81,8 +82,8 @@ std::vector<T*> FindObjectsOfType() {
 }
 template <class T>
 T* FindObjectOfType() {
-    auto raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
-    return raw.empty() ? nullptr : dynamic_cast<T*>(raw.front());
+    const auto& raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    return raw.empty() ? nullptr : static_cast<T*>(dynamic_cast<T*>(raw.front()));
 }
 GameObject* FindWithTag(const std::string& tag);
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);

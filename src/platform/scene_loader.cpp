@@ -333,6 +333,39 @@ GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion ro
     return raw;
 }
 
+const FieldCodec& FieldCodecOf<TemplateRef>::Get() {
+    static const FieldCodec c{
+        "template",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            auto* t = static_cast<TemplateRef*>(f);
+            if (v.in->is_null()) {
+                t->path.clear();
+                return true;
+            }
+            if (!v.in->is_string()) {
+                e = "expected a template resource path";
+                return false;
+            }
+            std::string path = v.in->get<std::string>();
+            if (!Resources::IsValidPath(path)) {
+                e = "\"" + path + "\" is not a valid resource path";
+                return false;
+            }
+            if (!Resources::Exists(path, ".json")) {
+                e = "no template \"" + path + "\"";
+                return false;
+            }
+            t->path = path;
+            return true;
+        },
+        [](const void* f, JsonNode& o) {
+            auto* t = static_cast<const TemplateRef*>(f);
+            if (t->path.empty()) *o.out = nullptr;
+            else *o.out = t->path;
+        }};
+    return c;
+}
+
 // ---------------------------------------------------------------- dumps
 
 json DumpObjects(World& world) {

@@ -210,7 +210,7 @@ void World::DestroyNow(GameObject* obj) {
     StructureChanged();
 }
 
-std::vector<Component*> World::FindComponents(const std::type_info& type, bool (*matches)(Component*)) {
+const std::vector<Component*>& World::FindComponents(const std::type_info& type, bool (*matches)(Component*)) {
     auto& cache = findCache_[std::type_index(type)];
     if (cache.version == structureVersion_) return cache.result;
     cache.result.clear();
@@ -478,7 +478,7 @@ void DontDestroyOnLoad(GameObject* obj) {
     w.AddRoot(w.persistentScene(), keep);
 }
 
-std::vector<Component*> FindComponentsOfType(const std::type_info& type, bool (*matches)(Component*)) {
+const std::vector<Component*>& FindComponentsOfType(const std::type_info& type, bool (*matches)(Component*)) {
     return World::Current().FindComponents(type, matches);
 }
 

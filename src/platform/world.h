@@ -96,7 +96,7 @@ public:
     void MarkDestroy(GameObject* obj, float delay);
     void StructureChanged() { ++structureVersion_; }
     unsigned structureVersion() const { return structureVersion_; }
-    std::vector<Component*> FindComponents(const std::type_info& type, bool (*matches)(Component*));
+    const std::vector<Component*>& FindComponents(const std::type_info& type, bool (*matches)(Component*));
 
     void StartRoutine(GameObject* owner, const Component* starter, Routine r);
     void StopRoutines(GameObject* owner, const Component* starter);

@@ -1,0 +1,27 @@
+// The background-music player: one for the whole run of the app, kept across scene loads,
+// looping the wind track on its audio source.
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class BGMManager : public Behaviour {
+    SUNRISE_TYPE(BGMManager)
+public:
+    // Separate from the sound-effect player's flag.
+    static bool isInstance;
+
+    Ref<AudioSource> audioSource;
+    AudioClip windBGM;
+
+    void Awake() override;
+    void Start() override;
+
+    // The wind track from its beginning, looping.
+    void playWindBGM();
+    void StopBGM();
+
+private:
+    AudioSource* Channel();
+};

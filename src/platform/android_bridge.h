@@ -1,0 +1,43 @@
+// The bridge to objects of the Android runtime: class and object handles, static fields,
+// method calls and releases, shaped like the native interface an Android build uses.
+// The desktop build stands in a small model of the runtime (the engine's player class,
+// its current activity and the vibrator service), records every call in order for tests,
+// and turns vibrate(ms) into a rumble where SDL finds a haptic device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AndroidBridge {
+// 0 is "no object". Every handle obtained must be released once.
+using Handle = std::uint64_t;
+
+// The engine's Android player class and the static field that holds the current activity.
+inline constexpr const char* kPlayerClass = "org/sunrise/engine/SunrisePlayer";
+inline constexpr const char* kCurrentActivityField = "currentActivity";
+
+Handle FindClass(const std::string& className);
+// A static object field of a class (e.g. the current activity); 0 when absent.
+Handle GetStaticObjectField(Handle cls, const std::string& field);
+// obj.method(stringArg) returning an object, e.g. getSystemService("vibrator"); 0 when absent.
+Handle CallObjectMethod(Handle obj, const std::string& method, const std::string& arg);
+// obj.method(longArg) returning nothing, e.g. vibrate(30).
+void CallVoidMethod(Handle obj, const std::string& method, std::int64_t arg);
+void Release(Handle h);
+
+// --- Desktop record (empty on Android) ---
+struct Call {
+    std::string op;      // "FindClass", "GetStaticObjectField", "CallObjectMethod", "CallVoidMethod", "Release"
+    Handle target = 0;   // the handle called on (or released)
+    std::string name;    // class, field or method name
+    std::string arg;     // the argument as text ("vibrator", "30"), empty if none
+    Handle result = 0;   // handle returned, if any
+};
+const std::vector<Call>& Calls();
+void ClearCalls();
+// Handles handed out and not yet released.
+int LiveHandles();
+// Milliseconds of every vibrate request the vibrator received, in order.
+const std::vector<std::int64_t>& Vibrations();
+}  // namespace AndroidBridge

@@ -1,0 +1,190 @@
+// General facilities: random numbers, number formats, regex replacement, parsing, dates.
+#include "platform/facilities.h"
+
+#include <sys/time.h>
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <random>
+#include <regex>
+
+#include "platform/log.h"
+
+namespace {
+std::mt19937_64& Engine() {
+    static std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+// Floor division, for dates before 1970.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = FloorDiv(y, 400);
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+    int64_t year;
+    int month, day;
+};
+Civil CivilFromDays(int64_t z) {
+    z += 719468;
+    const int64_t era = FloorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
+
+template <class T>
+std::optional<T> ParseIntegral(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    T v{};
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+void Random::SetSeed(uint64_t seed) { Engine().seed(seed); }
+
+float Random::Range(float min, float max) {
+    // An integer step over 2^24 + 1 points makes both ends reachable with float resolution.
+    constexpr uint32_t kSteps = 1u << 24;
+    std::uniform_int_distribution<uint32_t> d(0, kSteps);
+    float t = static_cast<float>(d(Engine())) / static_cast<float>(kSteps);
+    if (t >= 1.f) return max;
+    return min + (max - min) * t;
+}
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    std::uniform_int_distribution<int64_t> d(min, static_cast<int64_t>(max) - 1);
+    return static_cast<int>(d(Engine()));
+}
+
+float Random::Value() { return Range(0.f, 1.f); }
+
+std::string Format::ZeroPadded(int64_t value, int digits) {
+    // Via unsigned so that INT64_MIN has a magnitude.
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string s = std::to_string(magnitude);
+    if (static_cast<int>(s.size()) < digits)
+        s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
+    return value < 0 ? "-" + s : s;
+}
+
+std::string Format::General(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
+    return buf;
+}
+
+std::string Strings::RegexReplace(const std::string& input, const std::string& pattern,
+                               const std::string& replacement) {
+    try {
+        return std::regex_replace(input, std::regex(pattern, std::regex::ECMAScript), replacement);
+    } catch (const std::regex_error& e) {
+        Log::Error("regular expression \"" + pattern + "\" is invalid: " + e.what());
+        return input;
+    }
+}
+
+std::optional<int32_t> Strings::ParseInt32(std::string_view text) {
+    return ParseIntegral<int32_t>(text);
+}
+std::optional<int64_t> Strings::ParseInt64(std::string_view text) {
+    return ParseIntegral<int64_t>(text);
+}
+
+std::optional<double> Strings::ParseDouble(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    double v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+int32_t Numbers::TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+DateTime DateTime::Now() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::time_t secs = tv.tv_sec;
+    std::tm local{};
+    localtime_r(&secs, &local);
+    // tm_gmtoff is the local offset including summer time.
+    return DateTime{(static_cast<int64_t>(secs) + local.tm_gmtoff) * 1000000 + tv.tv_usec};
+}
+
+DateTime DateTime::Of(int year, int month, int day, int hour, int minute, int second,
+                      int microsecond) {
+    int64_t m0 = static_cast<int64_t>(month) - 1;
+    int64_t y = year + FloorDiv(m0, 12);
+    int64_t m = m0 - FloorDiv(m0, 12) * 12 + 1;
+    int64_t days = DaysFromCivil(y, m, 1) + day - 1;
+    int64_t secs = days * 86400 + static_cast<int64_t>(hour) * 3600 +
+                   static_cast<int64_t>(minute) * 60 + second;
+    return DateTime{secs * 1000000 + microsecond};
+}
+
+int DateTime::Year() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).year);
+}
+int DateTime::Month() const { return CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).month; }
+int DateTime::Day() const { return CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).day; }
+int DateTime::Hour() const {
+    return static_cast<int>((microseconds - FloorDiv(microseconds, kMicrosPerDay) * kMicrosPerDay) /
+                            3600000000LL);
+}
+int DateTime::Minute() const {
+    return static_cast<int>((microseconds - FloorDiv(microseconds, 3600000000LL) * 3600000000LL) /
+                            60000000);
+}
+int DateTime::Second() const {
+    return static_cast<int>((microseconds - FloorDiv(microseconds, 60000000) * 60000000) / 1000000);
+}
+int DateTime::Microsecond() const {
+    return static_cast<int>(microseconds - FloorDiv(microseconds, 1000000) * 1000000);
+}
+
+std::string DateTime::ToString() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(),
+                  Minute(), Second());
+    return buf;
+}

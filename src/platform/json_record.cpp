@@ -1,0 +1,117 @@
+// JSON for plain records: the parsed document behind JsonRecord::Value, and the text writers.
+#include "platform/json_record.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace JsonRecord {
+namespace {
+const json& N(const void* p) { return *static_cast<const json*>(p); }
+}  // namespace
+
+struct Document::Impl {
+    json root;
+};
+
+Document::Document(std::string_view text) : impl_(std::make_unique<Impl>()) {
+    try {
+        impl_->root = json::parse(text.begin(), text.end());
+        ok_ = true;
+    } catch (const json::parse_error& e) {
+        // e.what() is "[json.exception.parse_error.101] parse error at line 1, column 5: ..."
+        std::string what = e.what();
+        auto pos = what.find("] ");
+        error_ = pos == std::string::npos ? what : what.substr(pos + 2);
+    }
+}
+
+Document::~Document() = default;
+
+Value Document::Root() const { return Value(&impl_->root); }
+
+bool Value::IsNull() const { return N(node_).is_null(); }
+bool Value::IsBool() const { return N(node_).is_boolean(); }
+bool Value::IsInteger() const { return N(node_).is_number_integer(); }
+bool Value::IsNumber() const { return N(node_).is_number(); }
+bool Value::IsString() const { return N(node_).is_string(); }
+bool Value::IsArray() const { return N(node_).is_array(); }
+bool Value::IsObject() const { return N(node_).is_object(); }
+bool Value::AsBool() const { return N(node_).get<bool>(); }
+
+bool Value::AsInt64(int64_t& out) const {
+    const json& j = N(node_);
+    if (j.is_number_unsigned()) {
+        auto u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    out = j.get<int64_t>();
+    return true;
+}
+
+double Value::AsDouble() const { return N(node_).get<double>(); }
+std::string Value::AsString() const { return N(node_).get<std::string>(); }
+size_t Value::Size() const { return N(node_).is_array() ? N(node_).size() : 0; }
+Value Value::At(size_t index) const { return Value(&N(node_)[index]); }
+
+Value Value::Get(std::string_view key, bool& found) const {
+    static const json null;
+    const json& j = N(node_);
+    auto it = j.find(key);
+    found = it != j.end();
+    return Value(found ? &*it : &null);
+}
+
+std::vector<std::string> Value::Keys() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : N(node_).items()) out.push_back(k);
+    return out;
+}
+
+void AppendString(std::string& out, std::string_view s) {
+    // nlohmann's escaping; invalid UTF-8 is replaced rather than thrown on.
+    out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void AppendFloat(std::string& out, float v) {
+    if (!std::isfinite(v)) {
+        out += "null";  // JSON has no NaN or infinity
+        return;
+    }
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
+    out.append(buf, res.ptr);
+}
+
+void AppendDouble(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void AppendInt(std::string& out, int64_t v) { out += std::to_string(v); }
+void AppendUInt(std::string& out, uint64_t v) { out += std::to_string(v); }
+
+namespace detail {
+bool ReadVectorN(const Value& v, float* dst, size_t n, const std::string& path, ReadError& err) {
+    std::string expected = "expected an array of " + std::to_string(n) + " numbers";
+    if (!v.IsArray() || v.Size() != n) return Fail(err, path, expected);
+    for (size_t i = 0; i < n; ++i) {
+        Value e = v.At(i);
+        if (!e.IsNumber()) return Fail(err, path, expected);
+        dst[i] = static_cast<float>(e.AsDouble());
+    }
+    return true;
+}
+}  // namespace detail
+}  // namespace JsonRecord

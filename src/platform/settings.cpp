@@ -1,0 +1,358 @@
+// Stored settings on SQLite: one table of typed values, WAL journal with synchronous FULL
+// so that a write has reached the disk when the call returns, even if the process is
+// killed right after it.
+#include "platform/settings.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Stored type tags; kept as small integers so the file stays readable with the sqlite3 CLI.
+enum class Kind : int { Int = 0, Float = 1, String = 2 };
+
+struct Store {
+    sqlite3* db = nullptr;
+    std::string file;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
+    std::set<std::string> mismatchReported;
+    bool reportedClosed = false;
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+void Finalize(Store& s) {
+    for (auto* st : {&s.get, &s.put, &s.del}) {
+        if (*st) sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    if (s.db) sqlite3_close_v2(s.db);
+    s.db = nullptr;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        error = msg ? msg : sqlite3_errmsg(db);
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+// Opens `file` and checks it is a sound settings database; on failure `error` says why.
+bool TryOpen(Store& s, const std::string& file, std::string& error) {
+    if (sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        error = s.db ? sqlite3_errmsg(s.db) : "out of memory";
+        Finalize(s);
+        return false;
+    }
+    sqlite3_busy_timeout(s.db, 2000);
+    // journal_mode reads the header first, so a file that is not a database fails here.
+    bool ok = Exec(s.db, "PRAGMA journal_mode=WAL", error) &&
+              Exec(s.db, "PRAGMA synchronous=FULL", error);
+    if (ok) {
+        sqlite3_stmt* check = nullptr;
+        ok = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK;
+        if (!ok) error = sqlite3_errmsg(s.db);
+        while (ok && sqlite3_step(check) == SQLITE_ROW) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            if (!text || std::string(text) != "ok") {
+                error = std::string("integrity check: ") + (text ? text : "?");
+                ok = false;
+            }
+        }
+        if (check) sqlite3_finalize(check);
+    }
+    ok = ok && Exec(s.db,
+                    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, "
+                    "type INTEGER NOT NULL, value)",
+                    error);
+    // A table of another shape under our name makes these fail: treat it as damage too.
+    ok = ok && sqlite3_prepare_v2(s.db, "SELECT type, value FROM settings WHERE key = ?1", -1,
+                                  &s.get, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(
+                   s.db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)",
+                   -1, &s.put, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(s.db, "DELETE FROM settings WHERE key = ?1", -1, &s.del,
+                                  nullptr) == SQLITE_OK;
+    if (!ok) {
+        if (error.empty()) error = sqlite3_errmsg(s.db);
+        Finalize(s);
+    }
+    return ok;
+}
+
+std::string TimestampSuffix() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames the database and its journal files aside, never over an earlier copy. The WAL
+// and shared-memory files go with it: left behind they would be replayed into the new store.
+std::string MoveAside(const std::string& file) {
+    std::string base = file + ".damaged-" + TimestampSuffix();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code e2;
+        if (fs::exists(file + suffix, e2)) fs::rename(file + suffix, target + suffix, e2);
+    }
+    return target;
+}
+
+bool Step(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+Store* Ready(const char* op) {
+    auto& s = S();
+    if (s.db) return &s;
+    if (!s.reportedClosed) {
+        Log::Error(std::string("settings: ") + op +
+                   " before the store was opened; nothing is kept");
+        s.reportedClosed = true;
+    }
+    return nullptr;
+}
+
+void BindKey(sqlite3_stmt* st, const std::string& key) {
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+void ReportWriteFailure(Store& s, const std::string& key) {
+    Log::Error("settings: cannot write \"" + key + "\": " + sqlite3_errmsg(s.db));
+}
+
+template <class Put>
+void Write(const std::string& key, Kind kind, Put bindValue) {
+    Store* s = Ready("write");
+    if (!s) return;
+    BindKey(s->put, key);
+    sqlite3_bind_int(s->put, 2, static_cast<int>(kind));
+    bindValue(s->put);
+    if (!Step(s->put)) ReportWriteFailure(*s, key);
+}
+
+// Calls `read` with the statement positioned on the row when `key` holds a value of `kind`.
+// A value of another kind reads as absent: the caller's default is what the game expects,
+// and the stored value is left alone for whoever wrote it.
+template <class Read>
+bool Lookup(const std::string& key, Kind kind, Read read) {
+    Store* s = Ready("read");
+    if (!s) return false;
+    BindKey(s->get, key);
+    bool found = false;
+    if (sqlite3_step(s->get) == SQLITE_ROW) {
+        Kind stored = static_cast<Kind>(sqlite3_column_int(s->get, 0));
+        if (stored == kind) {
+            read(s->get);
+            found = true;
+        } else if (s->mismatchReported.insert(key).second) {
+            Log::Error("settings: \"" + key +
+                       "\" is stored with another type; reading the default");
+        }
+    }
+    sqlite3_reset(s->get);
+    sqlite3_clear_bindings(s->get);
+    return found;
+}
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
+    }
+    return "unknown";
+}
+
+// Floats are dumped with the fewest digits that read back as the same float (0.3, not
+// 0.30000001192092896).
+nlohmann::json FloatJson(float f) {
+    if (!std::isfinite(f)) return nullptr;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return nlohmann::json::parse(std::string(buf, res.ptr));
+}
+}  // namespace
+
+bool Settings::Open(const std::string& dir) {
+    Close();
+    auto& s = S();
+    s.reportedClosed = false;
+    s.mismatchReported.clear();
+    std::error_code ec;
+    fs::create_directories(dir.empty() ? "." : dir, ec);
+    s.file = (fs::path(dir.empty() ? "." : dir) / "settings.db").string();
+    std::string error;
+    if (TryOpen(s, s.file, error)) return true;
+
+    std::string aside;
+    if (fs::exists(s.file, ec)) aside = MoveAside(s.file);
+    std::string error2;
+    if ((!aside.empty() || !fs::exists(s.file, ec)) && TryOpen(s, s.file, error2)) {
+        Log::Error("settings: " + s.file + " could not be used (" + error + "); kept as " +
+                   (aside.empty() ? std::string("nothing (no file)") : aside) +
+                   ", starting a fresh store");
+        return false;
+    }
+    // Nowhere to keep anything: an in-memory store keeps the game running this session.
+    TryOpen(s, ":memory:", error2);
+    Log::Error("settings: " + s.file + " could not be used (" + error + ")" +
+               (aside.empty() ? "" : "; kept as " + aside) +
+               "; settings are not kept this session");
+    return false;
+}
+
+void Settings::Close() {
+    auto& s = S();
+    if (!s.db) return;
+    Save();
+    Finalize(s);
+}
+
+bool Settings::IsOpen() { return S().db != nullptr; }
+
+int Settings::GetInt(const std::string& key, int defaultValue) {
+    int v = defaultValue;
+    Lookup(key, Kind::Int, [&](sqlite3_stmt* st) { v = sqlite3_column_int(st, 1); });
+    return v;
+}
+
+float Settings::GetFloat(const std::string& key, float defaultValue) {
+    float v = defaultValue;
+    Lookup(key, Kind::Float, [&](sqlite3_stmt* st) {
+        // SQLite stores NaN as NULL.
+        v = sqlite3_column_type(st, 1) == SQLITE_NULL
+                ? NAN
+                : static_cast<float>(sqlite3_column_double(st, 1));
+    });
+    return v;
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
+    std::string v = defaultValue;
+    Lookup(key, Kind::String, [&](sqlite3_stmt* st) {
+        auto p = static_cast<const char*>(sqlite3_column_blob(st, 1));
+        v.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+    });
+    return v;
+}
+
+void Settings::SetInt(const std::string& key, int value) {
+    Write(key, Kind::Int, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
+}
+
+void Settings::SetFloat(const std::string& key, float value) {
+    Write(key, Kind::Float,
+          [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
+}
+
+void Settings::SetString(const std::string& key, const std::string& value) {
+    Write(key, Kind::String, [&](sqlite3_stmt* st) {
+        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+bool Settings::HasKey(const std::string& key) {
+    Store* s = Ready("read");
+    if (!s) return false;
+    BindKey(s->get, key);
+    bool found = sqlite3_step(s->get) == SQLITE_ROW;
+    sqlite3_reset(s->get);
+    sqlite3_clear_bindings(s->get);
+    return found;
+}
+
+void Settings::DeleteKey(const std::string& key) {
+    Store* s = Ready("delete");
+    if (!s) return;
+    BindKey(s->del, key);
+    if (!Step(s->del)) ReportWriteFailure(*s, key);
+}
+
+void Settings::DeleteAll() {
+    Store* s = Ready("delete");
+    if (!s) return;
+    std::string error;
+    if (!Exec(s->db, "DELETE FROM settings", error))
+        Log::Error("settings: cannot delete all keys: " + error);
+}
+
+void Settings::Save() {
+    Store* s = Ready("write-out");
+    if (!s) return;
+    int logFrames = 0, checkpointed = 0;
+    int rc = sqlite3_wal_checkpoint_v2(s->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames,
+                                       &checkpointed);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        Log::Error(std::string("settings: checkpoint failed: ") + sqlite3_errmsg(s->db));
+}
+
+std::string Settings::DumpJson() {
+    nlohmann::json out = nlohmann::json::object();
+    Store* s = Ready("dump");
+    if (!s) return out.dump();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s->db, "SELECT key, type, value FROM settings ORDER BY key", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        Log::Error(std::string("settings: cannot list keys: ") + sqlite3_errmsg(s->db));
+        return out.dump();
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string key(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        Kind kind = static_cast<Kind>(sqlite3_column_int(st, 1));
+        nlohmann::json value;
+        switch (kind) {
+            case Kind::Int:
+                value = sqlite3_column_int(st, 2);
+                break;
+            case Kind::Float:
+                value = sqlite3_column_type(st, 2) == SQLITE_NULL
+                            ? nlohmann::json(nullptr)
+                            : FloatJson(static_cast<float>(sqlite3_column_double(st, 2)));
+                break;
+            case Kind::String: {
+                auto p = static_cast<const char*>(sqlite3_column_blob(st, 2));
+                value = std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+                break;
+            }
+        }
+        out[key] = {{"type", KindName(kind)}, {"value", value}};
+    }
+    sqlite3_finalize(st);
+    // Stored strings may hold any bytes; replace invalid UTF-8 rather than fail the dump.
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

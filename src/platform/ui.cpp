@@ -1,0 +1,231 @@
+// Canvas scaling and rect-transform layout.
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app.h"
+#include "platform/world.h"
+
+SUNRISE_DEFINE_TYPE(Canvas, Component,
+                    .Field("scaleMode", &Canvas::scaleMode)
+                    .Field("referenceResolution", &Canvas::referenceResolution)
+                    .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+                    .Field("scaleFactor", &Canvas::scaleFactorOverride)
+                    .Field("sortingOrder", &Canvas::sortingOrder)
+                    .Field("overrideSorting", &Canvas::overrideSorting))
+
+SUNRISE_DEFINE_TYPE(RectTransform, Component,
+                    .Field("anchorMin", &RectTransform::anchorMin)
+                    .Field("anchorMax", &RectTransform::anchorMax)
+                    .Field("pivot", &RectTransform::pivot)
+                    .Field("anchoredPosition", &RectTransform::anchoredPosition)
+                    .Field("sizeDelta", &RectTransform::sizeDelta))
+
+SUNRISE_DEFINE_TYPE(RectMask, Component, )
+
+SUNRISE_DEFINE_TYPE(CanvasGroup, Component,
+                    .Field("alpha", &CanvasGroup::alpha)
+                    .Field("interactable", &CanvasGroup::interactable)
+                    .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts))
+
+namespace {
+
+Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+
+Vector2 ScreenSize(Vector2 fallback) {
+    int w = Screen::width(), h = Screen::height();
+    if (w <= 0 || h <= 0) return fallback;
+    return {float(w), float(h)};
+}
+
+}  // namespace
+
+// --- Canvas ---
+
+Vector2 Canvas::resolvedReference() const {
+    if (referenceResolution.x > 0 && referenceResolution.y > 0) return referenceResolution;
+    if (World::HasCurrent()) {
+        Vector2 r = World::Current().project().canvasReference;
+        if (r.x > 0 && r.y > 0) return r;
+    }
+    return {1080, 1920};
+}
+
+float Canvas::scaleFactor() const {
+    if (!isRootCanvas()) {
+        for (GameObject* o = gameObject()->parentObject(); o; o = o->parentObject())
+            if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
+    }
+    if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactorOverride > 0 ? scaleFactorOverride : 1;
+    Vector2 ref = resolvedReference();
+    Vector2 screen = ScreenSize(ref);
+    // Blend in log space so that doubling one side and halving the other cancel out.
+    float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
+    float m = Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+Vector2 Canvas::size() const {
+    Vector2 screen = ScreenSize(resolvedReference());
+    float s = scaleFactor();
+    return screen / s;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (GameObject* o = gameObject()->parentObject(); o; o = o->parentObject())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* top = this;
+    for (GameObject* o = gameObject()->parentObject(); o; o = o->parentObject())
+        if (auto* c = o->GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+// --- RectTransform ---
+
+namespace {
+
+Canvas* RootCanvasOn(const GameObject& obj) {
+    auto* c = obj.GetComponent<Canvas>();
+    return c && c->isRootCanvas() ? c : nullptr;
+}
+
+UIRect ParentRect(const GameObject& obj) {
+    if (GameObject* p = obj.parentObject()) return LocalRectOf(*p);
+    return {};
+}
+
+}  // namespace
+
+UIRect LocalRectOf(const GameObject& obj) {
+    if (auto* rt = obj.GetComponent<RectTransform>()) return rt->rect();
+    if (auto* c = RootCanvasOn(obj)) {
+        Vector2 s = c->size();
+        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    }
+    // A plain grouping object: its parent's rect seen from its own origin.
+    UIRect r = ParentRect(obj);
+    Vector3 lp = obj.transform().localPosition();
+    r.x -= lp.x;
+    r.y -= lp.y;
+    return r;
+}
+
+UIRect RectTransform::rect() const {
+    Vector2 sz;
+    if (auto* c = RootCanvasOn(*gameObject())) {
+        sz = c->size();
+    } else {
+        UIRect pr = ParentRect(*gameObject());
+        sz = Mul(pr.size(), anchorMax - anchorMin) + sizeDelta;
+    }
+    return {-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    UIRect pr = ParentRect(*gameObject());
+    Vector2 a = anchorMin + Mul(anchorMax - anchorMin, pivot);
+    return pr.min() + Mul(pr.size(), a);
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    UIRect r = rect();
+    const Transform& t = transform();
+    out[0] = t.TransformPoint({r.xMin(), r.yMin(), 0});
+    out[1] = t.TransformPoint({r.xMin(), r.yMax(), 0});
+    out[2] = t.TransformPoint({r.xMax(), r.yMax(), 0});
+    out[3] = t.TransformPoint({r.xMax(), r.yMin(), 0});
+}
+
+UIRect RectTransform::screenRect() const {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].x), x1 = std::max(x1, c[i].x);
+        y0 = std::min(y0, c[i].y), y1 = std::max(y1, c[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+    Vector3 local = transform().InverseTransformPoint({screen.x, screen.y, 0});
+    return rect().Contains(local.xy());
+}
+
+namespace {
+
+void SyncRootCanvas(GameObject& obj, Canvas& c) {
+    Vector2 screen = ScreenSize(c.resolvedReference());
+    float s = c.scaleFactor();
+    Vector2 pivot{0.5f, 0.5f};
+    if (auto* rt = obj.GetComponent<RectTransform>()) pivot = rt->pivot;
+    Transform& t = obj.transform();
+    Vector3 want{screen.x * pivot.x, screen.y * pivot.y, 0};
+    if (t.position() != want) t.SetPosition(want);
+    Vector3 scale{s, s, 1};
+    if (t.localScale() != scale) t.SetLocalScale(scale);
+}
+
+}  // namespace
+
+void RectTransform::Sync() {
+    // Parents first: a child's screen placement depends on theirs.
+    std::vector<GameObject*> chain;
+    for (GameObject* o = gameObject(); o; o = o->parentObject()) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        GameObject* o = *it;
+        if (auto* c = RootCanvasOn(*o)) SyncRootCanvas(*o, *c);
+        else if (auto* rt = o->GetComponent<RectTransform>()) rt->SyncSelf();
+    }
+}
+
+void RectTransform::SyncSelf() {
+    if (RootCanvasOn(*gameObject())) {
+        SyncRootCanvas(*gameObject(), *gameObject()->GetComponent<Canvas>());
+        return;
+    }
+    Transform& t = transform();
+    Vector3 lp = t.localPosition();
+    Vector2 ref = AnchorReference();
+    // Someone moved the transform since the last sync: that placement wins.
+    if (synced_ && (lp.x != lastLocal_.x || lp.y != lastLocal_.y)) anchoredPosition = lp.xy() - ref;
+    Vector2 want = ref + anchoredPosition;
+    if (want.x != lp.x || want.y != lp.y) t.SetLocalPosition({want.x, want.y, lp.z});
+    Vector3 now = t.localPosition();
+    lastLocal_ = now.xy();
+    synced_ = true;
+}
+
+void RectTransform::Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+    Sync();
+}
+
+// --- Layout pass ---
+
+namespace UI {
+
+namespace {
+void SyncTree(GameObject& obj) {
+    if (!obj.activeInHierarchy()) return;
+    if (auto* c = RootCanvasOn(obj)) SyncRootCanvas(obj, *c);
+    else if (auto* rt = obj.GetComponent<RectTransform>()) rt->SyncSelf();
+    for (auto& ch : obj.children()) SyncTree(*ch);
+}
+}  // namespace
+
+void UpdateLayout() {
+    if (!World::HasCurrent()) return;
+    for (Canvas* c : FindObjectsOfType<Canvas>())
+        if (c->isRootCanvas()) SyncTree(*c->gameObject());
+}
+
+}  // namespace UI

@@ -1,0 +1,20 @@
+// The cleared stages: a snapshot of the stored list for the map and the next-stage step,
+// and the one place that stores a newly cleared stage.
+#pragma once
+
+#include "progress/ClearStage.h"
+
+class ClearStageController {
+public:
+    // Reads the stored list and appends 0 in memory only, so the list always has a
+    // maximum and stage 1 counts as following a cleared stage. Later saves do not change it.
+    ClearStageController();
+
+    ClearStage clearStages;
+
+    // The stored list, without the in-memory 0; empty when nothing is stored. An unreadable
+    // stored value is kept under a backup key and reads as empty.
+    ClearStage LoadClearList();
+    // Stores `stageNo` once, reading the stored list afresh; clearStages is not updated.
+    void SaveClearStage(int stageNo);
+};

@@ -1,0 +1,260 @@
+// Stored settings on a real SQLite file: typed values across reopening, durability against
+// a killed process, the explicit write-out, and damaged databases kept aside.
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+#include "support/temp_assets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<fs::path> DamagedCopies(const std::string& dir) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        auto name = e.path().filename().string();
+        if (name.find("settings.db.damaged-") == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos)
+            out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int ErrorLines() {
+    int n = 0;
+    for (auto& l : Log::Recent()) n += l.rfind("error: ", 0) == 0;
+    return n;
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetDestination("");
+        Log::ClearRecent();
+        ASSERT_TRUE(Settings::Open(dir.path()));
+    }
+    void TearDown() override { Settings::Close(); }
+    void Reopen() {
+        Settings::Close();
+        ASSERT_TRUE(Settings::Open(dir.path()));
+    }
+    TempDir dir;
+};
+}  // namespace
+
+TEST_F(SettingsStore, ValuesKeepTheirTypesAcrossReopening) {
+    Settings::SetInt("Candle", -20);
+    Settings::SetFloat("StSelectPosY", 0.3f);
+    Settings::SetString("Skin", "01");
+    Settings::SetString("Empty", "");
+    Settings::SetString("Text", "初回起動 \"quoted\"\n");
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("Candle", 7), -20);
+    EXPECT_EQ(Settings::GetFloat("StSelectPosY", 7), 0.3f);
+    EXPECT_EQ(Settings::GetString("Skin", "x"), "01");
+    EXPECT_TRUE(Settings::HasKey("Empty"));
+    EXPECT_EQ(Settings::GetString("Empty", "x"), "");
+    EXPECT_EQ(Settings::GetString("Text"), "初回起動 \"quoted\"\n");
+    EXPECT_EQ(
+        Settings::DumpJson(),
+        R"({"Candle":{"type":"int","value":-20},"Empty":{"type":"string","value":""},)"
+        R"("Skin":{"type":"string","value":"01"},"StSelectPosY":{"type":"float","value":0.3},)"
+        R"("Text":{"type":"string","value":"初回起動 \"quoted\"\n"}})");
+}
+
+TEST_F(SettingsStore, AbsentKeysReadTheirDefaultAndDeleteRemoves) {
+    EXPECT_FALSE(Settings::HasKey("Volume"));
+    EXPECT_EQ(Settings::GetFloat("Volume", 1.f), 1.f);
+    EXPECT_EQ(Settings::GetString("FirstOpenTime", "0"), "0");
+    Settings::SetInt("NoAds", 0);
+    Settings::SetInt("World", 2);
+    EXPECT_TRUE(Settings::HasKey("NoAds"));  // presence alone is what the ad manager asks
+    Settings::DeleteKey("NoAds");
+    Settings::DeleteKey("NeverThere");
+    Reopen();
+    EXPECT_FALSE(Settings::HasKey("NoAds"));
+    EXPECT_EQ(Settings::GetInt("World", 1), 2);
+    Settings::DeleteAll();
+    EXPECT_EQ(Settings::DumpJson(), "{}");
+}
+
+TEST_F(SettingsStore, OverwritingChangesTheType) {
+    Settings::SetString("Vibration", "1");
+    Settings::SetInt("Vibration", 0);
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("Vibration", 5), 0);
+    EXPECT_EQ(Settings::GetString("Vibration", "none"), "none");
+}
+
+// A value read as another type reads as absent: the caller's default, and the stored value
+// is left as it was.
+TEST_F(SettingsStore, ReadingAnotherTypeGivesTheDefaultAndKeepsTheValue) {
+    Settings::SetString("Skin", "04");
+    Settings::SetFloat("Volume", 0.f);
+    Settings::SetInt("Candle", 12);
+    EXPECT_EQ(Settings::GetInt("Skin", 1), 1);
+    EXPECT_EQ(Settings::GetFloat("Skin", 2.f), 2.f);
+    EXPECT_EQ(Settings::GetInt("Volume", 1), 1);
+    EXPECT_EQ(Settings::GetString("Candle", "d"), "d");
+    EXPECT_EQ(Settings::GetFloat("Candle", 3.f), 3.f);
+    EXPECT_TRUE(Log::Contains("\"Skin\" is stored with another type"));
+    EXPECT_EQ(Settings::GetString("Skin"), "04");
+    EXPECT_EQ(Settings::GetFloat("Volume", 1.f), 0.f);
+    EXPECT_EQ(Settings::GetInt("Candle"), 12);
+}
+
+TEST_F(SettingsStore, FloatEdgesSurvive) {
+    Settings::SetFloat("Tiny", 1e-30f);
+    Settings::SetFloat("Neg", -0.f);
+    Settings::SetFloat("NaN", NAN);
+    Reopen();
+    EXPECT_EQ(Settings::GetFloat("Tiny"), 1e-30f);
+    EXPECT_TRUE(std::signbit(Settings::GetFloat("Neg", 1.f)));
+    EXPECT_TRUE(std::isnan(Settings::GetFloat("NaN", 1.f)));
+}
+
+// The explicit write-out is a full checkpoint: the main database file alone holds the data.
+TEST_F(SettingsStore, SaveCheckpointsIntoTheDatabaseFile) {
+    Settings::SetInt("Candle", 41);
+    Settings::Save();
+    TempDir copy;
+    fs::copy_file(dir / "settings.db", copy / "settings.db");  // no -wal beside it
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(copy.path()));
+    EXPECT_EQ(Settings::GetInt("Candle"), 41);
+}
+
+// Each write is on disk when it returns: a child killed with SIGKILL right after a
+// write has lost none of the writes it reported.
+TEST(SettingsDurability, KilledWriterLosesNothingItReported) {
+    TempDir dir;
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipefd[0]);
+        Log::SetDestination("");
+        if (!Settings::Open(dir.path())) _exit(3);
+        for (int i = 1;; ++i) {
+            Settings::SetInt("Candle", i);
+            Settings::SetString("ClearStage", "{\"clearStageNos\":[" + std::to_string(i) + "]}");
+            if (write(pipefd[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+    }
+    close(pipefd[1]);
+    int last = 0;
+    while (last < 40)
+        ASSERT_EQ(read(pipefd[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // Anything still in the pipe was also acknowledged before the kill.
+    int more = 0;
+    while (read(pipefd[0], &more, sizeof more) == static_cast<ssize_t>(sizeof more)) last = more;
+    close(pipefd[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Log::SetDestination("");
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    int stored = Settings::GetInt("Candle");
+    EXPECT_GE(stored, last);
+    EXPECT_LE(stored, last + 1);  // the write in flight at the kill may or may not have landed
+    EXPECT_EQ(Settings::GetString("ClearStage").find("{\"clearStageNos\":["), 0u);
+    Settings::Close();
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(const std::string& dbFile);
+};
+inline void PrintTo(const Damage& v, std::ostream* os) { *os << v.name; }
+
+class DamagedDatabase : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedDatabase, IsKeptAsideAndAFreshStoreWorks) {
+    TempDir dir;
+    Log::SetDestination("");
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    for (int i = 0; i < 200; ++i)
+        Settings::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    Settings::Close();
+    GetParam().apply(dir / "settings.db");
+    std::string damagedBytes = ReadBytes(dir / "settings.db");
+
+    Log::ClearRecent();
+    EXPECT_FALSE(Settings::Open(dir.path()));
+    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(Log::Contains("kept as"));
+    auto copies = DamagedCopies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0].string()), damagedBytes);
+
+    Settings::SetInt("Candle", 3);
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    EXPECT_EQ(Settings::GetInt("Candle"), 3);
+    EXPECT_FALSE(Settings::HasKey("key1"));
+    Settings::Close();
+
+    // A second damaged file in the same second is kept beside the first, not over it.
+    std::ofstream(dir / "settings.db", std::ios::binary | std::ios::trunc)
+        << "second damage, not a database file";
+    EXPECT_FALSE(Settings::Open(dir.path()));
+    Settings::Close();
+    copies = DamagedCopies(dir.path());
+    ASSERT_EQ(copies.size(), 2u);
+    bool firstKept = ReadBytes(copies[0].string()) == damagedBytes ||
+                     ReadBytes(copies[1].string()) == damagedBytes;
+    EXPECT_TRUE(firstKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedDatabase,
+    ::testing::Values(Damage{"NotADatabase",
+                             [](const std::string& f) {
+                                 std::ofstream(f, std::ios::binary | std::ios::trunc)
+                                     << "{\"Skin\":\"01\"} this is no database";
+                             }},
+                      Damage{"CorruptPages",
+                             [](const std::string& f) {
+                                 // Keep the header, scribble over the b-tree pages.
+                                 std::fstream io(f,
+                                                 std::ios::binary | std::ios::in | std::ios::out);
+                                 io.seekp(4096 + 8);
+                                 std::string junk(3 * 4096, '\x5a');
+                                 io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                             }},
+                      Damage{"Truncated",
+                             [](const std::string& f) { fs::resize_file(f, 4096 + 100); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsOpen, UnusableDirectoryStillGivesAWorkingSessionStore) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    Log::SetDestination("");
+    Log::ClearRecent();
+    EXPECT_FALSE(Settings::Open(dir / "file"));  // a file where the directory should be
+    EXPECT_EQ(ErrorLines(), 1);
+    Settings::SetInt("Candle", 2);
+    EXPECT_EQ(Settings::GetInt("Candle"), 2);
+    Settings::Close();
+    EXPECT_EQ(ReadBytes(dir / "file"), "x");
+}
