@@ -58,9 +58,13 @@ bool MakeTarget() {
 void Resized() {
     auto& d = D();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(d.renderer, &w, &h);
-    if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) return;
+    // Asked with the frame texture as target, the renderer would report the texture's size.
     SDL_SetRenderTarget(d.renderer, nullptr);
+    SDL_GetRendererOutputSize(d.renderer, &w, &h);
+    if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) {
+        SDL_SetRenderTarget(d.renderer, d.target);
+        return;
+    }
     d.width = w;
     d.height = h;
     Screen::SetSize(w, h);
@@ -324,3 +328,5 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
     Log::Info("screenshot " + pngPath);
     return true;
 }
+
+SDL_Window* DisplayWindow() { return D().window; }

@@ -77,3 +77,5 @@ std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& 
 
 // Applies one window event to input, application and screen state (window.cpp).
 void HandleDisplayEvent(const SDL_Event& e);
+// The display's window, or null (headless or closed).
+SDL_Window* DisplayWindow();
