@@ -29,6 +29,13 @@ inline Src SampleFixed(const Texture& t, int32_t u, int32_t v) {
     const uint8_t* p2 = r1 + ix * 4;
     const uint8_t* p3 = r1 + ix1 * 4;
     if ((p0[3] | p1[3] | p2[3] | p3[3]) == 0) return {0, 0, 0, 0};
+    if ((p0[3] & p1[3] & p2[3] & p3[3]) == 255) {
+        // Opaque inside a picture (the common case): plain bilinear colour.
+        uint32_t w0 = (256 - fx) * (256 - fy), w1 = fx * (256 - fy), w2 = (256 - fx) * fy, w3 = fx * fy;
+        return {(w0 * p0[0] + w1 * p1[0] + w2 * p2[0] + w3 * p3[0]) >> 16,
+                (w0 * p0[1] + w1 * p1[1] + w2 * p2[1] + w3 * p3[1]) >> 16,
+                (w0 * p0[2] + w1 * p1[2] + w2 * p2[2] + w3 * p3[2]) >> 16, 255};
+    }
     // Weights sum to 65536; weighting by alpha filters in premultiplied space (sums fit 32 bits).
     uint32_t w0 = (256 - fx) * (256 - fy) * p0[3], w1 = fx * (256 - fy) * p1[3];
     uint32_t w2 = (256 - fx) * fy * p2[3], w3 = fx * fy * p3[3];
@@ -49,9 +56,12 @@ inline void Put(uint32_t& dst, Src s, Rgba8 c, bool additive) {
         return;
     }
     // Tint: colour times the vertex colour, alpha times its alpha (still premultiplied).
-    uint32_t a = Div255(s.a * c.a);
-    if (a == 0) return;
-    uint32_t r = Div255(Div255(s.r * c.r) * c.a), g = Div255(Div255(s.g * c.g) * c.a), b = Div255(Div255(s.b * c.b) * c.a);
+    uint32_t a = s.a, r = s.r, g = s.g, b = s.b;
+    if ((c.r & c.g & c.b & c.a) != 255) {
+        a = Div255(s.a * c.a);
+        if (a == 0) return;
+        r = Div255(Div255(s.r * c.r) * c.a), g = Div255(Div255(s.g * c.g) * c.a), b = Div255(Div255(s.b * c.b) * c.a);
+    }
     uint32_t dr = (dst >> 16) & 255, dg = (dst >> 8) & 255, db = dst & 255, da = dst >> 24;
     if (additive) {
         dr = std::min(255u, dr + r);
