@@ -129,6 +129,11 @@ SUNRISE_DEFINE_TYPE(SpriteRenderer, Renderer,
                     .Field("flipY", &SpriteRenderer::flipY)
                     .Field("drawMode", &SpriteRenderer::drawMode))
 
+Vector2 SpriteRenderer::DrawnSize() const {
+    if (size.x > 0 && size.y > 0) return size;
+    return sprite ? sprite->size() : Vector2{};
+}
+
 void SpriteRenderer::Render(Painter& painter) {
     if (!sprite) return;
     const Sprite& s = *sprite;
@@ -136,7 +141,7 @@ void SpriteRenderer::Render(Painter& painter) {
     if (c.a <= 0) return;
     Affine2D placement = Affine2D::FromTransform(transform());
     Rect natural = s.localBounds();
-    Vector2 want = (size.x > 0 && size.y > 0) ? size : s.size();
+    Vector2 want = DrawnSize();
     Rect area{-s.pivot.x * want.x, -s.pivot.y * want.y, want.x, want.y};
     Affine2D m = placement * Affine2D::Scale({flipX ? -1.f : 1.f, flipY ? -1.f : 1.f});
     if (drawMode == DrawMode::Simple) {

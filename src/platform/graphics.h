@@ -230,6 +230,8 @@ public:
     // adds repeats instead of smearing one copy.
     DrawMode drawMode = DrawMode::Simple;
 
+    // The size drawn in local units: `size`, or the sprite's own when `size` is unset.
+    Vector2 DrawnSize() const;
     void Render(Painter& painter) override;
 };
 

@@ -58,9 +58,13 @@ bool MakeTarget() {
 void Resized() {
     auto& d = D();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(d.renderer, &w, &h);
-    if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) return;
+    // Asked with the frame texture as target, the renderer would report the texture's size.
     SDL_SetRenderTarget(d.renderer, nullptr);
+    SDL_GetRendererOutputSize(d.renderer, &w, &h);
+    if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) {
+        SDL_SetRenderTarget(d.renderer, d.target);
+        return;
+    }
     d.width = w;
     d.height = h;
     Screen::SetSize(w, h);
@@ -224,6 +228,7 @@ bool Display::Init(bool headless, int width, int height) {
     // Sprites are rasterised for the screen they are shown on: 1x at 960 px tall, up to 2x.
     Sprites::SetRasterScale(std::clamp(float(d.height) / 960.f, 1.f, 2.f));
     RenderBackend::SetRenderer(d.renderer);
+    RenderBackend::SetSoftTarget(d.surface);
     RenderBackend::afterDraw = AfterDraw;
     d.lastEnd = SDL_GetPerformanceCounter();
     return true;
@@ -234,6 +239,7 @@ void Display::Shutdown() {
     if (!d.open) return;
     RenderBackend::ReleaseTextures();
     RenderBackend::SetRenderer(nullptr);
+    RenderBackend::SetSoftTarget(nullptr);
     RenderBackend::afterDraw = nullptr;
     if (d.target) SDL_DestroyTexture(d.target);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
@@ -322,3 +328,5 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
     Log::Info("screenshot " + pngPath);
     return true;
 }
+
+SDL_Window* DisplayWindow() { return D().window; }

@@ -16,7 +16,11 @@ TEST_F(RenderFixture, SpriteIsDrawnWhereItStandsInItsColour) {
     ExpectColor(At(kCentre + 20 + 12, kCentre), {0, 0, 0});    // right of it
 }
 
-TEST_F(RenderFixture, ColourAlphaAndMaterialColourTintTheSprite) {
+class BothPaths : public RenderFixture, public ::testing::WithParamInterface<bool> {};
+
+// The offscreen rasteriser and the window's renderer agree on colour, alpha and tint.
+TEST_P(BothPaths, ColourAlphaAndMaterialColourTintTheSprite) {
+    windowed = GetParam();
     LoadScene(R"({"name":"Back","components":[{"type":"SpriteRenderer","sprite":"Sprites/Blue","size":[4,4]}]},
                  {"name":"Half","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":1,"color":[1,1,1,0.5]}]},
                  {"name":"Tinted","position":[-1.5,0,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":1,"materialColor":[0.5,1,1,1]}]})");
@@ -25,6 +29,8 @@ TEST_F(RenderFixture, ColourAlphaAndMaterialColourTintTheSprite) {
     ExpectColor(At(kCentre - 30, kCentre), {128, 0, 0}, 8);     // red darkened by its material
     ExpectColor(At(kCentre + 30, kCentre), {0, 0, 255});        // the 4-unit blue square beside
 }
+INSTANTIATE_TEST_SUITE_P(Paths, BothPaths, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
 
 TEST_F(RenderFixture, DisabledRendererAndInactiveObjectDrawNothing) {
     LoadScene(R"({"name":"A","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]},
@@ -111,7 +117,9 @@ TEST_F(RenderFixture, SpritesOfAScreenShareFewTextures) {
                 std::to_string(i / 5 - 3) + R"(,0],"components":[{"type":"SpriteRenderer","sprite":")" + s + "\"}]}";
     }
     LoadScene(objs);
+    windowed = true;
     Shoot();
+    ExpectColor(At(kCentre, kCentre + 20), {0, 255, 0});  // sprite 22 stands at (0, 1)
     // Every small picture lives on one atlas page: one texture, one draw call.
     EXPECT_EQ(Graphics::lastFrameStats().textureSwitches, 1);
     EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 1);

@@ -33,6 +33,10 @@ unsigned generation();
 // Set by the display when it creates or destroys its renderer.
 void SetRenderer(SDL_Renderer* r);
 
+// Headless: frames are drawn by the offscreen rasteriser into this ARGB8888 surface (null:
+// through the renderer).
+void SetSoftTarget(SDL_Surface* s);
+
 // Makes sure `img` has a texture for the current renderer (packing it into an atlas page
 // when it is small enough). False when it cannot be uploaded.
 bool Upload(SpriteImage& img);
@@ -73,3 +77,5 @@ std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& 
 
 // Applies one window event to input, application and screen state (window.cpp).
 void HandleDisplayEvent(const SDL_Event& e);
+// The display's window, or null (headless or closed).
+SDL_Window* DisplayWindow();
