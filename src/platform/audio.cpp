@@ -34,6 +34,7 @@ struct AudioState {
     bool open = false;
     bool subsystemStarted = false;
     int users = 0;  // audio systems alive; a new world may start before the old one ends
+    bool forcedDummy = false;
     int sampleRate = 0, channelsOut = 0, bytesPerFrame = 0;
     std::vector<ChannelInfo> channels;
     std::unordered_map<std::string, ClipData> clips;
@@ -141,7 +142,11 @@ public:
         auto& s = State();
         s.clock = 0;
         if (s.users++ > 0) return;  // the device of the world before is still open
-        if (Application::headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Headless runs never reach a real device, whatever the environment asks for.
+        if (Application::headless()) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            s.forcedDummy = true;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Info(std::string("Audio: no audio device, sound is off (") + SDL_GetError() + ")");
             return;
@@ -177,6 +182,10 @@ public:
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             s.subsystemStarted = false;
+        }
+        if (s.forcedDummy) {
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            s.forcedDummy = false;
         }
     }
     const char* name() const override { return "audio"; }

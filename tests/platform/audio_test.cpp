@@ -192,6 +192,20 @@ TEST_F(AudioTest, MasterVolumeIsClampedRecordedAndOutlivesTheWorld) {
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f);
 }
 
+TEST_F(AudioTest, HeadlessRunsUseTheDummyDriverWhateverTheEnvironmentSays) {
+    world.reset();
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Application::SetHeadless(true);
+    world = std::make_unique<World>(assets.root());
+    EXPECT_TRUE(Audio::DeviceOpen());
+    world.reset();
+    Application::SetHeadless(false);
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(AudioTest, WithoutAnyDeviceTheGameCarriesOnSilently) {
     world.reset();
     const char* old = std::getenv("SDL_AUDIODRIVER");
