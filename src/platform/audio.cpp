@@ -252,6 +252,17 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
+void AudioSource::Update() {
+    if (volume == appliedVolume_ || playToken_ == 0) return;
+    appliedVolume_ = volume;
+    auto& s = State();
+    if (s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
+        s.channels[channel_].token == playToken_) {
+        s.channels[channel_].baseVolume = volume;
+        Mix_Volume(channel_, MixVolume(volume));
+    }
+}
+
 // A source that goes away takes its own clip with it; only an actual cut is recorded.
 void AudioSource::OnDisable() {
     if (isPlaying()) Stop();
@@ -272,6 +283,7 @@ void AudioSource::Play() {
     channel_ = StartChannel(data, s.open ? want : -1, loop, volume, playToken_);
     startedAt_ = s.clock;
     clipSeconds_ = data.seconds;
+    appliedVolume_ = volume;
     Record(Audio::Event::Kind::Play, clip.path, *this, loop, volume);
 }
 
@@ -332,6 +344,13 @@ int Audio::CountPlays(const std::string& clipPath) {
 }
 
 bool Audio::DeviceOpen() { return State().open; }
+
+float Audio::ChannelVolume(const AudioSource& source) {
+    auto& s = State();
+    int ch = source.channel_;
+    if (!s.open || !source.isPlaying() || ch < 0 || ch >= static_cast<int>(s.channels.size())) return 0;
+    return static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
+}
 
 float Audio::ClipLength(const AudioClip& clip) {
     if (clip.empty()) return 0;
