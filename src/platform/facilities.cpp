@@ -54,8 +54,10 @@ constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 
 template <class T>
 std::optional<T> ParseIntegral(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     T v{};
@@ -86,9 +88,11 @@ float Random::Value() { return Range(0.f, 1.f); }
 
 std::string Format::ZeroPadded(int64_t value, int digits) {
     // Via unsigned so that INT64_MIN has a magnitude.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::string s = std::to_string(magnitude);
-    if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
+    if (static_cast<int>(s.size()) < digits)
+        s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
     return value < 0 ? "-" + s : s;
 }
 
@@ -100,7 +104,8 @@ std::string Format::General(float value) {
     return buf;
 }
 
-std::string Strings::RegexReplace(const std::string& input, const std::string& pattern, const std::string& replacement) {
+std::string Strings::RegexReplace(const std::string& input, const std::string& pattern,
+                               const std::string& replacement) {
     try {
         return std::regex_replace(input, std::regex(pattern, std::regex::ECMAScript), replacement);
     } catch (const std::regex_error& e) {
@@ -109,12 +114,18 @@ std::string Strings::RegexReplace(const std::string& input, const std::string& p
     }
 }
 
-std::optional<int32_t> Strings::ParseInt32(std::string_view text) { return ParseIntegral<int32_t>(text); }
-std::optional<int64_t> Strings::ParseInt64(std::string_view text) { return ParseIntegral<int64_t>(text); }
+std::optional<int32_t> Strings::ParseInt32(std::string_view text) {
+    return ParseIntegral<int32_t>(text);
+}
+std::optional<int64_t> Strings::ParseInt64(std::string_view text) {
+    return ParseIntegral<int64_t>(text);
+}
 
 std::optional<double> Strings::ParseDouble(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double v = 0;
@@ -140,31 +151,40 @@ DateTime DateTime::Now() {
     return DateTime{(static_cast<int64_t>(secs) + local.tm_gmtoff) * 1000000 + tv.tv_usec};
 }
 
-DateTime DateTime::Of(int year, int month, int day, int hour, int minute, int second, int microsecond) {
+DateTime DateTime::Of(int year, int month, int day, int hour, int minute, int second,
+                      int microsecond) {
     int64_t m0 = static_cast<int64_t>(month) - 1;
     int64_t y = year + FloorDiv(m0, 12);
     int64_t m = m0 - FloorDiv(m0, 12) * 12 + 1;
     int64_t days = DaysFromCivil(y, m, 1) + day - 1;
-    int64_t secs = days * 86400 + static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
+    int64_t secs = days * 86400 + static_cast<int64_t>(hour) * 3600 +
+                   static_cast<int64_t>(minute) * 60 + second;
     return DateTime{secs * 1000000 + microsecond};
 }
 
-int DateTime::Year() const { return static_cast<int>(CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).year); }
+int DateTime::Year() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).year);
+}
 int DateTime::Month() const { return CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).month; }
 int DateTime::Day() const { return CivilFromDays(FloorDiv(microseconds, kMicrosPerDay)).day; }
 int DateTime::Hour() const {
-    return static_cast<int>((microseconds - FloorDiv(microseconds, kMicrosPerDay) * kMicrosPerDay) / 3600000000LL);
+    return static_cast<int>((microseconds - FloorDiv(microseconds, kMicrosPerDay) * kMicrosPerDay) /
+                            3600000000LL);
 }
 int DateTime::Minute() const {
-    return static_cast<int>((microseconds - FloorDiv(microseconds, 3600000000LL) * 3600000000LL) / 60000000);
+    return static_cast<int>((microseconds - FloorDiv(microseconds, 3600000000LL) * 3600000000LL) /
+                            60000000);
 }
 int DateTime::Second() const {
     return static_cast<int>((microseconds - FloorDiv(microseconds, 60000000) * 60000000) / 1000000);
 }
-int DateTime::Microsecond() const { return static_cast<int>(microseconds - FloorDiv(microseconds, 1000000) * 1000000); }
+int DateTime::Microsecond() const {
+    return static_cast<int>(microseconds - FloorDiv(microseconds, 1000000) * 1000000);
+}
 
 std::string DateTime::ToString() const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(),
+                  Minute(), Second());
     return buf;
 }

@@ -33,7 +33,8 @@ namespace Strings {
 // Every match of the ECMAScript regular expression `pattern` in `input` replaced by
 // `replacement` ($1... refer to groups). An invalid pattern logs one error line and
 // returns `input` unchanged.
-std::string RegexReplace(const std::string& input, const std::string& pattern, const std::string& replacement);
+std::string RegexReplace(const std::string& input, const std::string& pattern,
+                         const std::string& replacement);
 // A decimal integer: optional sign, digits only, surrounding white space allowed; nothing
 // when malformed or out of range.
 std::optional<int32_t> ParseInt32(std::string_view text);

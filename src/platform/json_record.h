@@ -3,11 +3,14 @@
 //
 //   struct InventoryItem {
 //       std::string itemName;
-//       static constexpr auto RecordFields() { return JsonRecord::Fields(JsonRecord::F("itemName", &InventoryItem::itemName)); }
+//       static constexpr auto RecordFields() {
+//           return JsonRecord::Fields(JsonRecord::F("itemName", &InventoryItem::itemName));
+//       }
 //   };
-//   std::string text = JsonRecord::ToJson(item);                  // {"itemName":"01"}
+//   std::string text = JsonRecord::ToJson(item);  // {"itemName":"01"}
 //   std::string error;
-//   bool ok = JsonRecord::FromJson(text, item, &error);           // error: "/itemName: expected a string"
+//   bool ok = JsonRecord::FromJson(text, item, &error);
+//   // on failure error is e.g. "/itemName: expected a string"
 //
 // Field types: bool, integers (checked against their range), float/double, std::string,
 // enumerations (as their integer), Vector2/Vector3 ([x, y] / [x, y, z]), std::vector<T>,
@@ -43,7 +46,9 @@ constexpr auto Fields(Fs... fs) {
 }
 
 template <class T>
-concept Record = requires { T::RecordFields(); };
+concept Record = requires {
+    T::RecordFields();
+};
 
 // A read-only view of a value inside a parsed document; cheap to copy.
 class Value {
@@ -60,7 +65,7 @@ public:
     bool AsInt64(int64_t& out) const;
     double AsDouble() const;
     std::string AsString() const;
-    size_t Size() const;          // elements of an array
+    size_t Size() const;           // elements of an array
     Value At(size_t index) const;  // array element
     // Object member; `found` tells a missing key from a null.
     Value Get(std::string_view key, bool& found) const;
@@ -108,9 +113,12 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 inline std::string Pointer(const std::string& base, std::string_view key) {
     std::string p = base + "/";
     for (char c : key) {
-        if (c == '~') p += "~0";
-        else if (c == '/') p += "~1";
-        else p += c;
+        if (c == '~')
+            p += "~0";
+        else if (c == '/')
+            p += "~1";
+        else
+            p += c;
     }
     return p;
 }
@@ -124,7 +132,9 @@ void WriteRecord(std::string& out, const T& r) {
     bool first = true;
     std::apply(
         [&](auto... f) {
-            ((out += first ? "" : ",", first = false, AppendString(out, f.name), out += ':', Write(out, r.*(f.member))), ...);
+            ((out += first ? "" : ",", first = false, AppendString(out, f.name), out += ':',
+              Write(out, r.*(f.member))),
+             ...);
         },
         T::RecordFields());
     out += '}';
@@ -161,14 +171,18 @@ void Write(std::string& out, const T& v) {
         AppendFloat(out, v.z);
         out += ']';
     } else if constexpr (IsOptional<T>::value) {
-        if (v) Write(out, *v);
-        else out += "null";
+        if (v)
+            Write(out, *v);
+        else
+            out += "null";
     } else if constexpr (IsVector<T>::value) {
         out += '[';
         for (size_t i = 0; i < v.size(); ++i) {
             if (i) out += ',';
-            if constexpr (std::is_same_v<typename T::value_type, bool>) Write(out, static_cast<bool>(v[i]));
-            else Write(out, v[i]);
+            if constexpr (std::is_same_v<typename T::value_type, bool>)
+                Write(out, static_cast<bool>(v[i]));
+            else
+                Write(out, v[i]);
         }
         out += ']';
     } else if constexpr (Record<T>) {

@@ -57,14 +57,16 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 
 // Opens `file` and checks it is a sound settings database; on failure `error` says why.
 bool TryOpen(Store& s, const std::string& file, std::string& error) {
-    if (sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = s.db ? sqlite3_errmsg(s.db) : "out of memory";
         Finalize(s);
         return false;
     }
     sqlite3_busy_timeout(s.db, 2000);
     // journal_mode reads the header first, so a file that is not a database fails here.
-    bool ok = Exec(s.db, "PRAGMA journal_mode=WAL", error) && Exec(s.db, "PRAGMA synchronous=FULL", error);
+    bool ok = Exec(s.db, "PRAGMA journal_mode=WAL", error) &&
+              Exec(s.db, "PRAGMA synchronous=FULL", error);
     if (ok) {
         sqlite3_stmt* check = nullptr;
         ok = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK;
@@ -83,10 +85,13 @@ bool TryOpen(Store& s, const std::string& file, std::string& error) {
                     "type INTEGER NOT NULL, value)",
                     error);
     // A table of another shape under our name makes these fail: treat it as damage too.
-    ok = ok && sqlite3_prepare_v2(s.db, "SELECT type, value FROM settings WHERE key = ?1", -1, &s.get, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                                  &s.put, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(s.db, "DELETE FROM settings WHERE key = ?1", -1, &s.del, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(s.db, "SELECT type, value FROM settings WHERE key = ?1", -1,
+                                  &s.get, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(
+                   s.db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)",
+                   -1, &s.put, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(s.db, "DELETE FROM settings WHERE key = ?1", -1, &s.del,
+                                  nullptr) == SQLITE_OK;
     if (!ok) {
         if (error.empty()) error = sqlite3_errmsg(s.db);
         Finalize(s);
@@ -109,7 +114,8 @@ std::string MoveAside(const std::string& file) {
     std::string base = file + ".damaged-" + TimestampSuffix();
     std::string target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+        target = base + "-" + std::to_string(n);
     fs::rename(file, target, ec);
     if (ec) return {};
     for (const char* suffix : {"-wal", "-shm"}) {
@@ -130,7 +136,8 @@ Store* Ready(const char* op) {
     auto& s = S();
     if (s.db) return &s;
     if (!s.reportedClosed) {
-        Log::Error(std::string("settings: ") + op + " before the store was opened; nothing is kept");
+        Log::Error(std::string("settings: ") + op +
+                   " before the store was opened; nothing is kept");
         s.reportedClosed = true;
     }
     return nullptr;
@@ -169,7 +176,8 @@ bool Lookup(const std::string& key, Kind kind, Read read) {
             read(s->get);
             found = true;
         } else if (s->mismatchReported.insert(key).second) {
-            Log::Error("settings: \"" + key + "\" is stored with another type; reading the default");
+            Log::Error("settings: \"" + key +
+                       "\" is stored with another type; reading the default");
         }
     }
     sqlite3_reset(s->get);
@@ -179,9 +187,12 @@ bool Lookup(const std::string& key, Kind kind, Read read) {
 
 const char* KindName(Kind k) {
     switch (k) {
-        case Kind::Int: return "int";
-        case Kind::Float: return "float";
-        case Kind::String: return "string";
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
     }
     return "unknown";
 }
@@ -212,13 +223,15 @@ bool Settings::Open(const std::string& dir) {
     std::string error2;
     if ((!aside.empty() || !fs::exists(s.file, ec)) && TryOpen(s, s.file, error2)) {
         Log::Error("settings: " + s.file + " could not be used (" + error + "); kept as " +
-                   (aside.empty() ? std::string("nothing (no file)") : aside) + ", starting a fresh store");
+                   (aside.empty() ? std::string("nothing (no file)") : aside) +
+                   ", starting a fresh store");
         return false;
     }
     // Nowhere to keep anything: an in-memory store keeps the game running this session.
     TryOpen(s, ":memory:", error2);
     Log::Error("settings: " + s.file + " could not be used (" + error + ")" +
-               (aside.empty() ? "" : "; kept as " + aside) + "; settings are not kept this session");
+               (aside.empty() ? "" : "; kept as " + aside) +
+               "; settings are not kept this session");
     return false;
 }
 
@@ -241,7 +254,9 @@ float Settings::GetFloat(const std::string& key, float defaultValue) {
     float v = defaultValue;
     Lookup(key, Kind::Float, [&](sqlite3_stmt* st) {
         // SQLite stores NaN as NULL.
-        v = sqlite3_column_type(st, 1) == SQLITE_NULL ? NAN : static_cast<float>(sqlite3_column_double(st, 1));
+        v = sqlite3_column_type(st, 1) == SQLITE_NULL
+                ? NAN
+                : static_cast<float>(sqlite3_column_double(st, 1));
     });
     return v;
 }
@@ -260,7 +275,8 @@ void Settings::SetInt(const std::string& key, int value) {
 }
 
 void Settings::SetFloat(const std::string& key, float value) {
-    Write(key, Kind::Float, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
+    Write(key, Kind::Float,
+          [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
 }
 
 void Settings::SetString(const std::string& key, const std::string& value) {
@@ -290,15 +306,18 @@ void Settings::DeleteAll() {
     Store* s = Ready("delete");
     if (!s) return;
     std::string error;
-    if (!Exec(s->db, "DELETE FROM settings", error)) Log::Error("settings: cannot delete all keys: " + error);
+    if (!Exec(s->db, "DELETE FROM settings", error))
+        Log::Error("settings: cannot delete all keys: " + error);
 }
 
 void Settings::Save() {
     Store* s = Ready("write-out");
     if (!s) return;
     int logFrames = 0, checkpointed = 0;
-    int rc = sqlite3_wal_checkpoint_v2(s->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &checkpointed);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY) Log::Error(std::string("settings: checkpoint failed: ") + sqlite3_errmsg(s->db));
+    int rc = sqlite3_wal_checkpoint_v2(s->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames,
+                                       &checkpointed);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        Log::Error(std::string("settings: checkpoint failed: ") + sqlite3_errmsg(s->db));
 }
 
 std::string Settings::DumpJson() {
@@ -306,19 +325,24 @@ std::string Settings::DumpJson() {
     Store* s = Ready("dump");
     if (!s) return out.dump();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s->db, "SELECT key, type, value FROM settings ORDER BY key", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(s->db, "SELECT key, type, value FROM settings ORDER BY key", -1, &st,
+                           nullptr) != SQLITE_OK) {
         Log::Error(std::string("settings: cannot list keys: ") + sqlite3_errmsg(s->db));
         return out.dump();
     }
     while (sqlite3_step(st) == SQLITE_ROW) {
-        std::string key(static_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        std::string key(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(st, 0)));
         Kind kind = static_cast<Kind>(sqlite3_column_int(st, 1));
         nlohmann::json value;
         switch (kind) {
-            case Kind::Int: value = sqlite3_column_int(st, 2); break;
+            case Kind::Int:
+                value = sqlite3_column_int(st, 2);
+                break;
             case Kind::Float:
-                value = sqlite3_column_type(st, 2) == SQLITE_NULL ? nlohmann::json(nullptr)
-                                                                   : FloatJson(static_cast<float>(sqlite3_column_double(st, 2)));
+                value = sqlite3_column_type(st, 2) == SQLITE_NULL
+                            ? nlohmann::json(nullptr)
+                            : FloatJson(static_cast<float>(sqlite3_column_double(st, 2)));
                 break;
             case Kind::String: {
                 auto p = static_cast<const char*>(sqlite3_column_blob(st, 2));

@@ -13,9 +13,13 @@ int CandleManager::GetCandleCount() {
     return CandleCount;
 }
 
-void CandleManager::IncrementCandleCount() { CandleCount = Settings::GetInt(Const::prefCandleCount, 0) + 1; }
+void CandleManager::IncrementCandleCount() {
+    CandleCount = Settings::GetInt(Const::prefCandleCount, 0) + 1;
+}
 
-void CandleManager::PlusCandleCount(int count) { CandleCount = Settings::GetInt(Const::prefCandleCount, 0) + count; }
+void CandleManager::PlusCandleCount(int count) {
+    CandleCount = Settings::GetInt(Const::prefCandleCount, 0) + count;
+}
 
 void CandleManager::SaveCandleCount() {
     Settings::SetInt(Const::prefCandleCount, CandleCount);

@@ -11,7 +11,9 @@ ClearStageController::ClearStageController() {
     clearStages.clearStageNos.push_back(0);
 }
 
-ClearStage ClearStageController::LoadClearList() { return StoredRecord::Load<ClearStage>(Const::prefClearStage); }
+ClearStage ClearStageController::LoadClearList() {
+    return StoredRecord::Load<ClearStage>(Const::prefClearStage);
+}
 
 void ClearStageController::SaveClearStage(int stageNo) {
     ClearStage stored = LoadClearList();

@@ -9,8 +9,9 @@ struct Const {
     static constexpr const char* prefWorldNum = "World";
     static constexpr const char* prefStageSelectPosY = "StSelectPosY";
     static constexpr const char* prefNoAds = "NoAds";
-    static constexpr const char* prefPlayCount = "PlayCount";  // reserved: nothing reads or writes it
-    static constexpr const char* prefSkinNum = "SkinNum";      // reserved: nothing reads or writes it
+    static constexpr const char* prefPlayCount =
+        "PlayCount";                                       // reserved: nothing reads or writes it
+    static constexpr const char* prefSkinNum = "SkinNum";  // reserved: nothing reads or writes it
     static constexpr const char* prefInventory = "Inventory";
     static constexpr const char* prefSelectSkin = "Skin";
     static constexpr const char* prefBgmVolume = "Volume";

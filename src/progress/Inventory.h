@@ -20,5 +20,7 @@ struct InventoryItem {
 struct Inventory {
     std::vector<InventoryItem> items;
 
-    static constexpr auto RecordFields() { return JsonRecord::Fields(JsonRecord::F("items", &Inventory::items)); }
+    static constexpr auto RecordFields() {
+        return JsonRecord::Fields(JsonRecord::F("items", &Inventory::items));
+    }
 };

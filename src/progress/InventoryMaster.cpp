@@ -20,7 +20,9 @@ void InventoryMaster::Awake() {
     Log::Info("初回起動、スキン獲得");
 }
 
-Inventory InventoryMaster::LoadInventory() { return StoredRecord::Load<Inventory>(Const::prefInventory); }
+Inventory InventoryMaster::LoadInventory() {
+    return StoredRecord::Load<Inventory>(Const::prefInventory);
+}
 
 bool InventoryMaster::IsExistItem(const std::string& itemName) const {
     return std::any_of(inventory.items.begin(), inventory.items.end(),

@@ -3,7 +3,8 @@
 
 #include "platform/log.h"
 
-std::string StoredRecord::KeepDamaged(const std::string& key, const std::string& text, const std::string& why) {
+std::string StoredRecord::KeepDamaged(const std::string& key, const std::string& text,
+                                      const std::string& why) {
     std::string backup = key + ".damaged";
     for (int n = 2;; ++n) {
         if (!Settings::HasKey(backup)) {

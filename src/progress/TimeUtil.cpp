@@ -6,4 +6,6 @@ int64_t TimeUtil::GetUnixTime(DateTime dateTime) {
     return (dateTime.microseconds - UnixEpoch.microseconds) / 1000000;
 }
 
-DateTime TimeUtil::GetDateTime(int64_t unixTime) { return DateTime{UnixEpoch.microseconds + unixTime * 1000000}; }
+DateTime TimeUtil::GetDateTime(int64_t unixTime) {
+    return DateTime{UnixEpoch.microseconds + unixTime * 1000000};
+}

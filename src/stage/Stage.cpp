@@ -27,23 +27,34 @@ std::optional<std::string> GimmickInfo::TemplatePath() const {
         return prefix + std::to_string(*n);
     };
     switch (type) {
-        case GIMMICK_TYPE::CHECKPOINT: return "Yokai/Checkpoint";
-        case GIMMICK_TYPE::FIRE: return "Yokai/Bluefire";
-        case GIMMICK_TYPE::MEDAMA: return "Yokai/Medama";
-        case GIMMICK_TYPE::BREAKWALL: return "Yokai/BreakWall";
-        case GIMMICK_TYPE::CANDLE: return "Yokai/Candle";
-        case GIMMICK_TYPE::ROCK: return numbered("Yokai/Rocks/Rock_");
+        case GIMMICK_TYPE::CHECKPOINT:
+            return "Yokai/Checkpoint";
+        case GIMMICK_TYPE::FIRE:
+            return "Yokai/Bluefire";
+        case GIMMICK_TYPE::MEDAMA:
+            return "Yokai/Medama";
+        case GIMMICK_TYPE::BREAKWALL:
+            return "Yokai/BreakWall";
+        case GIMMICK_TYPE::CANDLE:
+            return "Yokai/Candle";
+        case GIMMICK_TYPE::ROCK:
+            return numbered("Yokai/Rocks/Rock_");
         case GIMMICK_TYPE::BoundObj: {
             auto n = ParamInt(0);
             if (!n) return std::nullopt;
             if (*n == -1) return "Yokai/BoundWalls/boundWallCircle";
             return "Yokai/BoundWalls/boundWall_" + std::to_string(*n);
         }
-        case GIMMICK_TYPE::JUMP_ENEMY: return "Yokai/Enemys/JumpEnemy";
-        case GIMMICK_TYPE::CHASE_ENEMY: return "Yokai/Enemys/ChaseEnemy";
-        case GIMMICK_TYPE::INHALE_ENEMY: return "Yokai/Enemys/InhaleEnemy";
-        case GIMMICK_TYPE::DECORATION: return numbered("Yokai/Decoration/decoration_");
-        case GIMMICK_TYPE::LIMESTONE: return numbered("Yokai/Limestones/limestone_");
+        case GIMMICK_TYPE::JUMP_ENEMY:
+            return "Yokai/Enemys/JumpEnemy";
+        case GIMMICK_TYPE::CHASE_ENEMY:
+            return "Yokai/Enemys/ChaseEnemy";
+        case GIMMICK_TYPE::INHALE_ENEMY:
+            return "Yokai/Enemys/InhaleEnemy";
+        case GIMMICK_TYPE::DECORATION:
+            return numbered("Yokai/Decoration/decoration_");
+        case GIMMICK_TYPE::LIMESTONE:
+            return numbered("Yokai/Limestones/limestone_");
     }
     return std::string();  // a plain block
 }
@@ -56,10 +67,13 @@ std::optional<std::string> WallInfo::SideLetter() const {
 
 std::optional<std::string> WallInfo::TemplatePath() const {
     if (objParams.size() < 2) return std::nullopt;
-    return "Yokai/Walls/wall" + *SideLetter() + "_" + std::to_string(Numbers::TruncateToInt(objParams[1]));
+    return "Yokai/Walls/wall" + *SideLetter() + "_" +
+           std::to_string(Numbers::TruncateToInt(objParams[1]));
 }
 
-std::string Stage::ResourcePath(int stageNo) { return "Stage/stage" + Format::ZeroPadded(stageNo, 3); }
+std::string Stage::ResourcePath(int stageNo) {
+    return "Stage/stage" + Format::ZeroPadded(stageNo, 3);
+}
 
 std::optional<Stage> Stage::Load(int stageNo) { return LoadPath(ResourcePath(stageNo)); }
 

@@ -16,7 +16,9 @@ struct BallInfo {
 
     BallInfo() = default;
     explicit BallInfo(Vector2 pos_) : pos(pos_) {}
-    static constexpr auto RecordFields() { return JsonRecord::Fields(JsonRecord::F("pos", &BallInfo::pos)); }
+    static constexpr auto RecordFields() {
+        return JsonRecord::Fields(JsonRecord::F("pos", &BallInfo::pos));
+    }
 };
 
 struct GoalInfo {
@@ -25,10 +27,12 @@ struct GoalInfo {
     float rotateZ = 0;
 
     GoalInfo() = default;
-    GoalInfo(Vector2 pos_, Vector3 scale_, float rotateZ_) : pos(pos_), scale(scale_), rotateZ(rotateZ_) {}
+    GoalInfo(Vector2 pos_, Vector3 scale_, float rotateZ_)
+        : pos(pos_), scale(scale_), rotateZ(rotateZ_) {}
     static constexpr auto RecordFields() {
         using JsonRecord::F;
-        return JsonRecord::Fields(F("pos", &GoalInfo::pos), F("scale", &GoalInfo::scale), F("rotateZ", &GoalInfo::rotateZ));
+        return JsonRecord::Fields(F("pos", &GoalInfo::pos), F("scale", &GoalInfo::scale),
+                                  F("rotateZ", &GoalInfo::rotateZ));
     }
 };
 
@@ -58,10 +62,18 @@ struct GimmickInfo {
     std::vector<float> objParams;
 
     GimmickInfo() = default;
-    GimmickInfo(GIMMICK_TYPE type_, Vector2 pos_, float rotateZ_, float moveSpeedX_, float moveSpeedY_, float moveX_,
-                float moveY_, Vector3 size_, std::vector<float> param)
-        : type(type_), pos(pos_), rotateZ(rotateZ_), moveSpeedX(moveSpeedX_), moveSpeedY(moveSpeedY_), moveX(moveX_),
-          moveY(moveY_), size(size_), objParams(std::move(param)) {}
+    GimmickInfo(GIMMICK_TYPE type_, Vector2 pos_, float rotateZ_, float moveSpeedX_,
+                float moveSpeedY_, float moveX_, float moveY_, Vector3 size_,
+                std::vector<float> param)
+        : type(type_),
+          pos(pos_),
+          rotateZ(rotateZ_),
+          moveSpeedX(moveSpeedX_),
+          moveSpeedY(moveSpeedY_),
+          moveX(moveX_),
+          moveY(moveY_),
+          size(size_),
+          objParams(std::move(param)) {}
 
     // objParams[index] used as an integer (truncated toward zero); nothing when the entry
     // has too few parameters.
@@ -74,11 +86,12 @@ struct GimmickInfo {
 
     static constexpr auto RecordFields() {
         using JsonRecord::F;
-        return JsonRecord::Fields(F("type", &GimmickInfo::type), F("pos", &GimmickInfo::pos),
-                                  F("rotateZ", &GimmickInfo::rotateZ), F("moveSpeedX", &GimmickInfo::moveSpeedX),
-                                  F("moveSpeedY", &GimmickInfo::moveSpeedY), F("moveX", &GimmickInfo::moveX),
-                                  F("moveY", &GimmickInfo::moveY), F("size", &GimmickInfo::size),
-                                  F("objParams", &GimmickInfo::objParams));
+        return JsonRecord::Fields(
+            F("type", &GimmickInfo::type), F("pos", &GimmickInfo::pos),
+            F("rotateZ", &GimmickInfo::rotateZ), F("moveSpeedX", &GimmickInfo::moveSpeedX),
+            F("moveSpeedY", &GimmickInfo::moveSpeedY), F("moveX", &GimmickInfo::moveX),
+            F("moveY", &GimmickInfo::moveY), F("size", &GimmickInfo::size),
+            F("objParams", &GimmickInfo::objParams));
     }
 };
 
@@ -89,7 +102,8 @@ struct RopeInfo {
     RopeInfo() = default;
     RopeInfo(Vector2 pos_, bool isStart_) : pos(pos_), isStart(isStart_) {}
     static constexpr auto RecordFields() {
-        return JsonRecord::Fields(JsonRecord::F("pos", &RopeInfo::pos), JsonRecord::F("isStart", &RopeInfo::isStart));
+        return JsonRecord::Fields(JsonRecord::F("pos", &RopeInfo::pos),
+                                  JsonRecord::F("isStart", &RopeInfo::isStart));
     }
 };
 
@@ -102,7 +116,11 @@ struct WallInfo {
 
     WallInfo() = default;
     WallInfo(Vector2 pos_, float rotateY_, float rotateZ_, Vector3 size_, std::vector<float> param)
-        : pos(pos_), rotateY(rotateY_), rotateZ(rotateZ_), size(size_), objParams(std::move(param)) {}
+        : pos(pos_),
+          rotateY(rotateY_),
+          rotateZ(rotateZ_),
+          size(size_),
+          objParams(std::move(param)) {}
 
     // "L", "R" or "N" from objParams[0]; nothing when it is missing.
     std::optional<std::string> SideLetter() const;
@@ -127,8 +145,9 @@ struct Stage {
 
     static constexpr auto RecordFields() {
         using JsonRecord::F;
-        return JsonRecord::Fields(F("ball", &Stage::ball), F("goal", &Stage::goal), F("stagetype", &Stage::stagetype),
-                                  F("gimmicks", &Stage::gimmicks), F("ropes", &Stage::ropes), F("walls", &Stage::walls));
+        return JsonRecord::Fields(
+            F("ball", &Stage::ball), F("goal", &Stage::goal), F("stagetype", &Stage::stagetype),
+            F("gimmicks", &Stage::gimmicks), F("ropes", &Stage::ropes), F("walls", &Stage::walls));
     }
 
     // "Stage/stage" + stageNo formatted "000": 1 -> "Stage/stage001", 1000 -> "Stage/stage1000".

@@ -1,5 +1,7 @@
 // General facilities: seeded random draws and their ranges, number formats, regex
 // replacement, decimal parsing, truncation and calendar dates.
+#include "platform/facilities.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,13 +9,13 @@
 #include <limits>
 #include <set>
 
-#include "platform/facilities.h"
 #include "platform/log.h"
 
 TEST(RandomDraws, SameSeedSameSequence) {
     auto draw = [] {
         std::vector<float> v;
-        for (int i = 0; i < 20; ++i) v.push_back(Random::Range(-10.f, 10.f) + static_cast<float>(Random::Range(0, 100)));
+        for (int i = 0; i < 20; ++i)
+            v.push_back(Random::Range(-10.f, 10.f) + static_cast<float>(Random::Range(0, 100)));
         return v;
     };
     Random::SetSeed(42);
@@ -62,11 +64,15 @@ TEST(NumberFormats, ZeroPadded) {
         int digits;
         const char* text;
     } cases[] = {
-        {1, 3, "001"},   {45, 3, "045"},  {999, 3, "999"},   {1000, 3, "1000"}, {0, 3, "000"},
-        {-5, 3, "-005"}, {1, 2, "01"},    {12, 2, "12"},     {123, 2, "123"},   {12, 4, "0012"},
+        {1, 3, "001"},       {45, 3, "045"},
+        {999, 3, "999"},     {1000, 3, "1000"},
+        {0, 3, "000"},       {-5, 3, "-005"},
+        {1, 2, "01"},        {12, 2, "12"},
+        {123, 2, "123"},     {12, 4, "0012"},
         {12345, 4, "12345"}, {std::numeric_limits<int64_t>::min(), 3, "-9223372036854775808"},
     };
-    for (auto& c : cases) EXPECT_EQ(Format::ZeroPadded(c.value, c.digits), c.text) << c.value << " " << c.digits;
+    for (auto& c : cases)
+        EXPECT_EQ(Format::ZeroPadded(c.value, c.digits), c.text) << c.value << " " << c.digits;
 }
 
 TEST(NumberFormats, GeneralFormatOfAFloat) {
@@ -74,10 +80,20 @@ TEST(NumberFormats, GeneralFormatOfAFloat) {
         float value;
         const char* text;
     } cases[] = {
-        {1.4f, "1.4"},          {0.3f, "0.3"},          {0.f, "0"},        {-0.f, "-0"},
-        {100.f, "100"},         {-2.5f, "-2.5"},        {1234567.f, "1234567"},
-        {12345678.f, "1.234568E+07"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"},
-        {1.f / 3.f, "0.3333333"},     {NAN, "NaN"},     {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"},
+        {1.4f, "1.4"},
+        {0.3f, "0.3"},
+        {0.f, "0"},
+        {-0.f, "-0"},
+        {100.f, "100"},
+        {-2.5f, "-2.5"},
+        {1234567.f, "1234567"},
+        {12345678.f, "1.234568E+07"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1E-05"},
+        {1.f / 3.f, "0.3333333"},
+        {NAN, "NaN"},
+        {INFINITY, "Infinity"},
+        {-INFINITY, "-Infinity"},
     };
     for (auto& c : cases) EXPECT_EQ(Format::General(c.value), c.text) << c.value;
 }
@@ -98,9 +114,17 @@ TEST(DecimalParsing, IntegersAndNumbers) {
         const char* text;
         std::optional<int32_t> value;
     } ints[] = {
-        {"01", 1},         {"42", 42},       {" -7 ", -7},        {"+3", 3},
-        {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"", std::nullopt},
-        {"abc", std::nullopt}, {"12a", std::nullopt}, {"3.5", std::nullopt}, {"-", std::nullopt},
+        {"01", 1},
+        {"42", 42},
+        {" -7 ", -7},
+        {"+3", 3},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12a", std::nullopt},
+        {"3.5", std::nullopt},
+        {"-", std::nullopt},
     };
     for (auto& c : ints) EXPECT_EQ(Strings::ParseInt32(c.text), c.value) << '"' << c.text << '"';
     EXPECT_EQ(Strings::ParseInt64("1766449676"), 1766449676);
@@ -116,8 +140,13 @@ TEST(Truncation, FloatsUsedAsIntegersTruncateTowardZero) {
     struct Case {
         float value;
         int32_t expected;
-    } cases[] = {{2.9f, 2},   {-1.0f, -1}, {-0.5f, 0}, {-2.9f, -2}, {0.f, 0},
-                 {NAN, 0},    {1e10f, std::numeric_limits<int32_t>::max()},
+    } cases[] = {{2.9f, 2},
+                 {-1.0f, -1},
+                 {-0.5f, 0},
+                 {-2.9f, -2},
+                 {0.f, 0},
+                 {NAN, 0},
+                 {1e10f, std::numeric_limits<int32_t>::max()},
                  {-1e10f, std::numeric_limits<int32_t>::min()}};
     for (auto& c : cases) EXPECT_EQ(Numbers::TruncateToInt(c.value), c.expected) << c.value;
 }
@@ -136,7 +165,8 @@ TEST(DateTimes, CalendarFieldsRoundTripOnBothSidesOfTheEpoch) {
     for (auto& c : cases) {
         DateTime t = DateTime::Of(c.y, c.mo, c.d, c.h, c.mi, c.s, c.us);
         EXPECT_EQ(t.microseconds, c.micros) << c.y << "-" << c.mo << "-" << c.d;
-        EXPECT_EQ(std::vector<int>({t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second(), t.Microsecond()}),
+        EXPECT_EQ(std::vector<int>({t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second(),
+                                    t.Microsecond()}),
                   std::vector<int>({c.y, c.mo, c.d, c.h, c.mi, c.s, c.us}));
     }
     EXPECT_EQ(DateTime::Of(2025, 13, 1), DateTime::Of(2026, 1, 1));
@@ -148,8 +178,8 @@ TEST(DateTimes, NowIsTheLocalWallClock) {
     DateTime now = DateTime::Now();
     std::tm local{};
     localtime_r(&before, &local);
-    DateTime expected = DateTime::Of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                     local.tm_min, local.tm_sec);
+    DateTime expected = DateTime::Of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                     local.tm_hour, local.tm_min, local.tm_sec);
     EXPECT_GE(now.microseconds, expected.microseconds);
     EXPECT_LT(now.microseconds, expected.microseconds + 2000000);
 }

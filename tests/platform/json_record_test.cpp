@@ -1,8 +1,8 @@
 // JSON for plain records: compact output in declaration order, exact float text, and
 // reader errors that name the field while what came before the fault stands.
-#include <gtest/gtest.h>
-
 #include "platform/json_record.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 enum class Kind : int32_t { A = 0, B = 1 };
@@ -11,7 +11,8 @@ struct Entry {
     std::string label;
     Vector2 at;
     static constexpr auto RecordFields() {
-        return JsonRecord::Fields(JsonRecord::F("label", &Entry::label), JsonRecord::F("at", &Entry::at));
+        return JsonRecord::Fields(JsonRecord::F("label", &Entry::label),
+                                  JsonRecord::F("at", &Entry::at));
     }
 };
 
@@ -28,8 +29,9 @@ struct Sample {
     uint8_t small = 0;
     static constexpr auto RecordFields() {
         using JsonRecord::F;
-        return JsonRecord::Fields(F("zeta", &Sample::zeta), F("alpha", &Sample::alpha), F("flag", &Sample::flag),
-                                  F("kind", &Sample::kind), F("size", &Sample::size), F("maybe", &Sample::maybe),
+        return JsonRecord::Fields(F("zeta", &Sample::zeta), F("alpha", &Sample::alpha),
+                                  F("flag", &Sample::flag), F("kind", &Sample::kind),
+                                  F("size", &Sample::size), F("maybe", &Sample::maybe),
                                   F("entries", &Sample::entries), F("numbers", &Sample::numbers),
                                   F("small", &Sample::small));
     }
@@ -44,9 +46,10 @@ TEST(JsonRecord, CompactInDeclarationOrder) {
     s.kind = static_cast<Kind>(12);
     s.entries = {{"a\"b\n", {1.5f, -2}}, {"初回", {0, 0}}};
     s.numbers = {1, 2, 5};
-    EXPECT_EQ(JsonRecord::ToJson(s),
-              R"({"zeta":-3,"alpha":0.1,"flag":true,"kind":12,"size":[1,1,1],"maybe":null,)"
-              R"("entries":[{"label":"a\"b\n","at":[1.5,-2]},{"label":"初回","at":[0,0]}],"numbers":[1,2,5],"small":0})");
+    EXPECT_EQ(
+        JsonRecord::ToJson(s),
+        R"({"zeta":-3,"alpha":0.1,"flag":true,"kind":12,"size":[1,1,1],"maybe":null,)"
+        R"("entries":[{"label":"a\"b\n","at":[1.5,-2]},{"label":"初回","at":[0,0]}],"numbers":[1,2,5],"small":0})");
 }
 
 TEST(JsonRecord, RoundTripKeepsEveryValue) {
@@ -115,8 +118,8 @@ TEST(JsonRecord, WhatCameBeforeTheFaultStands) {
     Sample s;
     std::string error;
     EXPECT_FALSE(JsonRecord::FromJson(
-        R"({"zeta":4,"entries":[{"label":"first"},{"label":"second","at":"bad"},{"label":"third"}],"numbers":[1]})", s,
-        &error));
+        R"({"zeta":4,"entries":[{"label":"first"},{"label":"second","at":"bad"},{"label":"third"}],"numbers":[1]})",
+        s, &error));
     EXPECT_EQ(error, "/entries/1/at: expected an array of 2 numbers");
     EXPECT_EQ(s.zeta, 4);
     ASSERT_EQ(s.entries.size(), 1u);

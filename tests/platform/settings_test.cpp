@@ -1,5 +1,7 @@
 // Stored settings on a real SQLite file: typed values across reopening, durability against
 // a killed process, the explicit write-out, and damaged databases kept aside.
+#include "platform/settings.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 
 #include "platform/log.h"
-#include "platform/settings.h"
 #include "support/temp_assets.h"
 
 namespace fs = std::filesystem;
@@ -71,10 +72,11 @@ TEST_F(SettingsStore, ValuesKeepTheirTypesAcrossReopening) {
     EXPECT_TRUE(Settings::HasKey("Empty"));
     EXPECT_EQ(Settings::GetString("Empty", "x"), "");
     EXPECT_EQ(Settings::GetString("Text"), "初回起動 \"quoted\"\n");
-    EXPECT_EQ(Settings::DumpJson(),
-              R"({"Candle":{"type":"int","value":-20},"Empty":{"type":"string","value":""},)"
-              R"("Skin":{"type":"string","value":"01"},"StSelectPosY":{"type":"float","value":0.3},)"
-              R"("Text":{"type":"string","value":"初回起動 \"quoted\"\n"}})");
+    EXPECT_EQ(
+        Settings::DumpJson(),
+        R"({"Candle":{"type":"int","value":-20},"Empty":{"type":"string","value":""},)"
+        R"("Skin":{"type":"string","value":"01"},"StSelectPosY":{"type":"float","value":0.3},)"
+        R"("Text":{"type":"string","value":"初回起動 \"quoted\"\n"}})");
 }
 
 TEST_F(SettingsStore, AbsentKeysReadTheirDefaultAndDeleteRemoves) {
@@ -159,7 +161,8 @@ TEST(SettingsDurability, KilledWriterLosesNothingItReported) {
     }
     close(pipefd[1]);
     int last = 0;
-    while (last < 40) ASSERT_EQ(read(pipefd[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    while (last < 40)
+        ASSERT_EQ(read(pipefd[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -182,6 +185,7 @@ struct Damage {
     const char* name;
     void (*apply)(const std::string& dbFile);
 };
+inline void PrintTo(const Damage& v, std::ostream* os) { *os << v.name; }
 
 class DamagedDatabase : public ::testing::TestWithParam<Damage> {};
 
@@ -189,7 +193,8 @@ TEST_P(DamagedDatabase, IsKeptAsideAndAFreshStoreWorks) {
     TempDir dir;
     Log::SetDestination("");
     ASSERT_TRUE(Settings::Open(dir.path()));
-    for (int i = 0; i < 200; ++i) Settings::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    for (int i = 0; i < 200; ++i)
+        Settings::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
     Settings::Close();
     GetParam().apply(dir / "settings.db");
     std::string damagedBytes = ReadBytes(dir / "settings.db");
@@ -210,32 +215,35 @@ TEST_P(DamagedDatabase, IsKeptAsideAndAFreshStoreWorks) {
     Settings::Close();
 
     // A second damaged file in the same second is kept beside the first, not over it.
-    std::ofstream(dir / "settings.db", std::ios::binary | std::ios::trunc) << "second damage, not a database file";
+    std::ofstream(dir / "settings.db", std::ios::binary | std::ios::trunc)
+        << "second damage, not a database file";
     EXPECT_FALSE(Settings::Open(dir.path()));
     Settings::Close();
     copies = DamagedCopies(dir.path());
     ASSERT_EQ(copies.size(), 2u);
-    bool firstKept = ReadBytes(copies[0].string()) == damagedBytes || ReadBytes(copies[1].string()) == damagedBytes;
+    bool firstKept = ReadBytes(copies[0].string()) == damagedBytes ||
+                     ReadBytes(copies[1].string()) == damagedBytes;
     EXPECT_TRUE(firstKept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedDatabase,
-    ::testing::Values(
-        Damage{"NotADatabase",
-               [](const std::string& f) {
-                   std::ofstream(f, std::ios::binary | std::ios::trunc) << "{\"Skin\":\"01\"} this is no database";
-               }},
-        Damage{"CorruptPages",
-               [](const std::string& f) {
-                   // Keep the header, scribble over the b-tree pages.
-                   std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
-                   io.seekp(4096 + 8);
-                   std::string junk(3 * 4096, '\x5a');
-                   io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-               }},
-        Damage{"Truncated",
-               [](const std::string& f) { fs::resize_file(f, 4096 + 100); }}),
+    ::testing::Values(Damage{"NotADatabase",
+                             [](const std::string& f) {
+                                 std::ofstream(f, std::ios::binary | std::ios::trunc)
+                                     << "{\"Skin\":\"01\"} this is no database";
+                             }},
+                      Damage{"CorruptPages",
+                             [](const std::string& f) {
+                                 // Keep the header, scribble over the b-tree pages.
+                                 std::fstream io(f,
+                                                 std::ios::binary | std::ios::in | std::ios::out);
+                                 io.seekp(4096 + 8);
+                                 std::string junk(3 * 4096, '\x5a');
+                                 io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                             }},
+                      Damage{"Truncated",
+                             [](const std::string& f) { fs::resize_file(f, 4096 + 100); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsOpen, UnusableDirectoryStillGivesAWorkingSessionStore) {

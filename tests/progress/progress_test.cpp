@@ -33,7 +33,8 @@ protected:
     std::string Stored(const char* key) { return Settings::GetString(key, "<absent>"); }
     int ErrorLines() {
         auto& r = Log::Recent();
-        return static_cast<int>(std::count_if(r.begin(), r.end(), [](auto& l) { return l.rfind("error: ", 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(r.begin(), r.end(), [](auto& l) { return l.rfind("error: ", 0) == 0; }));
     }
     TempDir data;
 };
@@ -58,7 +59,9 @@ TEST(Keys, ConstNamesEveryStoredKey) {
 TEST_F(StoredProgress, EmptyStoreHoldsOnlyTheInMemoryZero) {
     ClearStageController c;
     EXPECT_EQ(c.clearStages.clearStageNos, std::vector<int32_t>{0});
-    EXPECT_EQ(*std::max_element(c.clearStages.clearStageNos.begin(), c.clearStages.clearStageNos.end()), 0);
+    EXPECT_EQ(
+        *std::max_element(c.clearStages.clearStageNos.begin(), c.clearStages.clearStageNos.end()),
+        0);
     EXPECT_TRUE(c.LoadClearList().clearStageNos.empty());
     EXPECT_FALSE(Settings::HasKey("ClearStage"));  // the 0 is never stored
 }
@@ -125,7 +128,9 @@ class InventoryScene : public StoredProgress {
 protected:
     void SetUp() override {
         StoredProgress::SetUp();
-        assets.Write("Scenes/Inv.json", R"({"objects":[{"name":"Inventory","components":[{"type":"InventoryMaster"}]}]})");
+        assets.Write(
+            "Scenes/Inv.json",
+            R"({"objects":[{"name":"Inventory","components":[{"type":"InventoryMaster"}]}]})");
         world = std::make_unique<World>(assets.root());
     }
     void TearDown() override {
@@ -167,7 +172,8 @@ TEST_F(InventoryScene, LaterStartsWriteNothing) {
 }
 
 TEST_F(InventoryScene, AddWritesAlwaysDeleteOnlyWhenOwned) {
-    const std::string spaced = R"({ "items": [ {"itemName":"01"}, {"itemName":"04"}, {"itemName":"04"} ] })";
+    const std::string spaced =
+        R"({ "items": [ {"itemName":"01"}, {"itemName":"04"}, {"itemName":"04"} ] })";
     Settings::SetString("Inventory", spaced);
     auto* inv = Start();
     ASSERT_NE(inv, nullptr);
@@ -178,7 +184,8 @@ TEST_F(InventoryScene, AddWritesAlwaysDeleteOnlyWhenOwned) {
 
     inv->AddItem("01");  // owned: the list stays, the write still happens
     Reopen();
-    EXPECT_EQ(Stored("Inventory"), R"({"items":[{"itemName":"01"},{"itemName":"04"},{"itemName":"04"}]})");
+    EXPECT_EQ(Stored("Inventory"),
+              R"({"items":[{"itemName":"01"},{"itemName":"04"},{"itemName":"04"}]})");
 
     EXPECT_TRUE(inv->DeleteItem("04"));  // every item of that name
     inv->AddItem("12");
@@ -191,8 +198,10 @@ struct DamagedValue {
     const char* name;
     const char* text;
 };
+inline void PrintTo(const DamagedValue& v, std::ostream* os) { *os << v.name; }
 
-class DamagedClearStage : public StoredProgress, public ::testing::WithParamInterface<DamagedValue> {};
+class DamagedClearStage : public StoredProgress,
+                          public ::testing::WithParamInterface<DamagedValue> {};
 
 TEST_P(DamagedClearStage, IsKeptAsideAndTheGameCarriesOn) {
     const std::string damaged = GetParam().text;
@@ -213,7 +222,8 @@ TEST_P(DamagedClearStage, IsKeptAsideAndTheGameCarriesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Values, DamagedClearStage,
                          ::testing::Values(DamagedValue{"BrokenJson", R"({"clearStageNos":[1,2)"},
-                                           DamagedValue{"WrongType", R"({"clearStageNos":[1,"2"]})"},
+                                           DamagedValue{"WrongType",
+                                                        R"({"clearStageNos":[1,"2"]})"},
                                            DamagedValue{"NotAnObject", "[1,2,5]"},
                                            DamagedValue{"Garbage", "\x01\x02 not json"}),
                          [](const auto& info) { return std::string(info.param.name); });
