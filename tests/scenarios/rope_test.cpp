@@ -334,3 +334,32 @@ TEST_F(Ropes, BreakingTwiceActsOnce) {
     EXPECT_TRUE(rope->gameObject() && !rope->gameObject()->pendingDestroy());
 }
 }  // namespace
+
+namespace {
+// The snap practice scenes keep their anchors out of the stage controller's start-up clean-up
+// and switch them on just after it.
+TEST_F(Ropes, SnapScenesRevealTheirAnchorsAfterStartUpAndJoinThem) {
+    struct Case {
+        const char* scene;
+        MODE mode;
+    } cases[] = {{"snapDraw", MODE::SNAP_DRAW},
+                 {"snapDrawNotDestroyed", MODE::SNAP_DRAW_NOTDESTROYED},
+                 {"snapDrawAlwaysCollision", MODE::SNAP_DRAW_ALWAYSCOLLISION}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Load(c.scene);
+        EXPECT_EQ(gm->mode, c.mode);
+        StepSeconds(0.3f);
+        ASSERT_EQ(AnchorsNow().size(), 8u);
+        Click("Canvas/StartPanel/Card/StartButton");
+        Step(1);
+        Vector3 a = FindObject("SnapAnchors/Anchors/Anchor2")->transform().position();
+        Vector3 b = FindObject("SnapAnchors/Anchors/Anchor3")->transform().position();
+        Drag(a.xy(), b.xy());
+        Release(b.xy());
+        ASSERT_EQ(RopesNow().size(), 1u);
+        EXPECT_FALSE(RopesNow()[0]->isStretching);
+        EXPECT_TRUE(RopesNow()[0]->endRC);
+    }
+}
+}  // namespace
