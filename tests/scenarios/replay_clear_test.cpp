@@ -84,3 +84,22 @@ TEST(ReplayExecutable, BadOptionsAndReplaysExitWithCodeTwoAndOneLine) {
     EXPECT_NE(out.find("unknown type \"jump\""), std::string::npos) << out;
 }
 }  // namespace
+
+namespace {
+TEST(ReplayExecutable, RecordingWritesThePointerEventsItSaw) {
+    TempDir data;
+    std::string out = data / "recorded.json";
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --scene main --replay " + kReplay +
+                      " --record " + out + " --frames 120 --data-dir " + data.path() + " --log " + (data / "log.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string err;
+    auto original = Replay::Load(kReplay, err);
+    auto recorded = Replay::Load(out, err);
+    ASSERT_TRUE(original && recorded) << err;
+    std::vector<std::string> want, got;
+    for (auto& e : original->events())
+        if (e.type != "click" && e.frame <= 120) want.push_back(std::to_string(e.frame) + e.type);
+    for (auto& e : recorded->events()) got.push_back(std::to_string(e.frame) + e.type);
+    EXPECT_EQ(got, want);
+}
+}  // namespace
