@@ -338,7 +338,16 @@ PhysicsWorld::PhysicsWorld(World& w)
         fixedStep_ = 0.02f;
     }
     world_->SetContactListener(this);
-    world_->SetContactFilter(this);
+    // Box2D's own category/mask test is the cheapest; it has 16 bits, which covers a project
+    // of up to 16 layers. Beyond that the matrix is looked up per pair.
+    const auto& m = w.project().collides;
+    if (m.size() <= 16) {
+        for (size_t a = 0; a < m.size(); ++a)
+            for (size_t b = 0; b < m[a].size() && b < 16; ++b)
+                if (m[a][b]) layerMasks_[a] |= static_cast<uint16>(1u << b);
+    } else {
+        world_->SetContactFilter(this);
+    }
     g_physics = this;
 }
 
@@ -503,7 +512,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
         }
     }
     bool placementChanged = !im.stamp.Matches(t);
-    if (!im.attached) {
+    if (!im.attached && (!im.ownBody || placementChanged)) {
         // A static collider gets a static body of its own at its object's placement.
         Vector3 p = t.position();
         b2Vec2 pos{p.x, p.y};
@@ -515,7 +524,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
             d.angle = angle;
             im.ownBody = world_->CreateBody(&d);
             im.shapeChanged = true;
-        } else if (placementChanged && (pos != im.ownBody->GetPosition() || angle != im.ownBody->GetAngle())) {
+        } else if (pos != im.ownBody->GetPosition() || angle != im.ownBody->GetAngle()) {
             im.ownBody->SetTransform(pos, angle);
             for (b2Fixture* f : im.fixtures) WakeAround(f);
         }
@@ -526,7 +535,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
     int layer = c.gameObject()->layer();
     if (layer != im.layer) {
         im.layer = layer;
-        for (b2Fixture* f : im.fixtures) f->Refilter();
+        for (b2Fixture* f : im.fixtures) f->SetFilterData(FilterFor(layer));
     }
     if (!im.shapeChanged && !placementChanged) return;
     auto shapes = ShapesInBodyFrame(c, body->GetTransform());
@@ -562,6 +571,7 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, b2Body* body, std::vector<Collid
         fd.restitution = std::max(0.f, c.bounciness());
         fd.isSensor = c.isTrigger();
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        fd.filter = FilterFor(im.layer);
         b2CircleShape circle;
         b2PolygonShape polygon;
         b2EdgeShape edge;
@@ -777,6 +787,15 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
             break;
     }
     pairs_.erase(it);
+}
+
+b2Filter PhysicsWorld::FilterFor(int layer) const {
+    b2Filter f;
+    if (layer >= 0 && layer < 16) {
+        f.categoryBits = static_cast<uint16>(1u << layer);
+        f.maskBits = layerMasks_[layer];
+    }  // with more layers the default all-bits filter stands and ShouldCollide decides
+    return f;
 }
 
 bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {

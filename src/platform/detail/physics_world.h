@@ -132,6 +132,7 @@ private:
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    b2Filter FilterFor(int layer) const;
 
     void CreateBody(Rigidbody2D& rb);
     void SyncBody(Rigidbody2D& rb);
@@ -166,5 +167,6 @@ private:
     std::deque<Event> events_;
     std::vector<Event> immediate_;  // exits of disabled or destroyed colliders, sent once Box2D returns
     int syncDepth_ = 0;
+    uint16 layerMasks_[16] = {};  // per layer: the layers it collides with
     bool delivering_ = false;
 };
