@@ -108,6 +108,23 @@ TEST_F(RenderFixture, TiledModeRepeatsAlongTheStretchedAxis) {
     ExpectColor(At(kCentre + 60, y0 + 45), {0, 255, 0});
 }
 
+TEST_F(RenderFixture, SlicedModeKeepsTheBorderWhileStretching) {
+    // A 100 px square: 20 px red border, green middle; 4 x 1 units drawn.
+    assets.Write("Sprites/Framed.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                 "<rect width='100' height='100' fill='#FF0000'/><rect x='20' y='20' width='60' height='60' fill='#00FF00'/></svg>");
+    assets.Write("Sprites/Framed.sprite.json", R"({"border": [20, 20, 20, 20]})");
+    LoadScene(R"({"name":"Sliced","position":[0,2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1],"drawMode":2}]},
+                 {"name":"Stretched","position":[0,-2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1]}]})");
+    Shoot();
+    // 4 units = 80 px from x 60 to 140. Sliced: the border stays 0.2 units (4 px).
+    ExpectColor(At(61, kCentre + 40), {255, 0, 0});
+    ExpectColor(At(70, kCentre + 40), {0, 255, 0});
+    ExpectColor(At(kCentre, kCentre + 40), {0, 255, 0});
+    // Stretched: the border grows to 16 px.
+    ExpectColor(At(70, kCentre - 40), {255, 0, 0});
+}
+
 TEST_F(RenderFixture, SpritesOfAScreenShareFewTextures) {
     std::string objs;
     for (int i = 0; i < 30; ++i) {
