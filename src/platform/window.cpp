@@ -230,6 +230,7 @@ bool Display::Init(bool headless, int width, int height) {
     RenderBackend::SetRenderer(d.renderer);
     RenderBackend::SetSoftTarget(d.surface);
     RenderBackend::afterDraw = AfterDraw;
+    RenderBackend::interpolate = !headless;
     d.lastEnd = SDL_GetPerformanceCounter();
     return true;
 }
@@ -241,6 +242,7 @@ void Display::Shutdown() {
     RenderBackend::SetRenderer(nullptr);
     RenderBackend::SetSoftTarget(nullptr);
     RenderBackend::afterDraw = nullptr;
+    RenderBackend::interpolate = false;
     if (d.target) SDL_DestroyTexture(d.target);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.surface) SDL_FreeSurface(d.surface);

@@ -51,6 +51,9 @@ int targetHeight();
 void DrawFrame();
 // Called by the display after a frame is drawn (windowed: presents; headless: nothing).
 extern std::function<void()> afterDraw;
+// Windowed: bodies are drawn between their physics steps (headless frames show them exactly
+// where the physics put them).
+extern bool interpolate;
 
 // Registered drawers and this frame's one-shot items (kept by graphics.cpp).
 struct DrawerEntry {
