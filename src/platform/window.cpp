@@ -27,6 +27,7 @@ struct DisplayState {
     bool anyRendered = false;
     bool vsync = false;
     bool minimized = false, focused = true, background = false;
+    bool away = false;  // the pause state last derived from the above
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
     Uint64 lastEnd = 0;
@@ -38,9 +39,14 @@ DisplayState& D() {
 
 long CurrentFrame() { return World::HasCurrent() ? World::Current().frameCount : 0; }
 
+// Only a change of the window's own state pauses or resumes, so a pause set elsewhere (a
+// replayed pause event) is not undone by an unrelated window event.
 void UpdatePause() {
     auto& d = D();
-    Application::SetPaused(d.minimized || !d.focused || d.background);
+    bool away = d.minimized || !d.focused || d.background;
+    if (away == d.away) return;
+    d.away = away;
+    Application::SetPaused(away);
 }
 
 bool MakeTarget() {

@@ -120,6 +120,14 @@ TEST_F(DisplayEvents, MinimisingOrLosingFocusPausesAndComingBackResumes) {
     EXPECT_TRUE(Application::isPaused());
 }
 
+TEST_F(DisplayEvents, UnrelatedWindowEventsLeaveAPauseSetElsewhere) {
+    Application::SetPaused(true);  // e.g. a replayed pause
+    Window(SDL_WINDOWEVENT_MOVED);
+    Window(SDL_WINDOWEVENT_ENTER);
+    Step();
+    EXPECT_TRUE(Application::isPaused());
+}
+
 TEST_F(DisplayEvents, QuitEventAsksTheApplicationToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;
