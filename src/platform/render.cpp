@@ -495,7 +495,7 @@ private:
             uv = {0.5f, 0.5f, 0, 0};
         }
         SpriteImage* img = sprite->image.get();
-        if (!img || !img->surface) return false;
+        if (!img || !RenderBackend::EnsurePixels(*img)) return false;
         float s = img->rasterScale;
         float imgH = float(img->surface->h);
         // The sprite's rect in the picture's pixels, y down from the picture's top.
@@ -647,7 +647,7 @@ void RenderBackend::ReleaseTextures() {
 bool RenderBackend::Upload(SpriteImage& img) {
     auto& b = B();
     if (img.generation == b.generation && img.texture) return true;
-    if (!b.renderer || !img.surface) return false;
+    if (!b.renderer || !EnsurePixels(img)) return false;
     if (img.generation == b.generation && !img.texture) return false;  // failed before
     img.generation = b.generation;
     img.texture = nullptr;

@@ -1,5 +1,6 @@
 // Offscreen rendering of sprite renderers: placement, colour and alpha, sorting, tiling,
 // flipping; and loading sprites, sheets and broken files.
+#include "platform/detail/render_backend.h"
 #include "platform/scene.h"
 #include "render_support.h"
 
@@ -140,6 +141,20 @@ TEST_F(RenderFixture, SpritesOfAScreenShareFewTextures) {
     // Every small picture lives on one atlas page: one texture, one draw call.
     EXPECT_EQ(Graphics::lastFrameStats().textureSwitches, 1);
     EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 1);
+}
+
+TEST_F(RenderFixture, PicturesAreRasterisedOnlyWhenFirstDrawn) {
+    // Headless runs that never draw (most tests) pay nothing for SVG rasterising.
+    LoadScene(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    const SpriteRef& s = FindObject("S")->GetComponent<SpriteRenderer>()->sprite;
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->image->surface, nullptr);
+    EXPECT_EQ(s->size(), Vector2(1, 1));  // the size comes from the root element
+    world->Frame(1 / 60.f);
+    EXPECT_EQ(s->image->surface, nullptr);
+    Shoot();
+    ASSERT_NE(s->image->surface, nullptr);
+    ExpectColor(At(kCentre, kCentre), {255, 0, 0});
 }
 
 TEST_F(RenderFixture, SheetSpritesLoadInOrderByNameAndByEntryPath) {
