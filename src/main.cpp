@@ -1,2 +1,223 @@
-// The executable: options, window or headless, the frame loop.
-int main() { return 0; }
+// The executable: options, window or headless, the frame loop, and the automation
+// interface (replays, recording, dumps, screenshots) our tests and bug reports use.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/replay.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/world.h"
+#include "platform/detail/scene_io.h"
+#include "host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kUsage =
+    "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
+    "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
+    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n";
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::optional<float> frameTime;
+    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot;
+    std::optional<int> stage;
+    std::optional<unsigned> seed;
+};
+
+bool ParseNumber(const std::string& s, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || errno) return false;
+    out = v;
+    return true;
+}
+
+// Returns an error line, or empty when the options are good.
+std::string ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return "--frames needs a whole number of frames";
+            o.frames = n;
+        } else if (a == "--frame-time") {
+            if (!value(v)) return "--frame-time needs seconds";
+            char* end = nullptr;
+            float f = std::strtof(v.c_str(), &end);
+            if (*end || !(f > 0) || f > 1) return "--frame-time needs seconds between 0 and 1";
+            o.frameTime = f;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir needs a directory";
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
+        } else if (a == "--stage") {
+            if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 100000) return "--stage needs a stage number from 1";
+            o.stage = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, n) || n < 0 || n > 4294967295L) return "--seed needs a whole number";
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return "--replay needs a file";
+        } else if (a == "--record") {
+            if (!value(o.record)) return "--record needs a file";
+        } else if (a == "--log") {
+            if (!value(o.log)) return "--log needs a file or -";
+        } else if (a == "--dump-settings") {
+            if (!value(o.dumpSettings)) return "--dump-settings needs a file or -";
+        } else if (a == "--dump-scene") {
+            if (!value(o.dumpScene)) return "--dump-scene needs a file or -";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return "--screenshot needs a PNG file";
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    return {};
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/sunrise";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/sunrise";
+    return "sunrise-data";
+}
+
+std::string AssetRoot(const char* argv0) {
+    if (const char* env = std::getenv("SUNRISE_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path beside = fs::path(argv0).parent_path() / "assets";
+    if (fs::is_regular_file(beside / "project.json", ec)) return beside.string();
+#ifdef SUNRISE_ASSET_DIR
+    return SUNRISE_ASSET_DIR;
+#else
+    return "assets";
+#endif
+}
+
+bool WriteOut(const std::string& target, const std::string& text) {
+    if (target == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    std::ofstream out(target);
+    out << text << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (std::string err = ParseOptions(argc, argv, opt); !err.empty()) {
+        std::fprintf(stderr, "sunrise: %s\n%s", err.c_str(), kUsage);
+        return 2;
+    }
+    std::optional<Replay> replay;
+    if (!opt.replay.empty()) {
+        std::string err;
+        replay = Replay::Load(opt.replay, err);
+        if (!replay) {
+            std::fprintf(stderr, "sunrise: %s\n", err.c_str());
+            return 2;
+        }
+    }
+    // When everything goes to stdout, keep the log off it so dumps stay parseable JSON.
+    std::string logTarget = opt.log;
+    if (logTarget == "-" && (opt.dumpSettings == "-" || opt.dumpScene == "-")) logTarget = "";
+    Log::SetDestination(logTarget);
+
+    std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
+        return 2;
+    }
+    Application::SetDataDir(dataDir);
+    Application::SetHeadless(opt.headless);
+    Settings::Open(dataDir);
+    float frameTime = opt.frameTime.value_or(1.0f / 60.0f);
+
+    int status = 0;
+    {
+        World world(AssetRoot(argv[0]));
+        LaunchOptions launch;
+        launch.seed = opt.seed;
+        launch.stage = opt.stage;
+        launch.headless = opt.headless;
+        launch.screenshot = !opt.screenshot.empty();
+        if (!StartHost(launch)) {
+            std::fprintf(stderr, "sunrise: cannot start the display\n");
+            Settings::Close();
+            return 1;
+        }
+        const auto& order = world.project().scenes;
+        std::string first = !opt.scene.empty() ? opt.scene : (order.empty() ? "main" : order.front());
+        if (!world.LoadSceneNow(first)) {
+            std::fprintf(stderr, "sunrise: cannot load scene %s\n", first.c_str());
+            status = 2;
+        }
+
+        Replay recording;
+        if (!opt.record.empty()) StartRecording(&recording, &world);
+
+        float measured = 1.0f / 60.0f;
+        for (long frame = 1; status == 0; ++frame) {
+            if (opt.frames >= 0 && frame > opt.frames) break;
+            if (Application::quitRequested()) break;
+            bool lastFrame = opt.frames >= 0 && frame == opt.frames;
+            PumpHostEvents();
+            if (replay)
+                for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
+            float dt = frameTime;
+            if (!opt.headless && !opt.frameTime) {
+                dt = measured;
+                if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, breakpoint) is not a time jump
+                if (dt <= 0) dt = 1.0f / 60.0f;
+            }
+            if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
+            world.Frame(dt);
+            measured = EndHostFrame();
+        }
+        if (!opt.screenshot.empty() && !SaveHostScreenshot(opt.screenshot)) {
+            std::fprintf(stderr, "sunrise: cannot write screenshot %s\n", opt.screenshot.c_str());
+            status = status ? status : 1;
+        }
+        if (!opt.record.empty()) {
+            StopRecording();
+            if (!recording.Save(opt.record)) std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
+        }
+        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpObjects(world).dump(1));
+        Settings::Save();
+        if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
+        StopHost();
+    }
+    Settings::Close();
+    return status;
+}

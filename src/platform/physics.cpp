@@ -709,6 +709,9 @@ void PhysicsWorld::ChangeBodyType(Rigidbody2D& rb) {
     EndMode prev = endMode_;
     endMode_ = EndMode::Suspend;  // touching pairs that survive the switch report nothing
     im.body->SetType(ToB2(rb.bodyType_));
+    // SetType only finds the new contacts after the next step; a no-op teleport makes Box2D
+    // look before it, so that a pair still touching is seen as one contact.
+    im.body->SetTransform(im.body->GetPosition(), im.body->GetAngle());
     endMode_ = prev;
 }
 

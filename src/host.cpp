@@ -1,0 +1,60 @@
+// Executable glue; see host.h.
+#include "host.h"
+
+#include "platform/app.h"
+#include "platform/camera.h"
+#include "platform/facilities.h"
+#include "platform/input.h"
+#include "platform/replay.h"
+#include "platform/window.h"
+#include "platform/world.h"
+#include "play/GameMaster.h"
+
+namespace {
+Replay* g_recording = nullptr;
+World* g_recordWorld = nullptr;
+
+void Record(const char* type, Vector2 pos) {
+    if (!g_recording || !g_recordWorld) return;
+    ReplayEvent e;
+    e.frame = g_recordWorld->frameCount + 1;
+    e.type = type;
+    e.pos = pos;
+    g_recording->Add(e);
+}
+}  // namespace
+
+bool StartHost(const LaunchOptions& options) {
+    if (options.seed) Random::SetSeed(*options.seed);
+    if (options.stage) {
+        // As the stage-select map starts a stage.
+        GameMaster::stageNo = *options.stage;
+        GameMaster::createStage = true;
+    }
+    return Display::Init(options.headless);
+}
+
+void PumpHostEvents() { Display::PumpEvents(); }
+void RequestHostRender() { Display::RequestRender(); }
+float EndHostFrame() { return Display::EndFrame(); }
+bool SaveHostScreenshot(const std::string& pngPath) { return Display::SaveScreenshot(pngPath); }
+void StopHost() { Display::Shutdown(); }
+
+void StartRecording(Replay* into, World* world) {
+    g_recording = into;
+    g_recordWorld = world;
+    Input::SetRecorder(&Record);
+}
+
+void StopRecording() {
+    Input::SetRecorder(nullptr);
+    g_recording = nullptr;
+    g_recordWorld = nullptr;
+}
+
+Vector2 WorldToScreenOfMainCamera(Vector2 world) {
+    Camera* cam = Camera::main();
+    if (!cam) return world;
+    Vector3 s = cam->WorldToScreenPoint({world.x, world.y, 0});
+    return {s.x, s.y};
+}

@@ -1,0 +1,34 @@
+// The executable's glue between the frame loop and the display, the UI and the game:
+// start-up options that the stage-select map would otherwise set, window events,
+// rendering requests, screenshots and input recording.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+class Replay;
+class World;
+
+struct LaunchOptions {
+    std::optional<unsigned> seed;
+    std::optional<int> stage;
+    bool headless = false;
+    bool screenshot = false;
+};
+
+bool StartHost(const LaunchOptions& options);
+void PumpHostEvents();
+void RequestHostRender();
+// Waits out the rest of a windowed frame; returns the seconds since the previous frame.
+float EndHostFrame();
+bool SaveHostScreenshot(const std::string& pngPath);
+void StopHost();
+
+// Records pointer, back, pause and resume events into `into` at the frame they apply to.
+void StartRecording(Replay* into, World* world);
+void StopRecording();
+
+// World point to screen pixels through the main camera (identity without a camera).
+Vector2 WorldToScreenOfMainCamera(Vector2 world);

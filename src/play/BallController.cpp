@@ -1,0 +1,245 @@
+// Thrown objects.
+#include "play/BallController.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "feedback/SeManager.h"
+#include "feedback/VibrateScript.h"
+#include "platform/app.h"
+#include "platform/facilities.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "play/GameMaster.h"
+#include "progress/Const.h"
+
+SUNRISE_DEFINE_TYPE(BallController, Behaviour,
+                    .Field("gravityScale", &BallController::gravityScale)
+                    .Field("hitEffectObj", &BallController::hitEffectObj)
+                    .Field("explosionObj", &BallController::explosionObj)
+                    .Field("pukupukuEffect", &BallController::pukupukuEffect)
+                    .Field("clearEffect", &BallController::clearEffect)
+                    .Field("failEffect", &BallController::failEffect)
+                    .Field("fallFailEffect", &BallController::fallFailEffect)
+                    .Field("firstjump", &BallController::firstjump)
+                    .Field("cantExplode", &BallController::cantExplode)
+                    .Field("vx", &BallController::vx)
+                    .Field("vy", &BallController::vy)
+                    .Field("maxspeed", &BallController::maxspeed)
+                    .Field("isVibrate", &BallController::isVibrate)
+                    .Field("status", &BallController::status)
+                    .Method("SetSkin", &BallController::SetSkin)
+                    .Method("Initialize", &BallController::Initialize)
+                    .Method("SetStart", &BallController::SetStart)
+                    .Method("NotBomb", &BallController::NotBomb)
+                    .Method("Explode", &BallController::Explode)
+                    .Method("ExplodeDelay", &BallController::ExplodeDelay))
+
+namespace {
+SeManager* Se() { return FindObjectOfType<SeManager>(); }
+
+// Skin parts of the sun and the suffix of their sprite names.
+struct SkinPart {
+    const char* path;
+    const char* suffix;
+};
+constexpr SkinPart kSkinParts[] = {{"Sprite/eye1", "_0"}, {"Sprite/eye2", "_1"}, {"Sprite/eye2/eye3", "_2"}};
+}  // namespace
+
+void BallController::Start() {
+    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    rb = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
+    anim = Ref<Animator>(gameObject()->GetComponent<Animator>());
+    status = STATUS::NORMAL;
+    if (gm) TouchGuardPanel = gm->TouchGuardPanel;
+    SetSkin();
+}
+
+void BallController::SetSkin() {
+    std::string stored = Settings::GetString(Const::prefSelectSkin, "01");
+    auto number = Strings::ParseInt32(stored);
+    if (!number) {
+        Log::Error("stored setting \"Skin\" is not a number: \"" + stored + "\"");
+        return;
+    }
+    std::string nn = Format::ZeroPadded(*number, 2);
+    std::string file = "Skin/" + nn + "/character_" + nn;
+    for (auto& part : kSkinParts) {
+        Transform* t = transform().Find(part.path);
+        if (!t) continue;
+        auto* sr = t->gameObject()->GetComponent<SpriteRenderer>();
+        if (!sr) continue;
+        sr->sprite = Load(file, "character_" + nn + part.suffix);
+    }
+}
+
+SpriteRef BallController::Load(const std::string& fileName, const std::string& spriteName) {
+    for (auto& s : Sprites::LoadAll(fileName))
+        if (s && s->name == spriteName) return s;
+    return {};
+}
+
+void BallController::Update() {
+    if (!rb) return;
+    Vector2 v = rb->velocity();
+    vx = v.x;
+    vy = v.y;
+    float speed = v.Magnitude();
+    if (speed > maxspeed) rb->SetVelocity(v * (maxspeed / speed));
+    if (gm && gm->status == GameMaster::STATUS::START && !firstjump) {
+        firstjump = true;
+        if (auto* se = Se()) se->playBounce1();
+        rb->AddForce({0, 400});
+    }
+}
+
+void BallController::OnCollisionEnter2D(const Collision2D& collision) {
+    if (!gm || gm->status == GameMaster::STATUS::READY) return;
+    isVibrate = Settings::GetInt(Const::prefVibration, 0) == 1;
+    if (isVibrate) VibrateScript::Vibrate(30);
+    GameObject* other = collision.gameObject;
+    if (!other) return;
+    // The gimmick's own collision sound joins with the gimmick base.
+    if (other->CompareTag("Rope")) {
+        for (Vector2 p : collision.contacts) {
+            if (auto* se = Se()) se->playBounce1();
+            if (GameObject* fx = Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity())) Destroy(fx, 1.0f);
+        }
+        if (rb) rb->AddForce({0, 800});
+    } else if (other->CompareTag("Gimmick")) {
+        for (Vector2 p : collision.contacts)
+            if (GameObject* fx = Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity())) Destroy(fx, 1.0f);
+        if (rb) rb->AddForce({0, 100});
+    }
+}
+
+void BallController::OnTriggerEnter2D(Collider2D& other) {
+    GameObject* area = other.gameObject();
+    if (!area) return;
+    if ((area->CompareTag("GameOverArea") || area->CompareTag("Enemy")) && status != STATUS::DEAD) {
+        if (gm) gm->status = GameMaster::STATUS::FAILED;
+        status = STATUS::DEAD;
+        StartRoutine(FailMove());
+    }
+    if (area->CompareTag("FallGameOverArea") && status != STATUS::DEAD) {
+        if (gm) gm->status = GameMaster::STATUS::FAILED;
+        ShowChild(fallFailEffect, true);
+        status = STATUS::DEAD;
+        StartRoutine(FailMove());
+    }
+    if (area->CompareTag("Goal") && !cantExplode) {
+        if (rb) rb->SetFreezeRotation(true);
+        cantExplode = true;
+        StartRoutine(ClearMove());
+        Destroy(area);
+    }
+}
+
+void BallController::Initialize() {
+    SetTrail(false);
+    rb = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
+    if (rb) rb->SetVelocity({0, 0});
+    status = STATUS::NORMAL;
+}
+
+void BallController::SetStart() {
+    Initialize();
+    if (rb) rb->SetGravityScale(gravityScale);
+    SetTrail(true);
+}
+
+void BallController::SetInitialVelocity(Vector2 velo, float angVelo) {
+    if (!rb) return;
+    rb->SetVelocity(velo);
+    rb->AddTorque(angVelo);
+}
+
+void BallController::NotBomb() { cantExplode = true; }
+
+void BallController::ShowChild(const Ref<GameObject>& child, bool shown) {
+    if (child) child->SetActive(shown);
+}
+
+void BallController::SetTrail(bool on) {
+    if (auto* trail = gameObject()->GetComponentInChildren<TrailRenderer>(true)) trail->SetEnabled(on);
+}
+
+void BallController::Stop(bool kinematic) {
+    if (!rb) return;
+    if (kinematic) rb->SetKinematic(true);
+    rb->SetVelocity({0, 0});
+}
+
+Routine BallController::ClearMove() {
+    if (gm) gm->status = GameMaster::STATUS::CLEARED;
+    ShowChild(TouchGuardPanel, true);
+    if (rb) rb->SetVelocity({0, 0});
+    co_await Wait(0.1f);
+    for (int i = 0; i < 10; ++i) {
+        if (rb) rb->AddForce({0, 2000});
+        co_await Wait(i < 9 ? 0.1f : 1.0f);
+    }
+    Stop(true);
+    ShowChild(clearEffect, true);
+    if (auto* se = Se()) se->playClear();
+    if (isVibrate) Device::Vibrate();
+    if (gm) co_await gm->Clear();
+}
+
+Routine BallController::FailMove() {
+    ShowChild(TouchGuardPanel, true);
+    Stop(true);
+    ShowChild(pukupukuEffect, false);
+    SetTrail(false);
+    ShowChild(failEffect, true);
+    if (auto* se = Se()) se->playFall();
+    if (anim) anim->SetBool("Failed", true);
+    co_await Wait(2.0f);
+    Destroy(gameObject());
+    if (gm) gm->StartRoutine(gm->Failed());
+}
+
+GameObject* BallController::MakeExplosion(Vector3 position, float scale) {
+    GameObject* fx = Instantiate(explosionObj, position, Quaternion::Identity());
+    if (fx) {
+        fx->transform().SetLocalScale({scale, scale, scale});
+        Destroy(fx, 3.0f);
+    }
+    return fx;
+}
+
+void BallController::Explode() {
+    MakeExplosion(transform().position(), 2.5f);
+    for (auto* sr : gameObject()->GetComponentsInChildren<SpriteRenderer>(false)) {
+        if (!sr->enabled()) continue;
+        sr->SetEnabled(false);
+        break;
+    }
+    if (Transform* count = transform().Find("TimeCount")) count->gameObject()->SetActive(false);
+    Stop(true);
+    if (gm) gm->StartRoutine(gm->Failed());
+    for (auto* thrown : FindObjectsOfType<BallController>()) thrown->ExplodeDelay();
+    StartRoutine(RandomPosExplode());
+    Log::Info("GameOver");
+}
+
+void BallController::ExplodeDelay() {
+    if (status != STATUS::DEAD && !cantExplode) StartRoutine(RandomWaitExplode());
+}
+
+Routine BallController::RandomWaitExplode() {
+    co_await Wait(Random::Range(0.0f, 0.5f));
+    float s = Random::Range(1.0f, 1.5f);
+    MakeExplosion(transform().position(), s);
+    Destroy(gameObject());
+}
+
+Routine BallController::RandomPosExplode() {
+    co_await Wait(Random::Range(0.0f, 0.5f));
+    float x = static_cast<float>(Random::Range(-4, 4));
+    float y = static_cast<float>(Random::Range(-8, 2));
+    float s = Random::Range(0.5f, 1.5f);
+    MakeExplosion({x, y, 0}, s);
+    Destroy(gameObject());
+    Log::Info("???");
+}

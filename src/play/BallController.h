@@ -1,0 +1,65 @@
+// Every thrown object (the sun, bombs, scissors): speed limit, first jump, contact
+// responses, and its three endings: clear, failure and explosion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/animation.h"
+#include "platform/behaviour.h"
+#include "platform/graphics.h"
+#include "platform/physics.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+class GameMaster;
+
+class BallController : public Behaviour {
+    SUNRISE_TYPE(BallController)
+public:
+    enum class STATUS : int32_t { NORMAL = 0, DEAD = 1 };
+
+    Ref<GameMaster> gm;
+    Ref<Animator> anim;
+    Ref<Rigidbody2D> rb;
+    float gravityScale = 3;
+    TemplateRef hitEffectObj;
+    TemplateRef explosionObj;
+    Ref<GameObject> pukupukuEffect;
+    Ref<GameObject> clearEffect;
+    Ref<GameObject> failEffect;
+    Ref<GameObject> fallFailEffect;
+    bool firstjump = false;
+    Ref<GameObject> TouchGuardPanel;
+    bool cantExplode = false;
+    float vx = 0, vy = 0;
+    float maxspeed = 12;
+    bool isVibrate = false;
+    STATUS status = STATUS::NORMAL;
+
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter2D(const Collision2D& collision) override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    void SetSkin();
+    // All sprites stored under `fileName`, searched in order for `spriteName`.
+    static SpriteRef Load(const std::string& fileName, const std::string& spriteName);
+    void Initialize();
+    void SetStart();
+    void SetInitialVelocity(Vector2 velo, float angVelo);
+    void NotBomb();
+    void Explode();
+    void ExplodeDelay();
+
+    Routine ClearMove();
+    Routine FailMove();
+    Routine RandomWaitExplode();
+    Routine RandomPosExplode();
+
+private:
+    void ShowChild(const Ref<GameObject>& child, bool shown);
+    void SetTrail(bool on);
+    void Stop(bool kinematic);
+    GameObject* MakeExplosion(Vector3 position, float scale);
+};

@@ -1,0 +1,128 @@
+// Stage controller.
+#include "play/GameMaster.h"
+
+#include <string>
+
+#include "feedback/BGMManager.h"
+#include "feedback/SeManager.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "play/GoalController.h"
+#include "progress/CandleManager.h"
+#include "progress/ClearStageController.h"
+#include "progress/Const.h"
+#include "rope/RopeController.h"
+
+bool GameMaster::createStage = false;
+int32_t GameMaster::stageNo = 1;
+
+SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
+                    .Field("mode", &GameMaster::mode)
+                    .Field("startPanel", &GameMaster::startPanel)
+                    .Field("clearPanel", &GameMaster::clearPanel)
+                    .Field("failedPanel", &GameMaster::failedPanel)
+                    .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
+                    .Field("stageNoTxts", &GameMaster::stageNoTxts)
+                    .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
+                    .Field("candleCountText", &GameMaster::candleCountText)
+                    .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
+                    .Field("makeStage", &GameMaster::makeStage)
+                    .Field("bombNum", &GameMaster::bombNum)
+                    .Field("status", &GameMaster::status)
+                    .Method("GameStart", &GameMaster::GameStart)
+                    .Method("Initialize", &GameMaster::Initialize)
+                    .Method("TaiyoDead", &GameMaster::TaiyoDead)
+                    .Method("GameOver", &GameMaster::GameOver)
+                    .Method("PlusCandle", &GameMaster::PlusCandle)
+                    .Method("SetBombUI", &GameMaster::SetBombUI))
+
+namespace {
+void Show(const Ref<GameObject>& panel, bool shown) {
+    if (panel) panel->SetActive(shown);
+}
+bool IsShown(const Ref<GameObject>& panel) { return panel && panel->activeSelf(); }
+}  // namespace
+
+void GameMaster::Start() {
+    if (auto* bgm = FindObjectOfType<BGMManager>()) {
+        bgm->StopBGM();
+        bgm->playWindBGM();
+    }
+    if (createStage) {
+        Log::Info("stage : " + std::to_string(stageNo));
+        Settings::SetInt(Const::prefPlayedStage, stageNo);
+        // The stage builder joins here once stages are built from their records.
+    }
+    // No rope anchor survives the start of a stage.
+    for (auto* anchor : FindObjectsOfType<RopeController>()) Destroy(anchor->gameObject());
+    for (auto& t : stageNoTxts)
+        if (t) t->text = std::to_string(stageNo);
+    if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
+    Show(startPanel, true);
+    Show(clearPanel, false);
+    Show(failedPanel, false);
+    Show(TouchGuardPanel, false);
+}
+
+void GameMaster::Update() {
+    if (candleCountText) candleCountText->text = std::to_string(CandleManager::GetCandleCount());
+}
+
+void GameMaster::GameStart() {
+    Show(startPanel, false);
+    status = STATUS::START;
+}
+
+void GameMaster::Initialize() {
+    StartRoutine(BallInitialize());
+    if (IsShown(failedPanel)) Show(failedPanel, false);
+    if (auto* goal = FindObjectOfType<GoalController>()) goal->ChangeSprite(true);
+    StartRoutine(Ready());
+}
+
+void GameMaster::TaiyoDead() { StartRoutine(Failed()); }
+
+void GameMaster::GameOver() {
+    if (isPlayFailSe) return;
+    if (auto* se = FindObjectOfType<SeManager>()) se->playFail();
+    isPlayFailSe = true;
+}
+
+void GameMaster::PlusCandle(int32_t count) {
+    CandleManager::PlusCandleCount(count);
+    CandleManager::SaveCandleCount();
+    int32_t now = CandleManager::GetCandleCount();
+    if (candleCountText) candleCountText->text = std::to_string(now);
+}
+
+Routine GameMaster::Ready() {
+    co_await Wait(1.2f);
+    GameStart();
+}
+
+Routine GameMaster::SetBombUI() {
+    co_await Wait(1.0f);
+    Initialize();
+}
+
+Routine GameMaster::BallInitialize() {
+    co_await Wait(1.0f);
+    isPlayFailSe = false;
+}
+
+Routine GameMaster::Failed() {
+    co_await Wait(1.0f);
+    Show(failedPanel, true);
+    Show(startPanel, false);
+    Show(TouchGuardPanel, false);
+}
+
+Routine GameMaster::Clear() {
+    ClearStageController clear;
+    clear.SaveClearStage(stageNo);
+    co_await Wait(2.0f);
+    Show(startPanel, false);
+    Show(TouchGuardPanel, false);
+    Show(clearPanel, true);
+}

@@ -1,0 +1,55 @@
+// The stage controller: owns the stage status, prepares the stage when the scene starts,
+// starts the run and closes it with the clear or the failure panel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+#include "platform/ui.h"
+
+class GameMaster : public Behaviour {
+    SUNRISE_TYPE(GameMaster)
+public:
+    enum class STATUS : int32_t { READY = 0, START = 1, FINISHED = 2, CLEARED = 3, FAILED = 4, PAUSE = 5 };
+    enum class MODE : int32_t {
+        SNAP_DRAW = 0,
+        SNAP_DRAW_NOTDESTROYED = 1,
+        SNAP_DRAW_ALWAYSCOLLISION = 2,
+        FREE_DRAW = 3
+    };
+
+    MODE mode = MODE::SNAP_DRAW;
+    // Build the stage from its record when the stage scene starts; set by the app start and
+    // the stage-select map, kept across scene loads.
+    static bool createStage;
+    Ref<GameObject> startPanel;
+    Ref<GameObject> clearPanel;
+    Ref<GameObject> failedPanel;
+    Ref<GameObject> TouchGuardPanel;
+    // Number of the stage being played; kept across scene loads.
+    static int32_t stageNo;
+    std::vector<Ref<Text>> stageNoTxts;
+    Ref<Text> NextstageNoTxt;
+    Ref<Text> candleCountText;
+    bool isPlayFailSe = false;
+    bool makeStage = false;
+    int32_t bombNum = 3;
+    STATUS status = STATUS::READY;
+
+    void Start() override;
+    void Update() override;
+
+    void GameStart();
+    void Initialize();
+    void TaiyoDead();
+    Routine Clear();
+    void GameOver();
+    void PlusCandle(int32_t count);
+
+    Routine Ready();
+    Routine SetBombUI();
+    Routine BallInitialize();
+    Routine Failed();
+};

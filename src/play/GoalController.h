@@ -1,0 +1,13 @@
+// The goal: shows or hides its front part. The ball recognises the goal by its tag and
+// handles the clear itself.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class GoalController : public Behaviour {
+    SUNRISE_TYPE(GoalController)
+public:
+    Ref<GameObject> frontObj;
+    void ChangeSprite(bool t);
+};

@@ -1,0 +1,18 @@
+// Free-draw start anchors.
+#include "rope/FreeDrawController.h"
+
+#include "platform/input.h"
+#include "play/GameMaster.h"
+#include "rope/PointerProbe.h"
+
+SUNRISE_DEFINE_TYPE(FreeDrawController, Behaviour, .Field("ropePoint", &FreeDrawController::ropePoint))
+
+void FreeDrawController::Start() {
+    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    SetEnabled(gm && gm->mode == GameMaster::MODE::FREE_DRAW);
+}
+
+void FreeDrawController::Update() {
+    if (!gm || gm->status != GameMaster::STATUS::START || !Input::GetMouseButtonDown(0)) return;
+    Instantiate(ropePoint, PointerProbe::WorldPoint(), Quaternion::Identity());
+}

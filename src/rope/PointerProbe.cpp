@@ -1,0 +1,39 @@
+// Pointer probes through the main camera.
+#include "rope/PointerProbe.h"
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+
+namespace {
+bool CameraRay(Vector2& origin, Vector2& direction) {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    Ray ray = cam->ScreenPointToRay(Input::mousePosition());
+    origin = {ray.origin.x, ray.origin.y};
+    direction = {ray.direction.x, ray.direction.y};
+    return true;
+}
+}  // namespace
+
+Collider2D* PointerProbe::Single() {
+    Vector2 o, d;
+    if (!CameraRay(o, d)) return nullptr;
+    RaycastHit2D hit = Physics2D::Raycast(o, d);
+    return hit.collider;
+}
+
+std::vector<Collider2D*> PointerProbe::Full() {
+    std::vector<Collider2D*> out;
+    Vector2 o, d;
+    if (!CameraRay(o, d)) return out;
+    for (auto& hit : Physics2D::RaycastAll(o, d)) out.push_back(hit.collider);
+    return out;
+}
+
+Vector3 PointerProbe::WorldPoint() {
+    Camera* cam = Camera::main();
+    if (!cam) return {};
+    Vector3 p = cam->ScreenToWorldPoint(Input::mousePosition());
+    return {p.x, p.y, 0};
+}

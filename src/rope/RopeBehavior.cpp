@@ -1,0 +1,183 @@
+// Ropes: drawing, snapping, placing, tap removal and breaking.
+#include "rope/RopeBehavior.h"
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "play/GameMaster.h"
+#include "play/GoalController.h"
+#include "rope/PointerProbe.h"
+#include "rope/RopeCollisionController.h"
+#include "rope/RopeController.h"
+
+SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
+                    .Field("isStretching", &RopeBehavior::isStretching)
+                    .Field("isBreaking", &RopeBehavior::isBreaking)
+                    .Field("hitParticle", &RopeBehavior::hitParticle)
+                    .Field("ngColor", &RopeBehavior::ngColor)
+                    .Field("okColor", &RopeBehavior::okColor)
+                    .Field("colColor", &RopeBehavior::colColor)
+                    .Field("noColColor", &RopeBehavior::noColColor)
+                    .Field("noAppearColor", &RopeBehavior::noAppearColor)
+                    .Field("anchorPosStart", &RopeBehavior::anchorPosStart)
+                    .Field("anchorPosEnd", &RopeBehavior::anchorPosEnd)
+                    .Field("mousePos", &RopeBehavior::mousePos)
+                    .Field("lowerLength", &RopeBehavior::lowerLength)
+                    .Field("ropePoint", &RopeBehavior::ropePoint)
+                    .Method("Broken", &RopeBehavior::Broken)
+                    .Method("PlayEffect", &RopeBehavior::PlayEffect))
+
+namespace {
+Vector3 ScreenOf(Vector3 world) {
+    Camera* cam = Camera::main();
+    return cam ? cam->WorldToScreenPoint(world) : world;
+}
+void ShowChild(Transform& t, int index, bool shown) {
+    if (Transform* c = t.GetChild(index)) c->gameObject()->SetActive(shown);
+}
+}  // namespace
+
+// The rope's parts are found as soon as it exists: the anchor that makes a rope starts it
+// before the rope's own first frame.
+void RopeBehavior::Awake() {
+    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    if (Transform* c0 = transform().GetChild(0)) rcc = Ref<RopeCollisionController>(c0->gameObject()->GetComponent<RopeCollisionController>());
+    if (Transform* c1 = transform().GetChild(1)) ropeSprite = Ref<SpriteRenderer>(c1->gameObject()->GetComponent<SpriteRenderer>());
+}
+
+bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode == GameMaster::MODE::FREE_DRAW; }
+
+void RopeBehavior::SetColor(Color c) {
+    if (ropeSprite) ropeSprite->color = c;
+}
+
+void RopeBehavior::Initialized(RopeController* rc) {
+    isStretching = true;
+    anchorPosStart = rc->transform().position();
+    transform().SetPosition(anchorPosStart);
+    startRC = Ref<RopeController>(rc);
+}
+
+void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
+    transform().SetLocalRotation(Quaternion::LookRotation({0, 0, 1}, {screenDelta.x, screenDelta.y, 0}));
+    transform().SetLocalScale({1, worldLength * kLengthFactor, 1});
+}
+
+void RopeBehavior::ReleaseEnd() {
+    if (!endRC) return;
+    endRC->haveRope = false;
+    endRC->Grab(false);
+    endRC.reset();
+}
+
+void RopeBehavior::Update() {
+    if (isStretching) Draw();
+    else TapToRemove();
+}
+
+void RopeBehavior::Draw() {
+    bool snapped = false;
+    for (Collider2D* col : PointerProbe::Full()) {
+        GameObject* hitObj = col->gameObject();
+        if (!hitObj) continue;
+        if (hitObj->name == "Collision" || hitObj->name == "ColForTouch") continue;
+        GameObject* parent = hitObj->parentObject();
+        RopeController* a = parent ? parent->GetComponent<RopeController>() : nullptr;
+        if (!a || a == startRC.get()) {
+            SetColor(ngColor);
+            continue;
+        }
+        Log::Info("hitしたよ");
+        if (a->haveRope) {
+            snapped = a == endRC.get();
+            continue;
+        }
+        SetColor(okColor);
+        if (rcc && rcc->isHit) {
+            SetColor(ngColor);
+            ReleaseEnd();
+        } else {
+            endRC = Ref<RopeController>(a);
+            a->haveRope = true;
+            a->Grab(true);
+        }
+        anchorPosEnd = hitObj->transform().position();
+        AimAt(ScreenOf(anchorPosEnd) - ScreenOf(anchorPosStart), Vector3::Distance(anchorPosStart, anchorPosEnd));
+        snapped = true;
+    }
+    if (!snapped) {
+        Vector3 pointer = Input::mousePosition();
+        mousePos = PointerProbe::WorldPoint();
+        AimAt(Vector3{pointer.x, pointer.y, 0} - ScreenOf(anchorPosStart), Vector3::Distance(anchorPosStart, mousePos));
+        ReleaseEnd();
+        SetColor(rcc && rcc->isHit ? ngColor : okColor);
+    }
+    float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
+    if (IsFreeDraw()) SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
+    if (!Input::GetMouseButtonUp(0)) return;
+    if (IsFreeDraw()) {
+        auto* goal = FindObjectOfType<GoalController>();
+        if (drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y)) {
+            Broken(false);
+            return;
+        }
+        SetColor(colColor);
+        GameObject* end = Instantiate(ropePoint, mousePos, Quaternion::Identity());
+        endRC = Ref<RopeController>(end ? end->GetComponent<RopeController>() : nullptr);
+        if (endRC) {
+            endRC->haveRope = true;
+            endRC->Grab(true);
+        }
+    } else if (!endRC) {
+        Broken(false);
+        endRC.reset();
+        return;
+    }
+    isStretching = false;
+    if (startRC) startRC->haveRope = true;
+}
+
+void RopeBehavior::TapToRemove() {
+    if (!Input::GetMouseButtonDown(0) || !gm) return;
+    if (gm->status != GameMaster::STATUS::START || gm->mode == GameMaster::MODE::FREE_DRAW) return;
+    Collider2D* hit = PointerProbe::Single();
+    Transform* tapArea = transform().GetChild(3);
+    if (hit && tapArea && hit->gameObject() == tapArea->gameObject()) Broken(false);
+}
+
+void RopeBehavior::ReleaseAnchors() {
+    if (IsFreeDraw()) {
+        if (endRC) Destroy(endRC->gameObject());
+        if (startRC) Destroy(startRC->gameObject());
+    } else {
+        if (startRC) startRC->Grab(false);
+        if (endRC) endRC->Grab(false);
+    }
+}
+
+void RopeBehavior::Broken(bool playEffect) {
+    if (isBreaking) return;
+    isStretching = false;
+    isBreaking = true;
+    if (startRC) startRC->haveRope = false;
+    if (endRC) endRC->haveRope = false;
+    if (playEffect) {
+        StartRoutine(PlayEffect());
+        return;
+    }
+    ReleaseAnchors();
+    Destroy(gameObject());
+}
+
+Routine RopeBehavior::PlayEffect() {
+    ShowChild(transform(), 1, false);
+    ShowChild(transform(), 2, true);
+    co_await Wait(0.2f);
+    ShowChild(transform(), 0, false);
+    co_await Wait(0.3f);
+    ShowChild(transform(), 2, false);
+    ReleaseAnchors();
+    co_await Wait(1.0f);
+    Destroy(gameObject());
+}

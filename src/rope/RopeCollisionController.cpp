@@ -1,0 +1,54 @@
+// Rope collision modes and cutting.
+#include "rope/RopeCollisionController.h"
+
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "play/GameMaster.h"
+#include "rope/RopeBehavior.h"
+
+SUNRISE_DEFINE_TYPE(RopeCollisionController, Behaviour,
+                    .Field("isHit", &RopeCollisionController::isHit)
+                    .Field("ropeBehavior", &RopeCollisionController::ropeBehavior)
+                    .Field("offsetVec", &RopeCollisionController::offsetVec))
+
+namespace {
+using MODE = GameMaster::MODE;
+using STATUS = GameMaster::STATUS;
+}
+
+void RopeCollisionController::Start() {
+    rb2d = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
+    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+}
+
+void RopeCollisionController::Update() {
+    transform().SetLocalPosition(offsetVec);
+    bool stretching = ropeBehavior && ropeBehavior->isStretching;
+    bool solid = !stretching || (gm && gm->mode == MODE::SNAP_DRAW_ALWAYSCOLLISION);
+    // Layers are looked up by name every frame.
+    gameObject()->SetLayer(Layers::NameToLayer(solid ? "Default" : "IgnoreBall"));
+    if (rb2d) rb2d->SetKinematic(solid);
+}
+
+void RopeCollisionController::OnTriggerEnter2D(Collider2D& other) {
+    GameObject* o = other.gameObject();
+    if (!o || !o->CompareTag("Scissors") || !gm || gm->mode == MODE::SNAP_DRAW_NOTDESTROYED) return;
+    if (ropeBehavior) ropeBehavior->Broken(true);
+}
+
+void RopeCollisionController::OnCollisionEnter2D(const Collision2D& collision) {
+    GameObject* o = collision.gameObject;
+    if (!o || !gm) return;
+    if (o->CompareTag("BallIgnoreGimick")) return;
+    if (o->CompareTag("Ball")) {
+        if (gm->status != STATUS::FAILED && gm->status != STATUS::CLEARED && gm->mode != MODE::SNAP_DRAW_NOTDESTROYED &&
+            ropeBehavior)
+            ropeBehavior->Broken(true);
+        return;
+    }
+    if (o->CompareTag("Rope")) isHit = true;
+}
+
+void RopeCollisionController::OnCollisionExit2D(const Collision2D& collision) {
+    if (collision.gameObject && collision.gameObject->CompareTag("Rope")) isHit = false;
+}

@@ -1,0 +1,26 @@
+// The collision child of a rope: solid or passable for the ball by stage mode, notices
+// overlaps with other ropes, and breaks the rope when the ball or scissors touch it.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/physics.h"
+#include "platform/reflection.h"
+
+class GameMaster;
+class RopeBehavior;
+
+class RopeCollisionController : public Behaviour {
+    SUNRISE_TYPE(RopeCollisionController)
+public:
+    bool isHit = false;
+    Ref<RopeBehavior> ropeBehavior;
+    Ref<GameMaster> gm;
+    Ref<Rigidbody2D> rb2d;
+    Vector3 offsetVec{0, 0.16f, 0};
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+    void OnCollisionEnter2D(const Collision2D& collision) override;
+    void OnCollisionExit2D(const Collision2D& collision) override;
+};

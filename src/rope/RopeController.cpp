@@ -1,0 +1,64 @@
+// Rope anchors.
+#include "rope/RopeController.h"
+
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "play/GameMaster.h"
+#include "rope/PointerProbe.h"
+#include "rope/RopeBehavior.h"
+
+SUNRISE_DEFINE_TYPE(RopeController, Behaviour,
+                    .Field("isStartPoint", &RopeController::isStartPoint)
+                    .Field("haveRope", &RopeController::haveRope)
+                    .Method("Grab", &RopeController::Grab))
+
+void RopeController::ShowChild(int index, bool shown) {
+    if (Transform* t = transform().GetChild(index)) t->gameObject()->SetActive(shown);
+}
+
+void RopeController::Grab(bool b) {
+    if (isStartPoint) {
+        ShowChild(1, false);
+        ShowChild(2, false);
+        ShowChild(3, true);
+        if (Transform* c3 = transform().GetChild(3))
+            if (Transform* inner = c3->GetChild(0)) inner->gameObject()->SetActive(!b);
+    } else {
+        ShowChild(1, b);
+        ShowChild(2, !b);
+        ShowChild(3, false);
+    }
+}
+
+bool RopeController::CheckStretched() const { return !(isStartPoint && !haveRope); }
+
+void RopeController::StartRope() {
+    if (ropeBehavior) ropeBehavior->Broken(false);
+    ropeBehavior.reset();
+    GameObject* rope = Instantiate(TemplateRef("RopeObject"));
+    if (!rope) return;
+    ropeBehavior = Ref<RopeBehavior>(rope->GetComponent<RopeBehavior>());
+    if (ropeBehavior) ropeBehavior->Initialized(this);
+}
+
+void RopeController::Start() {
+    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    Grab(false);
+    if (!gm || gm->mode != GameMaster::MODE::FREE_DRAW) return;
+    if (!haveRope) StartRope();
+    Grab(true);
+}
+
+void RopeController::Update() {
+    if (!gm || gm->mode == GameMaster::MODE::FREE_DRAW) return;
+    if (gm->status == GameMaster::STATUS::FAILED || gm->status == GameMaster::STATUS::CLEARED) return;
+    if (Time::timeScale() == 0 || !Input::GetMouseButtonDown(0)) return;
+    Collider2D* hit = PointerProbe::Single();
+    if (!hit) return;
+    Transform* touchArea = transform().GetChild(0);
+    if (!touchArea || hit->gameObject() != touchArea->gameObject() || haveRope) return;
+    StartRope();
+    Grab(true);
+}

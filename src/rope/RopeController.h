@@ -1,0 +1,27 @@
+// A rope anchor point: starts ropes in the snap modes, and in free drawing begins the
+// rope of a freshly placed start anchor. Its children 1-3 show the free/in-use states.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class GameMaster;
+class RopeBehavior;
+
+class RopeController : public Behaviour {
+    SUNRISE_TYPE(RopeController)
+public:
+    bool isStartPoint = false;
+    bool haveRope = false;
+    Ref<GameMaster> gm;
+    Ref<RopeBehavior> ropeBehavior;
+
+    void Start() override;
+    void Update() override;
+    void Grab(bool b);
+    bool CheckStretched() const;
+
+private:
+    void StartRope();
+    void ShowChild(int index, bool shown);
+};

@@ -1,0 +1,188 @@
+// The stage scene "main" played headless: start, first jump, failure by falling, clear,
+// explosions, the speed limit, restarts and candles.
+#include <algorithm>
+
+#include "feedback/VibrateScript.h"
+#include "platform/android_bridge.h"
+#include "platform/audio.h"
+#include "progress/CandleManager.h"
+#include "progress/ClearStageController.h"
+#include "scenarios/stage_fixture.h"
+
+namespace {
+using STATUS = GameMaster::STATUS;
+
+class StagePlay : public StageScenario {};
+
+TEST_F(StagePlay, StartsReadyWithTheStartPanelAndLabels) {
+    GameMaster::stageNo = 7;
+    Load();
+    EXPECT_EQ(gm->status, STATUS::READY);
+    EXPECT_TRUE(gm->startPanel->activeSelf());
+    EXPECT_FALSE(gm->clearPanel->activeSelf());
+    EXPECT_FALSE(gm->failedPanel->activeSelf());
+    EXPECT_FALSE(gm->TouchGuardPanel->activeSelf());
+    for (auto& t : gm->stageNoTxts) EXPECT_EQ(t->text, "7");
+    EXPECT_EQ(gm->NextstageNoTxt->text, "8");
+    EXPECT_FALSE(Settings::HasKey("PlayedStage"));  // not built from a record
+}
+
+TEST_F(StagePlay, StartControlStartsTheRunAndGivesOneFirstJump) {
+    Load();
+    Step(30);  // the sun settles on its ledge
+    BallController* ball = Ball();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_FALSE(ball->firstjump);
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    EXPECT_EQ(gm->status, STATUS::START);
+    EXPECT_FALSE(gm->startPanel->activeSelf());
+    Step(2);  // the push is applied over the next physics step: 400 * 0.02 / 1 = 8 u/s
+    EXPECT_TRUE(ball->firstjump);
+    float vy = ball->rb->velocity().y;
+    EXPECT_GT(vy, 6.5f);
+    EXPECT_LT(vy, 8.5f);
+    for (int i = 0; i < 10; ++i) {  // still rising: gravity alone, no second push
+        Step(1);
+        EXPECT_LE(ball->rb->velocity().y, vy);  // 50 Hz physics: some frames have no step
+        vy = ball->rb->velocity().y;
+    }
+    StepSeconds(1);
+    EXPECT_EQ(Audio::CountPlays("Sounds/bounce1"), 1);
+}
+
+TEST_F(StagePlay, FallingOutFailsAtOnceAndShowsTheFailurePanelThreeSecondsLater) {
+    Load();
+    Click("Canvas/StartPanel/Card/StartButton");
+    BallController* ball = Ball();
+    ball->transform().SetPosition({3.0f, -6.0f, 0});  // beside the ledge, over the pit
+    float toFail = StepUntil([&] { return gm->status == STATUS::FAILED; }, 3);
+    ASSERT_EQ(gm->status, STATUS::FAILED);
+    EXPECT_LT(toFail, 1.5f);
+    EXPECT_EQ(ball->status, BallController::STATUS::DEAD);
+    EXPECT_TRUE(ball->fallFailEffect->activeSelf());
+    EXPECT_TRUE(ball->failEffect->activeSelf());
+    EXPECT_TRUE(gm->TouchGuardPanel->activeSelf());
+    Ref<GameObject> ballObj(ball->gameObject());
+    float toPanel = StepUntil([&] { return gm->failedPanel->activeSelf(); }, 5);
+    EXPECT_NEAR(toPanel, 3.0f, 0.05f);
+    EXPECT_FALSE(ballObj);  // destroyed two seconds after the fall
+    EXPECT_FALSE(gm->TouchGuardPanel->activeSelf());
+    EXPECT_EQ(gm->status, STATUS::FAILED);  // the failure sequence leaves the status alone
+    EXPECT_EQ(Audio::CountPlays("Sounds/fall"), 1);
+}
+
+TEST_F(StagePlay, ReachingTheGoalClearsWithTenPushesAndTheClearPanelFourSecondsLater) {
+    Load();
+    Click("Canvas/StartPanel/Card/StartButton");
+    Step(1);
+    BallController* ball = Ball();
+    GameObject* goal = FindObject("Goal");
+    Vector3 g = goal->transform().position();
+    ball->transform().SetPosition({g.x, g.y - 1.2f, 0});
+    ball->rb->SetVelocity({0, 8});
+    Ref<GameObject> trigger(FindObject("Goal/GoalTrigger"));
+    ASSERT_TRUE(trigger);
+    float toClear = StepUntil([&] { return gm->status == STATUS::CLEARED; }, 2);
+    ASSERT_EQ(gm->status, STATUS::CLEARED);
+    EXPECT_LT(toClear, 0.5f);
+    EXPECT_TRUE(ball->cantExplode);
+    EXPECT_TRUE(gm->TouchGuardPanel->activeSelf());
+    Step(1);
+    EXPECT_FALSE(trigger);  // the goal cannot be entered twice
+    EXPECT_EQ(Settings::GetString("ClearStage"), "");  // stored when the rise ends
+    float toPanel = StepUntil([&] { return gm->clearPanel->activeSelf(); }, 6) + kFrame;
+    EXPECT_NEAR(toPanel, 4.0f, 0.06f);
+    EXPECT_TRUE(ball->clearEffect->activeSelf());
+    EXPECT_TRUE(ball->rb->isKinematic());
+    EXPECT_EQ(Settings::GetString("ClearStage"), "{\"clearStageNos\":[1]}");
+    EXPECT_FALSE(gm->TouchGuardPanel->activeSelf());
+    EXPECT_EQ(Audio::CountPlays("Sounds/clear"), 1);
+}
+
+TEST_F(StagePlay, ABombExplosionTakesEveryThrownObjectAndShowsTheFailurePanel) {
+    Load();
+    Click("Canvas/StartPanel/Card/StartButton");
+    GameObject* bomb = Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{-2, 2, 0}, Quaternion::Identity());
+    GameObject* scissors = Instantiate(TemplateRef("Prefabs/Scissors"), Vector3{2, 2, 0}, Quaternion::Identity());
+    GameObject* survivor = Instantiate(TemplateRef("Prefabs/BombLight"), Vector3{0, 3, 0}, Quaternion::Identity());
+    ASSERT_TRUE(bomb && scissors && survivor);
+    survivor->GetComponent<BallController>()->NotBomb();
+    Step(1);
+    Ref<GameObject> b(bomb), s(scissors), ball(Ball()->gameObject()), kept(survivor);
+    bomb->GetComponent<BallController>()->Explode();
+    EXPECT_TRUE(Log::Contains("GameOver"));
+    StepSeconds(0.52f);
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(ball);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(gm->status, STATUS::START);
+    float toPanel = StepUntil([&] { return gm->failedPanel->activeSelf(); }, 3) + 0.52f;
+    EXPECT_NEAR(toPanel, 1.0f, 0.05f);
+    EXPECT_EQ(gm->status, STATUS::START);  // an explosion does not change the status
+}
+
+TEST_F(StagePlay, ContactsWhileReadyAreIgnored) {
+    Settings::SetInt("Vibration", 1);
+    Load();
+    AndroidBridge::ClearCalls();
+    BallController* ball = Ball();
+    ball->transform().SetPosition({0, -4.5f, 0});  // drops onto the ledge while READY
+    StepSeconds(1.0f);
+    EXPECT_TRUE(AndroidBridge::Vibrations().empty());
+    EXPECT_FALSE(ball->isVibrate);
+    Click("Canvas/StartPanel/Card/StartButton");
+    StepSeconds(1.5f);  // the first jump lands the sun on the ledge again
+    EXPECT_FALSE(AndroidBridge::Vibrations().empty());
+    EXPECT_EQ(AndroidBridge::Vibrations().front(), 30);
+    EXPECT_TRUE(ball->isVibrate);
+}
+
+TEST_F(StagePlay, SpeedLimitScalesDownOnlyAboveTwelve) {
+    Load();
+    BallController* ball = Ball();
+    struct Case {
+        Vector2 v, expected;
+    } cases[] = {{{9, 9}, {8.485f, 8.485f}}, {{0, 12}, {0, 12}}, {{-3, 4}, {-3, 4}}, {{0, -30}, {0, -12}}};
+    for (auto& c : cases) {
+        ball->rb->SetVelocity(c.v);
+        ball->Update();
+        EXPECT_NEAR(ball->rb->velocity().x, c.expected.x, 0.01f);
+        EXPECT_NEAR(ball->rb->velocity().y, c.expected.y, 0.01f);
+    }
+}
+
+TEST_F(StagePlay, InitializeHidesTheFailurePanelAndStartsAfterTheReadyWait) {
+    Load();
+    gm->failedPanel->SetActive(true);
+    gm->isPlayFailSe = true;
+    gm->Initialize();
+    EXPECT_FALSE(gm->failedPanel->activeSelf());
+    EXPECT_EQ(gm->status, STATUS::READY);
+    float toStart = StepUntil([&] { return gm->status == STATUS::START; }, 3);
+    EXPECT_NEAR(toStart, 1.2f, 0.05f);
+    EXPECT_FALSE(gm->isPlayFailSe);  // reset after one second
+    // Without the failure panel shown, nothing else changes; the run starts again.
+    gm->status = STATUS::READY;
+    gm->Initialize();
+    EXPECT_FALSE(gm->failedPanel->activeSelf());
+    EXPECT_NEAR(StepUntil([&] { return gm->status == STATUS::START; }, 3), 1.2f, 0.05f);
+}
+
+TEST_F(StagePlay, FailureSoundPlaysOnceUntilReset) {
+    Load();
+    gm->GameOver();
+    gm->GameOver();
+    EXPECT_EQ(Audio::CountPlays("Sounds/fail"), 1);
+}
+
+TEST_F(StagePlay, PlusCandleStoresAndShowsTheNewCount) {
+    Settings::SetInt("Candle", 500);
+    Load();
+    gm->PlusCandle(-300);
+    EXPECT_EQ(Settings::GetInt("Candle"), 200);
+    EXPECT_EQ(gm->candleCountText->text, "200");
+    Step(1);
+    EXPECT_EQ(gm->candleCountText->text, "200");
+}
+}  // namespace

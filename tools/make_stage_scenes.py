@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Writes assets/Scenes/main.json, the stage scene (free drawing, night stage 1 layout), and
+the snap-drawing practice scenes snapDraw*.json with rope anchors placed by hand.
+
+Kept as a script so the layout reads as code: positions are in world units (see
+assets/README.md, "Stage geometry"), UI in the 1080x1920 reference resolution."""
+import json, os
+
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+def ui(name, comps, children=(), active=True):
+    o = {"name": name, "layer": "UI", "components": comps}
+    if children: o["children"] = list(children)
+    if not active: o["active"] = False
+    return o
+
+def text(name, s, size, pos, box, color="#FFFFFF", anchor=(0.5, 0.5), align=4):
+    return ui(name, [rect(anchor, anchor, pos, box),
+                     {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}])
+
+def image(name, sprite, pos, box, color="#FFFFFF", anchor=(0.5, 0.5), sliced=False, children=(), raycast=False):
+    c = {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": raycast}
+    if sliced: c["imageType"] = 1
+    return ui(name, [rect(anchor, anchor, pos, box), c], children)
+
+def button(name, label, pos, box, target, method, sprite="Sprites/UI/button_main", label_color="#3A2600", anchor=(0.5, 0.5)):
+    return ui(name, [rect(anchor, anchor, pos, box),
+                     {"type": "Image", "sprite": sprite, "imageType": 1},
+                     {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": target, "method": method}]}],
+              [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": label, "fontSize": 64, "color": label_color}])])
+
+def panel_card(name, pos, box, children, active=True, dim=True):
+    kids = []
+    if dim:
+        kids.append(ui("Dim", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#0B103066", "raycastTarget": False}]))
+    kids.append(image("Card", "Sprites/UI/panel", pos, box, sliced=True, children=children))
+    return ui(name, [rect((0, 0), (1, 1))], kids, active)
+
+def sprite_obj(name, sprite, pos, order, scale=None, tiled_size=None, color=None):
+    c = {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": order}
+    if tiled_size: c["drawMode"] = 1; c["size"] = list(tiled_size)
+    if color: c["color"] = color
+    o = {"name": name, "position": list(pos), "components": [c]}
+    if scale: o["scale"] = list(scale)
+    return o
+
+def box_obj(name, tag, pos, size, sprite=None, order=0, trigger=False, tiled=None, bounciness=0.0):
+    comps = [{"type": "BoxCollider2D", "size": list(size), "isTrigger": trigger, "friction": 0.4, "bounciness": bounciness}]
+    if sprite:
+        comps.append({"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": order, "drawMode": 1,
+                      "size": list(tiled or size)})
+    return {"name": name, "tag": tag, "position": list(pos), "components": comps}
+
+GOAL_Y = 5.2
+objects = [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 8, "backgroundColor": "#0B1030"}]},
+    {"template": "Prefabs/SeManager"},
+    {"template": "Prefabs/BGMManager"},
+    {"name": "Backdrop", "position": [0, 0, 5], "children": [
+        sprite_obj("Sky", "Sprites/Backdrop/night", (0, 0, 0), -100)]},
+    {"name": "Stage", "children": [
+        box_obj("StartLedge", "Ground", (0, -6.55), (2.4, 0.9), "Sprites/Stage/block", 2),
+        box_obj("WallLeft", "Gimmick", (-4.8, 0), (0.6, 22), "Sprites/Stage/wall", 3),
+        box_obj("WallRight", "Gimmick", (4.8, 0), (0.6, 22), "Sprites/Stage/wall", 3),
+        box_obj("FallGameOverArea", "FallGameOverArea", (0, -9.6), (12, 1.6), trigger=True),
+    ]},
+    {"name": "Goal", "position": [0, GOAL_Y, 0],
+     "components": [{"type": "GoalController", "frontObj": "Goal/Front"},
+                    {"type": "SpriteRenderer", "sprite": "Sprites/Goal/goal_back", "sortingOrder": 4}],
+     "children": [
+        {"name": "GoalTrigger", "tag": "Goal", "components": [{"type": "CircleCollider2D", "radius": 0.55, "isTrigger": True}]},
+        sprite_obj("Front", "Sprites/Goal/goal_front", (0, 0, 0), 15)]},
+    {"template": "Prefabs/Ball", "name": "Ball", "position": [0, -5.64, 0]},
+    {"name": "GameMaster",
+     "components": [
+        {"type": "GameMaster", "mode": 3, "bombNum": 3,
+         "startPanel": "Canvas/StartPanel", "clearPanel": "Canvas/ClearPanel", "failedPanel": "Canvas/FailedPanel",
+         "TouchGuardPanel": "Canvas/TouchGuardPanel",
+         "stageNoTxts": ["Canvas/HUD/StageLabel/Number", "Canvas/StartPanel/Card/StageNumber",
+                         "Canvas/ClearPanel/Card/StageNumber", "Canvas/FailedPanel/Card/StageNumber"],
+         "NextstageNoTxt": "Canvas/ClearPanel/Card/NextNumber",
+         "candleCountText": "Canvas/HUD/Candles/Count"},
+        {"type": "FreeDrawController", "ropePoint": "Prefabs/RopePoint"},
+        {"type": "InventoryMaster"}]},
+    {"name": "Canvas", "layer": "UI",
+     "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
+                    rect((0, 0), (1, 1))],
+     "children": [
+        ui("HUD", [rect((0, 0), (1, 1))], [
+            ui("StageLabel", [rect((0, 1), (0, 1), (40, -40), (360, 120), (0, 1))], [
+                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": False}]),
+                text("Caption", "STAGE", 44, (-60, 0), (200, 100), "#FFD166"),
+                text("Number", "1", 64, (95, 0), (140, 100))]),
+            ui("Candles", [rect((0.5, 1), (0.5, 1), (-60, -40), (300, 120), (0.5, 1))], [
+                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": False}]),
+                image("Icon", "Sprites/UI/icon_candle", (-85, 0), (90, 90)),
+                text("Count", "0", 60, (45, 0), (160, 100))]),
+            {"template": "UI/SoundButton", "name": "SoundButton"},
+            {"template": "UI/VibrationButton", "name": "VibrationButton"}]),
+        panel_card("StartPanel", (0, 60), (900, 560), [
+            text("Title", "STAGE", 56, (-70, 170), (300, 90), "#FFD166"),
+            text("StageNumber", "1", 96, (110, 170), (200, 120)),
+            text("Hint", "Draw ropes under the sun\nand bounce it up into the dawn!", 44, (0, 40), (820, 140), "#E8D8B0"),
+            button("StartButton", "START", (0, -150), (520, 170), "GameMaster", "GameStart")], dim=False),
+        panel_card("ClearPanel", (0, 80), (900, 760), [
+            image("Ribbon", "Sprites/UI/ribbon", (0, 330), (820, 220)),
+            text("Title", "CLEAR!", 110, (0, 340), (760, 150), "#3A2600"),
+            text("StageCaption", "STAGE", 52, (-70, 150), (300, 90), "#FFD166"),
+            text("StageNumber", "1", 84, (110, 150), (200, 110)),
+            image("Sun", "Sprites/Ball/sun_body", (0, -40), (220, 220)),
+            text("Morning", "Good morning!", 56, (0, -210), (760, 90), "#FFF3D6"),
+            text("NextCaption", "Next: STAGE", 44, (-40, -310), (420, 80), "#8D99AE"),
+            text("NextNumber", "2", 44, (150, -310), (120, 80), "#8D99AE")], active=False),
+        panel_card("FailedPanel", (0, 80), (900, 640), [
+            text("Title", "OH NO!", 110, (0, 200), (760, 150), "#EF476F"),
+            text("StageCaption", "STAGE", 52, (-70, 60), (300, 90), "#FFD166"),
+            text("StageNumber", "1", 84, (110, 60), (200, 110)),
+            text("Message", "The sun slipped back into the night.", 44, (0, -90), (820, 120), "#E8D8B0")], active=False),
+        ui("TouchGuardPanel", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#00000000", "raycastTarget": True}], active=False),
+     ]},
+]
+
+def snap_variant(mode):
+    """The stage with rope anchors for the snap modes. The stage controller removes every
+    anchor present when it starts, so these wait under an inactive holder that a one-shot
+    animation switches on 0.1 s after start-up."""
+    objs = json.loads(json.dumps(objects))
+    gm = next(o for o in objs if o.get("name") == "GameMaster")
+    gm["components"][0]["mode"] = mode
+    gm["components"] = [c for c in gm["components"] if c["type"] != "FreeDrawController"]
+    hint = "Drag ropes from anchor to anchor\nand bounce the sun into the dawn!"
+    for o in objs:
+        if o.get("name") == "Canvas":
+            start = next(c for c in o["children"] if c["name"] == "StartPanel")
+            card = next(c for c in start["children"] if c["name"] == "Card")
+            next(c for c in card["children"] if c["name"] == "Hint")["components"][1]["text"] = hint
+    anchors = []
+    for i, (x, y) in enumerate([(-3, -5.2), (3, -5.2), (-3, -2.4), (3, -2.4), (-3, 0.2), (3, 0.2), (-3, 2.8), (3, 2.8)]):
+        anchors.append({"template": "Prefabs/ropePointObj", "name": "Anchor%d" % i, "position": [x, y, 0],
+                        "overrides": {"RopeController": {"isStartPoint": x < 0}}})
+    objs.append({"name": "SnapAnchors", "components": [{"type": "Animator", "controller": "Animations/RevealAnchors"}],
+                 "children": [{"name": "Anchors", "active": False, "children": anchors}]})
+    return objs
+
+root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
+os.makedirs(root, exist_ok=True)
+for name, objs in [("main", objects), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
+                   ("snapDrawAlwaysCollision", snap_variant(2))]:
+    with open(os.path.join(root, name + ".json"), "w") as f:
+        json.dump({"objects": objs}, f, indent=1)
+        f.write("\n")
