@@ -60,6 +60,8 @@ struct BenchScene {
         world->LoadSceneNow("Bench");
         Build();
         for (int i = 0; i < 30; ++i) world->Frame(1 / 60.f);  // particles and trails under way
+        Display::RequestRender();  // pictures are rasterised on first draw: not part of a frame's cost
+        world->Frame(1 / 60.f);
     }
     ~BenchScene() {
         world.reset();
