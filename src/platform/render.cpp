@@ -658,6 +658,22 @@ bool RenderBackend::Upload(SpriteImage& img) {
             return true;
         }
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b.renderer, &info);
+    if (info.max_texture_width > 0 && info.max_texture_height > 0 &&
+        (s->w > info.max_texture_width || s->h > info.max_texture_height)) {
+        // Too big for this GPU: keep the picture, at the largest size it can take.
+        float k = std::min(float(info.max_texture_width) / float(s->w), float(info.max_texture_height) / float(s->h));
+        int w = std::max(1, int(float(s->w) * k)), h = std::max(1, int(float(s->h) * k));
+        SDL_Surface* smaller = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (smaller && SDL_SoftStretchLinear(s, nullptr, smaller, nullptr) == 0) {
+            img.rasterScale *= float(w) / float(s->w);
+            SDL_FreeSurface(s);
+            img.surface = s = smaller;
+        } else if (smaller) {
+            SDL_FreeSurface(smaller);
+        }
+    }
     SDL_Texture* t = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
     if (!t) {
         Log::Error(img.file + ": cannot make a texture (" + SDL_GetError() + ")");
