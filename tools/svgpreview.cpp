@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         sprites = {s};
     }
     // The area drawn, in source pixels: the whole picture, or the one sprite.
-    const SpriteImage& img = *sprites[0]->image;
+    SpriteImage& img = *sprites[0]->image;
+    if (!RenderBackend::EnsurePixels(img)) return 1;
     Rect area = only.empty() ? Rect{0, 0, float(img.surface->w) / img.rasterScale, float(img.surface->h) / img.rasterScale}
                              : sprites[0]->rect;
     int w = std::max(1, int(area.width * scale + 0.5f)), h = std::max(1, int(area.height * scale + 0.5f));

@@ -13,12 +13,14 @@
 #include "platform/detail/soft_raster.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/window.h"
 #include "platform/world.h"
 
 std::function<void()> RenderBackend::afterDraw;
+bool RenderBackend::interpolate = false;
 
 namespace {
 constexpr int kPageSize = 2048;
@@ -71,6 +73,9 @@ struct Backend {
     std::vector<Page> glyphPages;
     std::map<std::tuple<uint32_t, int, bool>, Glyph> glyphs;
     SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
+    float interpolation = 0;            // the fixed step when drawn bodies are interpolated
+    float stepFraction = 1;             // part of the next physics step already elapsed
+    double accumulator = 0;             // mirrors the physics step accumulator
     FontFace faces[2];  // regular, bold
     bool ttfReady = false;
 };
@@ -306,8 +311,8 @@ public:
         : r_(r), soft_(soft), stats_(stats) {}
     ~SdlPainter() override { Flush(); }
 
+    // Vertices are placed in device pixels as they are queued, so a new view needs no flush.
     void SetView(const Affine2D& view, float ppu) {
-        Flush();
         view_ = view;
         ppu_ = ppu;
     }
@@ -490,7 +495,7 @@ private:
             uv = {0.5f, 0.5f, 0, 0};
         }
         SpriteImage* img = sprite->image.get();
-        if (!img || !img->surface) return false;
+        if (!img || !RenderBackend::EnsurePixels(*img)) return false;
         float s = img->rasterScale;
         float imgH = float(img->surface->h);
         // The sprite's rect in the picture's pixels, y down from the picture's top.
@@ -586,6 +591,14 @@ Affine2D CameraView(const Camera& cam, int w, int h, float& ppu) {
     return toDevice * toCam;
 }
 
+// How far behind its stepped position a body is drawn: back along its velocity by the part
+// of a physics step not yet run (the body is one step ahead of the moment drawn).
+Vector2 InterpolationOffset(Renderer& r) {
+    Rigidbody2D* rb = r.gameObject()->GetComponentInParent<Rigidbody2D>();
+    if (!rb || !rb->isActiveAndEnabled() || rb->bodyType() == RigidbodyType2D::Static) return {};
+    return rb->velocity() * (-B().interpolation * (1 - B().stepFraction));
+}
+
 struct Item {
     int order;
     float z;
@@ -634,7 +647,7 @@ void RenderBackend::ReleaseTextures() {
 bool RenderBackend::Upload(SpriteImage& img) {
     auto& b = B();
     if (img.generation == b.generation && img.texture) return true;
-    if (!b.renderer || !img.surface) return false;
+    if (!b.renderer || !EnsurePixels(img)) return false;
     if (img.generation == b.generation && !img.texture) return false;  // failed before
     img.generation = b.generation;
     img.texture = nullptr;
@@ -643,6 +656,22 @@ bool RenderBackend::Upload(SpriteImage& img) {
         if (Pack(b.pages, kPageSize, 64, s, img.texture, img.placed)) {
             img.textureW = img.textureH = kPageSize;
             return true;
+        }
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b.renderer, &info);
+    if (info.max_texture_width > 0 && info.max_texture_height > 0 &&
+        (s->w > info.max_texture_width || s->h > info.max_texture_height)) {
+        // Too big for this GPU: keep the picture, at the largest size it can take.
+        float k = std::min(float(info.max_texture_width) / float(s->w), float(info.max_texture_height) / float(s->h));
+        int w = std::max(1, int(float(s->w) * k)), h = std::max(1, int(float(s->h) * k));
+        SDL_Surface* smaller = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (smaller && SDL_SoftStretchLinear(s, nullptr, smaller, nullptr) == 0) {
+            img.rasterScale *= float(w) / float(s->w);
+            SDL_FreeSurface(s);
+            img.surface = s = smaller;
+        } else if (smaller) {
+            SDL_FreeSurface(smaller);
         }
     }
     SDL_Texture* t = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
@@ -746,7 +775,13 @@ void RenderBackend::DrawFrame() {
             return a.seq < b.seq;
         });
         for (auto& it : items) {
-            if (it.renderer) it.renderer->Render(painter);
+            if (it.renderer && B().interpolation > 0) {
+                // Bodies step at the physics rate; draw them where they are between steps.
+                Vector2 offset = InterpolationOffset(*it.renderer);
+                painter.SetView(view * Affine2D::Translate(offset), ppu);
+                it.renderer->Render(painter);
+                painter.SetView(view, ppu);
+            } else if (it.renderer) it.renderer->Render(painter);
             else if (it.drawer) it.drawer->Draw(painter);
             else (*it.submit)(painter);
             painter.SetBlendMode(BlendMode::Alpha);
@@ -788,7 +823,31 @@ void RenderBackend::DrawFrame() {
 namespace {
 class RenderSystem final : public EngineSystem {
 public:
+    RenderSystem() {
+        B().accumulator = 0;
+        B().stepFraction = 1;
+    }
     const char* name() const override { return "render"; }
+
+    // Follows the physics accumulator (same step, same rounding) to know how far into the
+    // next step the frame is.
+    void OnPhysicsStep(float dt) override {
+        float fixed = World::Current().project().fixedTimestep;
+        if (fixed <= 0) fixed = 0.02f;
+        if (dt > 0) {
+            B().accumulator += dt;
+            int steps = 0;
+            while (B().accumulator + 1e-7 >= fixed) {
+                if (steps++ == 16) {
+                    B().accumulator = 0;
+                    break;
+                }
+                B().accumulator -= fixed;
+            }
+        }
+        B().stepFraction = float(Mathf::Clamp01(float(B().accumulator / fixed)));
+        B().interpolation = RenderBackend::interpolate ? fixed : 0;
+    }
 
     void OnLateUpdate() override {
         float dt = World::Current().deltaTime;

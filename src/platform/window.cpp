@@ -27,6 +27,7 @@ struct DisplayState {
     bool anyRendered = false;
     bool vsync = false;
     bool minimized = false, focused = true, background = false;
+    bool away = false;  // the pause state last derived from the above
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
     Uint64 lastEnd = 0;
@@ -38,9 +39,14 @@ DisplayState& D() {
 
 long CurrentFrame() { return World::HasCurrent() ? World::Current().frameCount : 0; }
 
+// Only a change of the window's own state pauses or resumes, so a pause set elsewhere (a
+// replayed pause event) is not undone by an unrelated window event.
 void UpdatePause() {
     auto& d = D();
-    Application::SetPaused(d.minimized || !d.focused || d.background);
+    bool away = d.minimized || !d.focused || d.background;
+    if (away == d.away) return;
+    d.away = away;
+    Application::SetPaused(away);
 }
 
 bool MakeTarget() {
@@ -230,6 +236,7 @@ bool Display::Init(bool headless, int width, int height) {
     RenderBackend::SetRenderer(d.renderer);
     RenderBackend::SetSoftTarget(d.surface);
     RenderBackend::afterDraw = AfterDraw;
+    RenderBackend::interpolate = !headless;
     d.lastEnd = SDL_GetPerformanceCounter();
     return true;
 }
@@ -241,6 +248,7 @@ void Display::Shutdown() {
     RenderBackend::SetRenderer(nullptr);
     RenderBackend::SetSoftTarget(nullptr);
     RenderBackend::afterDraw = nullptr;
+    RenderBackend::interpolate = false;
     if (d.target) SDL_DestroyTexture(d.target);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.surface) SDL_FreeSurface(d.surface);

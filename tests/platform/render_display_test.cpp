@@ -3,6 +3,7 @@
 #include "platform/app.h"
 #include "platform/detail/render_backend.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "render_support.h"
 
 namespace {
@@ -119,6 +120,14 @@ TEST_F(DisplayEvents, MinimisingOrLosingFocusPausesAndComingBackResumes) {
     EXPECT_TRUE(Application::isPaused());
 }
 
+TEST_F(DisplayEvents, UnrelatedWindowEventsLeaveAPauseSetElsewhere) {
+    Application::SetPaused(true);  // e.g. a replayed pause
+    Window(SDL_WINDOWEVENT_MOVED);
+    Window(SDL_WINDOWEVENT_ENTER);
+    Step();
+    EXPECT_TRUE(Application::isPaused());
+}
+
 TEST_F(DisplayEvents, QuitEventAsksTheApplicationToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;
@@ -153,4 +162,32 @@ TEST_F(DisplayEvents, HeadlessFramesAreNotDrawnUnlessAsked) {
     EXPECT_FLOAT_EQ(Display::EndFrame(), 1 / 30.f);
     Application::SetTargetFrameRate(60);
 }
+}  // namespace
+
+namespace {
+struct InterpolationCase {
+    bool windowed;
+    int redAt, blackAt;  // pixel columns (row 100) that must be sprite and background
+};
+class BodyInterpolation : public RenderFixture, public ::testing::WithParamInterface<InterpolationCase> {};
+
+TEST_P(BodyInterpolation, WindowDrawsBodiesBetweenStepsHeadlessWhereTheyAre) {
+    windowed = GetParam().windowed;
+    LoadScene(R"({"name":"Ball","components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    if (!Display::IsOpen()) {
+        ASSERT_TRUE(Display::Init(!windowed, 200, 200));
+    }
+    FindObject("Ball")->GetComponent<Rigidbody2D>()->SetVelocity({50, 0});
+    // 0.03 s: one 0.02 s step (the body moves 1 unit = 20 px), half of the next one elapsed.
+    world->Frame(0.03f);
+    EXPECT_NEAR(FindObject("Ball")->transform().position().x, 1, 1e-3f);  // game code sees the step
+    Shoot();
+    ExpectColor(At(GetParam().redAt, 100), {255, 0, 0});
+    ExpectColor(At(GetParam().blackAt, 100), {0, 0, 0});
+}
+
+// Stepped: the sprite covers x 110..130. Interpolated half a step back: 100..120.
+INSTANTIATE_TEST_SUITE_P(Paths, BodyInterpolation,
+                         ::testing::Values(InterpolationCase{false, 125, 105}, InterpolationCase{true, 105, 125}),
+                         [](const auto& info) { return info.param.windowed ? "Window" : "Offscreen"; });
 }  // namespace

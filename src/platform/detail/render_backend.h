@@ -15,8 +15,12 @@
 // be rebuilt when the renderer changes (window recreated, headless surface resized).
 struct SpriteImage {
     std::string file;                 // for messages
-    SDL_Surface* surface = nullptr;   // ABGR8888 (bytes R, G, B, A), straight alpha
+    // ABGR8888 (bytes R, G, B, A), straight alpha. An SVG whose size is known from its root
+    // element is rasterised on first use (EnsurePixels), so runs that never draw never pay.
+    SDL_Surface* surface = nullptr;
     float rasterScale = 1;            // surface pixels per source pixel
+    int rasterW = 0, rasterH = 0;     // surface size to rasterise to, when still pending
+    bool failed = false;              // rasterising failed (reported once)
     // Where it lives on the GPU for renderer generation `generation`.
     unsigned generation = 0;
     SDL_Texture* texture = nullptr;   // an atlas page or its own texture
@@ -51,6 +55,9 @@ int targetHeight();
 void DrawFrame();
 // Called by the display after a frame is drawn (windowed: presents; headless: nothing).
 extern std::function<void()> afterDraw;
+// Windowed: bodies are drawn between their physics steps (headless frames show them exactly
+// where the physics put them).
+extern bool interpolate;
 
 // Registered drawers and this frame's one-shot items (kept by graphics.cpp).
 struct DrawerEntry {
@@ -71,6 +78,8 @@ void SetLastFrameStats(const Graphics::FrameStats& s);
 
 // A white anti-aliased disc whose nine-slice border is its radius (rounded rectangles).
 SpriteRef Disc();
+// Rasterises a pending picture; false (after one error line) when it cannot be.
+bool EnsurePixels(SpriteImage& img);
 // Wraps a surface (taken over) as a picture for built-ins and tests.
 std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& name, float rasterScale);
 }  // namespace RenderBackend
