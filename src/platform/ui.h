@@ -318,6 +318,9 @@ bool ClickObject(GameObject* button);
 // True while the primary pointer's position is over a raycast target of an active canvas.
 // The pointer always reaches game code as well; this lets game code skip touches meant for UI.
 bool IsPointerOverUI();
+// True in the frame the primary pointer went down over a raycast target of an active canvas
+// (decided at the input step, before any click handler has changed the UI).
+bool PressWentToUI();
 // The object of the topmost raycast target at a screen point, or nullptr.
 GameObject* RaycastTopmost(Vector2 screen);
 // Lays out every active canvas now (the UI system also does so each frame).

@@ -139,6 +139,8 @@ Button* ButtonAt(Vector2 p) {
     return b;
 }
 
+bool g_pressWentToUI = false;
+
 class UISystem : public EngineSystem {
 public:
     const char* name() const override { return "UI"; }
@@ -146,6 +148,7 @@ public:
     void OnInputStep() override {
         UI::UpdateLayout();
         Vector2 p = Input::mousePosition().xy();
+        g_pressWentToUI = false;
         if (Input::GetMouseButtonDown(0)) PointerDown(p);
         if (active_ && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))) PointerMove(p);
         if (active_ && Input::GetMouseButtonUp(0)) PointerUp(p);
@@ -179,6 +182,7 @@ private:
         scale_ = 1;
         const Canvas* canvas = nullptr;
         Graphic* g = Raycast(p, &canvas);
+        g_pressWentToUI = g != nullptr;
         if (!g) return;
         if (canvas) scale_ = const_cast<Canvas*>(canvas)->scaleFactor();
         Button* b;
@@ -269,6 +273,8 @@ GameObject* RaycastTopmost(Vector2 screen) {
 }
 
 bool IsPointerOverUI() { return RaycastTopmost(Input::mousePosition().xy()) != nullptr; }
+
+bool PressWentToUI() { return g_pressWentToUI; }
 
 bool ClickObject(GameObject* obj) {
     if (!obj) return false;

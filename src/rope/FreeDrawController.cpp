@@ -2,6 +2,7 @@
 #include "rope/FreeDrawController.h"
 
 #include "platform/input.h"
+#include "platform/ui.h"
 #include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
 
@@ -14,5 +15,7 @@ void FreeDrawController::Start() {
 
 void FreeDrawController::Update() {
     if (!gm || gm->status != GameMaster::STATUS::START || !Input::GetMouseButtonDown(0)) return;
+    // A press on a button of the screen (sound, vibration, pause...) is not a rope.
+    if (UI::PressWentToUI()) return;
     Instantiate(ropePoint, PointerProbe::WorldPoint(), Quaternion::Identity());
 }

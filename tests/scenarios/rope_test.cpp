@@ -363,3 +363,19 @@ TEST_F(Ropes, SnapScenesRevealTheirAnchorsAfterStartUpAndJoinThem) {
     }
 }
 }  // namespace
+
+namespace {
+TEST_F(Ropes, PressesOnScreenButtonsDrawNoRope) {
+    StartStage();
+    GameObject* button = FindObject("Canvas/HUD/SoundButton");
+    ASSERT_NE(button, nullptr);
+    auto* rt = button->GetComponent<RectTransform>();
+    Vector2 at = rt->screenRect().center();
+    Input::PointerDown(at);
+    Input::PointerUp(at);  // a quick tap: down and up in one frame
+    Step(3);
+    EXPECT_TRUE(AnchorsNow().empty());
+    EXPECT_TRUE(RopesNow().empty());
+    EXPECT_EQ(Settings::GetFloat("Volume", 1.f), 0.f);  // the button itself still worked
+}
+}  // namespace
