@@ -60,6 +60,8 @@ struct BenchScene {
         world->LoadSceneNow("Bench");
         Build();
         for (int i = 0; i < 30; ++i) world->Frame(1 / 60.f);  // particles and trails under way
+        Display::RequestRender();  // pictures are rasterised on first draw: not part of a frame's cost
+        world->Frame(1 / 60.f);
     }
     ~BenchScene() {
         world.reset();
@@ -159,6 +161,34 @@ void BM_FrameWithoutRendering(benchmark::State& state) {
     for (auto _ : state) g_scene->world->Frame(1 / 60.f);
 }
 BENCHMARK(BM_FrameWithoutRendering)->Unit(benchmark::kMillisecond);
+// The real stage screen ("main" with stage 1 and its UI), offscreen and through the window's
+// renderer (SDL's dummy video driver: a software renderer, so only the counters matter).
+void StageScreen(benchmark::State& state, bool window) {
+    g_scene->world.reset();
+    Display::Shutdown();
+    Display::Init(!window, 540, 960);
+    {
+        World world(SUNRISE_ASSET_DIR);
+        world.LoadSceneNow("main");
+        for (int i = 0; i < 10; ++i) {
+            Display::RequestRender();
+            world.Frame(1 / 60.f);
+        }
+        for (auto _ : state) {
+            Display::RequestRender();
+            world.Frame(1 / 60.f);
+        }
+        auto stats = Graphics::lastFrameStats();
+        state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["textureSwitches"] = stats.textureSwitches;
+        state.counters["items"] = stats.items;
+    }
+    Display::Shutdown();
+}
+void BM_StageScreenOffscreen(benchmark::State& state) { StageScreen(state, false); }
+void BM_StageScreenWindowRenderer(benchmark::State& state) { StageScreen(state, true); }
+BENCHMARK(BM_StageScreenOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageScreenWindowRenderer)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

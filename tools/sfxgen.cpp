@@ -105,8 +105,11 @@ void AddBell(Buffer& out, double start, double freq, double amp, double tau,
     for (size_t i = first; i < out.size(); ++i) {
         double t = static_cast<double>(i - first) / kRate;
         double s = 0;
-        for (auto [ratio, a] : partials)
+        for (auto [ratio, a] : partials) {
+            // Partials past the top of the band would fold back as harsh off-key tones.
+            if (freq * ratio > 0.45 * kRate) continue;
             s += a * std::sin(kTwoPi * freq * ratio * t) * Pluck(t, 0.002, tau / std::sqrt(ratio));
+        }
         out[i] += amp * s;
     }
 }
@@ -220,7 +223,7 @@ Buffer MakeNoBounce() {
     Buffer b(Samples(0.22));
     AddSweep(b, 0, 0.22, [](double t) { return 95 + 70 * std::exp(-t / 0.02); },
              [](double t) { return Pluck(t, 0.002, 0.065); }, {1.0, 0.15});
-    AddNoise(b, 0, 0.03, 11, 500, 0.7, true, [](double t) { return 0.5 * Pluck(t, 0.001, 0.008); });
+    AddNoise(b, 0, 0.08, 11, 500, 0.7, true, [](double t) { return 0.5 * Pluck(t, 0.001, 0.008); });
     FadeEnds(b);
     return b;
 }
@@ -230,7 +233,7 @@ Buffer MakeCollide() {
     // Two damped modes like a knock on stone, plus a short tick of contact noise.
     AddSweep(b, 0, 0.3, [](double) { return 210; }, [](double t) { return Pluck(t, 0.001, 0.07); });
     AddSweep(b, 0, 0.3, [](double) { return 486; }, [](double t) { return 0.45 * Pluck(t, 0.001, 0.035); });
-    AddNoise(b, 0, 0.02, 23, 1800, 1.5, false, [](double t) { return 1.2 * Pluck(t, 0.0005, 0.004); });
+    AddNoise(b, 0, 0.05, 23, 1800, 1.5, false, [](double t) { return 1.2 * Pluck(t, 0.0005, 0.004); });
     FadeEnds(b, 0.0005);
     return b;
 }
@@ -251,8 +254,8 @@ Buffer MakeFall() {
              [](double t) { return 1500 * std::pow(0.2, t / 0.95) * (1 + 0.015 * std::sin(kTwoPi * 6 * t)); },
              [len](double t) { return std::min(1.0, t / 0.03) * std::min(1.0, (len - t) / 0.3); },
              {1.0, 0.08});
-    AddNoise(b, 0, len, 37, 1200, 0.8, false,
-             [len](double t) { return 0.08 * std::min(1.0, t / 0.05) * std::min(1.0, (len - t) / 0.3); });
+    AddNoise(b, 0, len, 37, 1200, 2.0, false,
+             [len](double t) { return 0.04 * std::min(1.0, t / 0.05) * std::min(1.0, (len - t) / 0.3); });
     FadeEnds(b);
     return b;
 }
@@ -313,8 +316,8 @@ Buffer MakeCannonSet() {
     AddNoise(b, 0, 0.06, 53, 900, 1.2, false, [](double t) { return 0.3 * Hann(t, 0.06); });
     AddSweep(b, 0.04, 0.3, [](double t) { return 70 + 50 * std::exp(-t / 0.03); },
              [](double t) { return Pluck(t, 0.002, 0.06); }, {1.0, 0.2});
-    AddSweep(b, 0.11, 0.2, [](double) { return 1900; }, [](double t) { return 0.35 * Pluck(t, 0.0005, 0.012); });
-    AddSweep(b, 0.11, 0.2, [](double) { return 2870; }, [](double t) { return 0.2 * Pluck(t, 0.0005, 0.008); });
+    AddSweep(b, 0.11, 0.2, [](double) { return 1900; }, [](double t) { return 0.35 * Pluck(t, 0.002, 0.012); });
+    AddSweep(b, 0.11, 0.2, [](double) { return 2870; }, [](double t) { return 0.2 * Pluck(t, 0.002, 0.008); });
     FadeEnds(b);
     return b;
 }
@@ -324,7 +327,7 @@ Buffer MakeCannonShoot() {
     // A deep, round boom with a dark puff of air; nothing sharp on top.
     AddSweep(b, 0, 0.8, [](double t) { return 42 + 60 * std::exp(-t / 0.08); },
              [](double t) { return Pluck(t, 0.003, 0.22); }, {1.0, 0.3, 0.1});
-    AddNoise(b, 0, 0.6, 67, 380, 0.7, true, [](double t) { return 1.4 * Pluck(t, 0.004, 0.12); });
+    AddNoise(b, 0, 0.8, 67, 380, 0.7, true, [](double t) { return 1.4 * Pluck(t, 0.004, 0.12); });
     FadeEnds(b);
     return b;
 }
@@ -353,12 +356,13 @@ Buffer PeriodicNoise(int n, uint32_t seed) {
 Buffer MakeWindmill() {
     const double seconds = 1.2;
     Buffer noise = PeriodicNoise(Samples(seconds), 71);
-    Biquad f;
+    Biquad f, soft;
+    soft.SetLowPass(2200, 0.7);  // keeps the air soft, without hiss on top
     // Four blade passes per loop: each a swell of air with its pitch rising and falling.
     return MakeLoop(seconds, [&](int i, double phase) {
         double pass = 0.5 - 0.5 * std::cos(kTwoPi * 4 * phase);
         f.SetBandPass(480 + 520 * pass, 1.3);
-        return (0.2 + 0.8 * pass * pass) * f.Process(noise[i]);
+        return (0.2 + 0.8 * pass * pass) * soft.Process(f.Process(noise[i]));
     });
 }
 

@@ -10,14 +10,8 @@ SUNRISE_DEFINE_TYPE(BGMManager, Behaviour,
                     .Method("StopBGM", &BGMManager::StopBGM))
 
 void BGMManager::Awake() {
-    if (isInstance) {
-        // Out of sight at once, so the stage controller never restarts the copy's channel.
-        gameObject()->SetActive(false);
-        Destroy(gameObject());
-        return;
-    }
-    DontDestroyOnLoad(gameObject());
-    isInstance = true;
+    // A copy in a newly loaded scene removes itself; the first one keeps playing.
+    KeepSingleAcrossScenes(gameObject(), isInstance);
 }
 
 void BGMManager::Start() { audioSource = gameObject()->GetComponent<AudioSource>(); }

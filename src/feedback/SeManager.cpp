@@ -35,15 +35,8 @@ SUNRISE_DEFINE_TYPE(SeManager, Behaviour,
                     .Method("StopSe", &SeManager::StopSe))
 
 void SeManager::Awake() {
-    if (isInstance) {
-        // Out of sight at once, so nobody finds the copy before it is gone at the end of
-        // the frame.
-        gameObject()->SetActive(false);
-        Destroy(gameObject());
-        return;
-    }
-    DontDestroyOnLoad(gameObject());
-    isInstance = true;
+    // A copy in a newly loaded scene removes itself; the first one keeps playing.
+    KeepSingleAcrossScenes(gameObject(), isInstance);
 }
 
 void SeManager::Start() { audioSource = gameObject()->GetComponent<AudioSource>(); }

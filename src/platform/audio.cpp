@@ -34,6 +34,7 @@ struct AudioState {
     bool open = false;
     bool subsystemStarted = false;
     int users = 0;  // audio systems alive; a new world may start before the old one ends
+    bool forcedDummy = false;
     int sampleRate = 0, channelsOut = 0, bytesPerFrame = 0;
     std::vector<ChannelInfo> channels;
     std::unordered_map<std::string, ClipData> clips;
@@ -141,7 +142,11 @@ public:
         auto& s = State();
         s.clock = 0;
         if (s.users++ > 0) return;  // the device of the world before is still open
-        if (Application::headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Headless runs never reach a real device, whatever the environment asks for.
+        if (Application::headless()) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            s.forcedDummy = true;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Info(std::string("Audio: no audio device, sound is off (") + SDL_GetError() + ")");
             return;
@@ -177,6 +182,10 @@ public:
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             s.subsystemStarted = false;
+        }
+        if (s.forcedDummy) {
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            s.forcedDummy = false;
         }
     }
     const char* name() const override { return "audio"; }
@@ -243,6 +252,17 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
+void AudioSource::Update() {
+    if (volume == appliedVolume_ || playToken_ == 0) return;
+    appliedVolume_ = volume;
+    auto& s = State();
+    if (s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
+        s.channels[channel_].token == playToken_) {
+        s.channels[channel_].baseVolume = volume;
+        Mix_Volume(channel_, MixVolume(volume));
+    }
+}
+
 // A source that goes away takes its own clip with it; only an actual cut is recorded.
 void AudioSource::OnDisable() {
     if (isPlaying()) Stop();
@@ -263,6 +283,7 @@ void AudioSource::Play() {
     channel_ = StartChannel(data, s.open ? want : -1, loop, volume, playToken_);
     startedAt_ = s.clock;
     clipSeconds_ = data.seconds;
+    appliedVolume_ = volume;
     Record(Audio::Event::Kind::Play, clip.path, *this, loop, volume);
 }
 
@@ -323,6 +344,13 @@ int Audio::CountPlays(const std::string& clipPath) {
 }
 
 bool Audio::DeviceOpen() { return State().open; }
+
+float Audio::ChannelVolume(const AudioSource& source) {
+    auto& s = State();
+    int ch = source.channel_;
+    if (!s.open || !source.isPlaying() || ch < 0 || ch >= static_cast<int>(s.channels.size())) return 0;
+    return static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
+}
 
 float Audio::ClipLength(const AudioClip& clip) {
     if (clip.empty()) return 0;

@@ -22,6 +22,11 @@ struct AudioClip {
 };
 SUNRISE_DECLARE_CODEC(AudioClip);
 
+class AudioSource;
+namespace Audio {
+float ChannelVolume(const AudioSource& source);
+}
+
 // A sound emitter. Its own clip plays on its channel (optionally looping); one-shots play
 // over it on channels of their own and always run to their end.
 class AudioSource : public Component {
@@ -42,15 +47,19 @@ public:
     bool isPlaying() const;
 
     void Awake() override;
+    // Carries a changed `volume` over to the clip that is playing.
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    friend float Audio::ChannelVolume(const AudioSource&);
     void Halt();
     unsigned long long playToken_ = 0;  // identifies this source's current play on its channel
     int channel_ = -1;
     double startedAt_ = 0;     // seconds on the audio clock, for sources playing silently
     double clipSeconds_ = 0;
+    float appliedVolume_ = 1.0f;
 };
 
 // The listener: one master volume over every sound, kept across scene loads.
@@ -77,6 +86,10 @@ const std::vector<Event>& Events();
 void ClearEvents();
 // Plays and one-shots of one clip so far.
 int CountPlays(const std::string& clipPath);
+
+// What the mixer applies to the source's own clip now (its volume times the master
+// volume, 0..1); 0 when it is not playing or no device is open.
+float ChannelVolume(const AudioSource& source);
 
 // True when a mixer device is open (the real one, or the dummy driver headless).
 bool DeviceOpen();

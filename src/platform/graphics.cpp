@@ -44,7 +44,7 @@ void Painter::DrawSprite(const Sprite& s, const Affine2D& placement, Color color
     Quad(&s, m, color);
 }
 
-void Painter::NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale) {
+void Painter::NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale, const Affine2D& placement) {
     float l = s.border[0], b = s.border[1], rt = s.border[2], t = s.border[3];
     float W = s.rect.width, H = s.rect.height;
     // Destination border sizes, shrunk together when the rectangle is smaller than them.
@@ -60,7 +60,7 @@ void Painter::NineSlice(const Sprite& s, const Rect& r, Color color, float borde
         for (int i = 0; i < 3; ++i) {
             float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
             if (w <= 0 || h <= 0) continue;
-            Quad(&s, Affine2D::FromRect({xs[i], ys[j], w, h}), color,
+            Quad(&s, placement * Affine2D::FromRect({xs[i], ys[j], w, h}), color,
                  {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]});
         }
 }
@@ -129,6 +129,11 @@ SUNRISE_DEFINE_TYPE(SpriteRenderer, Renderer,
                     .Field("flipY", &SpriteRenderer::flipY)
                     .Field("drawMode", &SpriteRenderer::drawMode))
 
+Vector2 SpriteRenderer::DrawnSize() const {
+    if (size.x > 0 && size.y > 0) return size;
+    return sprite ? sprite->size() : Vector2{};
+}
+
 void SpriteRenderer::Render(Painter& painter) {
     if (!sprite) return;
     const Sprite& s = *sprite;
@@ -136,10 +141,14 @@ void SpriteRenderer::Render(Painter& painter) {
     if (c.a <= 0) return;
     Affine2D placement = Affine2D::FromTransform(transform());
     Rect natural = s.localBounds();
-    Vector2 want = (size.x > 0 && size.y > 0) ? size : s.size();
+    Vector2 want = DrawnSize();
     Rect area{-s.pivot.x * want.x, -s.pivot.y * want.y, want.x, want.y};
     Affine2D m = placement * Affine2D::Scale({flipX ? -1.f : 1.f, flipY ? -1.f : 1.f});
-    if (drawMode == DrawMode::Simple) {
+    if (drawMode == DrawMode::Sliced && s.hasBorder()) {
+        painter.NineSlice(s, area, c, 1 / s.pixelsPerUnit, m);
+        return;
+    }
+    if (drawMode != DrawMode::Tiled) {
         painter.Quad(&s, m * Affine2D::FromRect(area), c);
         return;
     }

@@ -169,7 +169,9 @@ public:
     // A sprite (or solid colour when null) stretched over `r`.
     void Image(const Sprite* s, const Rect& r, Color color) { Quad(s, Affine2D::FromRect(r), color); }
     // Nine-sliced over `r`; the border keeps its size: `borderScale` units per source pixel.
-    void NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale);
+    // `placement` maps `r`'s coordinates into the space (a sliced sprite renderer's object).
+    void NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale,
+                   const Affine2D& placement = Affine2D{});
     // Filled rectangle; rounded corners (anti-aliased) when `cornerRadius` > 0.
     void FillRect(const Rect& r, Color color, float cornerRadius = 0);
 };
@@ -220,16 +222,19 @@ public:
 class SpriteRenderer : public Renderer {
     SUNRISE_TYPE(SpriteRenderer)
 public:
-    enum class DrawMode : int32_t { Simple = 0, Tiled = 1 };
+    enum class DrawMode : int32_t { Simple = 0, Tiled = 1, Sliced = 2 };
     SpriteRef sprite;
     Color color = Color::White();
     Vector2 size{0, 0};  // drawn size in local units; 0 = the sprite's own size
     bool flipX = false;
     bool flipY = false;
     // Tiled repeats the sprite along local y so that stretching the object by its y scale
-    // adds repeats instead of smearing one copy.
+    // adds repeats instead of smearing one copy. Sliced stretches a bordered sprite to
+    // `size` keeping its border (blocks, walls).
     DrawMode drawMode = DrawMode::Simple;
 
+    // The size drawn in local units: `size`, or the sprite's own when `size` is unset.
+    Vector2 DrawnSize() const;
     void Render(Painter& painter) override;
 };
 

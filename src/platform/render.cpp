@@ -10,14 +10,17 @@
 
 #include "platform/camera.h"
 #include "platform/detail/render_backend.h"
+#include "platform/detail/soft_raster.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/window.h"
 #include "platform/world.h"
 
 std::function<void()> RenderBackend::afterDraw;
+bool RenderBackend::interpolate = false;
 
 namespace {
 constexpr int kPageSize = 2048;
@@ -48,6 +51,7 @@ struct Page {
 };
 
 struct Glyph {
+    SDL_Surface* surface = nullptr;  // ABGR8888, kept for the offscreen rasteriser
     SDL_Texture* texture = nullptr;
     SDL_Rect placed{};
     int offsetX = 0;   // bitmap left relative to the pen
@@ -68,6 +72,10 @@ struct Backend {
     std::vector<SDL_Texture*> ownTextures;
     std::vector<Page> glyphPages;
     std::map<std::tuple<uint32_t, int, bool>, Glyph> glyphs;
+    SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
+    float interpolation = 0;            // the fixed step when drawn bodies are interpolated
+    float stepFraction = 1;             // part of the next physics step already elapsed
+    double accumulator = 0;             // mirrors the physics step accumulator
     FontFace faces[2];  // regular, bold
     bool ttfReady = false;
 };
@@ -246,35 +254,47 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
     return out;
 }
 
-const Glyph* GetGlyph(uint32_t cp, int px, bool bold) {
+void ClearGlyphs() {
+    for (auto& [key, g] : B().glyphs) SDL_FreeSurface(g.surface);
+    B().glyphs.clear();
+    if (B().renderer)
+        for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
+    B().glyphPages.clear();
+}
+
+// The glyph's pixels, and with `upload` its place on a glyph page of the renderer.
+const Glyph* GetGlyph(uint32_t cp, int px, bool bold, bool upload) {
     auto key = std::make_tuple(cp, px, bold);
     auto it = B().glyphs.find(key);
-    if (it != B().glyphs.end()) return &it->second;
-    TTF_Font* f = Face(bold, px);
-    if (!f || !B().renderer) return nullptr;
-    int minx = 0, maxx, miny, maxy, adv = 0;
-    TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv);
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
-    if (!raw) return nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return nullptr;
-    Glyph g;
-    g.offsetX = std::min(0, minx);
-    g.advance = adv;
-    g.height = s->h;
-    if (!Pack(B().glyphPages, kGlyphPageSize, kMaxGlyphPages, s, g.texture, g.placed)) {
-        // Full: start the glyph cache over (sizes that animate can fill it).
-        for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
-        B().glyphPages.clear();
-        B().glyphs.clear();
-        if (!Pack(B().glyphPages, kGlyphPageSize, kMaxGlyphPages, s, g.texture, g.placed)) {
-            SDL_FreeSurface(s);
-            return nullptr;
+    if (it == B().glyphs.end()) {
+        if (B().glyphs.size() > 6000) ClearGlyphs();  // sizes that animate can fill it
+        TTF_Font* f = Face(bold, px);
+        if (!f) return nullptr;
+        int minx = 0, maxx, miny, maxy, adv = 0;
+        TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv);
+        SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+        if (!raw) return nullptr;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(raw);
+        if (!s) return nullptr;
+        Glyph g;
+        g.surface = s;
+        g.offsetX = std::min(0, minx);
+        g.advance = adv;
+        g.height = s->h;
+        it = B().glyphs.emplace(key, g).first;
+    }
+    Glyph& g = it->second;
+    if (upload && !g.texture && B().renderer) {
+        if (!Pack(B().glyphPages, kGlyphPageSize, kMaxGlyphPages, g.surface, g.texture, g.placed)) {
+            // Pages full: start them over; glyphs still in use are packed again on demand.
+            for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
+            B().glyphPages.clear();
+            for (auto& [k, other] : B().glyphs) other.texture = nullptr;
+            if (!Pack(B().glyphPages, kGlyphPageSize, kMaxGlyphPages, g.surface, g.texture, g.placed)) return nullptr;
         }
     }
-    SDL_FreeSurface(s);
-    return &(B().glyphs[key] = g);
+    return &g;
 }
 
 SDL_Color ToSdl(Color c) {
@@ -286,56 +306,60 @@ SDL_Color ToSdl(Color c) {
 
 class SdlPainter final : public Painter {
 public:
-    SdlPainter(SDL_Renderer* r, const Affine2D& view, float ppu, bool screen, Graphics::FrameStats& stats)
-        : r_(r), view_(view), ppu_(ppu), screen_(screen), stats_(stats) {}
+    // `soft`: draw with the offscreen rasteriser into that target instead of the renderer.
+    SdlPainter(SDL_Renderer* r, SoftRaster::Target* soft, Graphics::FrameStats& stats)
+        : r_(r), soft_(soft), stats_(stats) {}
     ~SdlPainter() override { Flush(); }
 
-    void SetView(const Affine2D& view, float ppu, bool screen) {
-        Flush();
+    // Vertices are placed in device pixels as they are queued, so a new view needs no flush.
+    void SetView(const Affine2D& view, float ppu) {
         view_ = view;
         ppu_ = ppu;
-        screen_ = screen;
     }
 
     void Quad(const Sprite* sprite, const Affine2D& placement, Color color, Rect uv, bool flipX,
               bool flipY) override {
         if (color.a <= 0) return;
-        SDL_Texture* tex = nullptr;
+        Source src;
         float u0, v0, u1, v1;  // texture coordinates of the uv rect's bottom-left and top-right
-        if (!TexCoords(sprite, uv, tex, u0, v0, u1, v1)) return;
+        if (!Resolve(sprite, uv, src, u0, v0, u1, v1)) return;
         if (flipX) std::swap(u0, u1);
         if (flipY) std::swap(v0, v1);
-        Affine2D m = view_ * placement;
-        SDL_Color c = ToSdl(color);
-        Use(tex);
-        int base = int(verts_.size());
-        auto push = [&](float x, float y, float u, float v) {
-            Vector2 p = m.Apply({x, y});
-            verts_.push_back(SDL_Vertex{{p.x, p.y}, c, {u, v}});
-        };
-        push(0, 0, u0, v0);
-        push(1, 0, u1, v0);
-        push(1, 1, u1, v1);
-        push(0, 1, u0, v1);
-        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+        Emit(src, view_ * placement, u0, v0, u1, v1, ToSdl(color));
     }
 
     void Triangles(const Sprite* sprite, const Vertex2D* v, size_t count) override {
-        SDL_Texture* tex = nullptr;
+        Source src;
         float u0, v0, u1, v1;
-        if (!TexCoords(sprite, {0, 0, 1, 1}, tex, u0, v0, u1, v1)) return;
-        Use(tex);
-        for (size_t i = 0; i < count; ++i) {
-            Vector2 p = view_.Apply(v[i].position);
-            float u = u0 + (u1 - u0) * v[i].uv.x, w = v0 + (v1 - v0) * v[i].uv.y;
-            indices_.push_back(int(verts_.size()));
-            verts_.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(v[i].color), {u, w}});
+        if (!Resolve(sprite, {0, 0, 1, 1}, src, u0, v0, u1, v1)) return;
+        if (soft_) {
+            ++stats_.drawCalls;
+            for (size_t i = 0; i + 2 < count; i += 3) {
+                SoftRaster::Corner k[3];
+                for (int j = 0; j < 3; ++j) {
+                    const Vertex2D& x = v[i + j];
+                    SDL_Color c = ToSdl(x.color);
+                    k[j] = {view_.Apply(x.position), {c.r, c.g, c.b, c.a},
+                            {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}};
+                }
+                SoftRaster::Triangle(*soft_, k[0], k[1], k[2], src.solid ? nullptr : &src.soft,
+                                     blend_ == BlendMode::Additive);
+            }
+            return;
         }
+        Use(src.texture);
+        for (size_t i = 0; i + 2 < count + 0 && i < count; i += 3)
+            for (int j = 0; j < 3; ++j) {
+                const Vertex2D& x = v[i + j];
+                Vector2 p = view_.Apply(x.position);
+                indices_.push_back(int(verts_.size()));
+                verts_.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(x.color),
+                                            {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}});
+            }
     }
 
     Vector2 MeasureText(std::string_view text, const TextStyle& style) override {
-        float px = 0;
-        int ipx = PixelSize(style.size * ppu_, px);
+        int ipx = PixelSize(style.size * ppu_);
         if (ipx <= 0) return {};
         TextLayout l = Layout(text, ipx, style.bold, 0, 0);
         float k = style.size / float(ipx);
@@ -344,11 +368,11 @@ public:
 
     void Text(std::string_view text, const Affine2D& placement, const TextStyle& style) override {
         float scale = std::sqrt(std::fabs(placement.Determinant()));
-        DrawText(text, placement, style, scale, 0, 0, 0);
+        DrawText(text, placement, style, scale, 0, nullptr);
     }
 
     void TextInRect(std::string_view text, const Rect& box, const TextStyle& style, bool wrap) override {
-        DrawText(text, Affine2D{}, style, 1, wrap ? box.width : 0, 1, &box);
+        DrawText(text, Affine2D{}, style, 1, wrap ? box.width : 0, &box);
     }
 
     void SetBlendMode(BlendMode mode) override {
@@ -361,9 +385,9 @@ public:
         Flush();
         // To device pixels (y down), intersected with the current clip.
         Vector2 a = view_.Apply({r.x, r.y}), b = view_.Apply({r.xMax(), r.yMax()});
-        SDL_Rect d{int(std::floor(std::min(a.x, b.x))), int(std::floor(std::min(a.y, b.y))), 0, 0};
-        d.w = int(std::ceil(std::max(a.x, b.x))) - d.x;
-        d.h = int(std::ceil(std::max(a.y, b.y))) - d.y;
+        SDL_Rect d{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))), 0, 0};
+        d.w = int(std::lround(std::max(a.x, b.x))) - d.x;
+        d.h = int(std::lround(std::max(a.y, b.y))) - d.y;
         if (!clips_.empty()) {
             SDL_Rect out;
             if (!SDL_IntersectRect(&clips_.back(), &d, &out)) out = {d.x, d.y, 0, 0};
@@ -384,8 +408,7 @@ public:
     void Flush() {
         if (indices_.empty()) return;
         SDL_BlendMode mode = blend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (tex_) SDL_SetTextureBlendMode(tex_, mode);
-        else SDL_SetRenderDrawBlendMode(r_, mode);
+        SDL_SetTextureBlendMode(tex_, mode);
         SDL_RenderGeometry(r_, tex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
         ++stats_.drawCalls;
         verts_.clear();
@@ -393,10 +416,16 @@ public:
     }
 
 private:
+    // What a quad samples: an atlas texture (renderer) or a picture's own pixels (offscreen).
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        SoftRaster::Texture soft;
+        bool solid = false;
+    };
+
     // Quantised pixel size of text so that a slowly scaling label does not make a glyph set
     // per frame: exact below 32 px, then steps of about 6 %.
-    static int PixelSize(float wanted, float& exact) {
-        exact = wanted;
+    static int PixelSize(float wanted) {
         if (!(wanted >= 1)) return 0;
         if (wanted > 512) wanted = 512;
         if (wanted < 32) return int(std::lround(wanted));
@@ -404,24 +433,23 @@ private:
         return int(std::lround(32.f * std::pow(1.06f, step)));
     }
 
-    // align: 0 uses style.anchor as an anchor point at the placement's origin; 1 lays out in
-    // `box` (screen or world units of this painter).
+    // Without a box the anchor is a point at the placement's origin; with one, the text is
+    // laid out inside it.
     void DrawText(std::string_view text, const Affine2D& placement, const TextStyle& style, float scale,
-                  float wrapUnits, int mode, const Rect* box) {
+                  float wrapUnits, const Rect* box) {
         if (text.empty() || style.color.a <= 0) return;
-        float exact = 0;
-        int px = PixelSize(style.size * ppu_ * scale, exact);
+        int px = PixelSize(style.size * ppu_ * scale);
         if (px <= 0) return;
         int anchor = int(style.anchor);
         int col = anchor % 3, row = anchor / 3;  // col: left/centre/right; row: upper/middle/lower
-        float k = style.size / float(px) * (mode == 0 ? 1 : 1);  // placement units per font pixel
+        float k = style.size / float(px);        // placement units per font pixel
         float wrapPx = wrapUnits > 0 ? wrapUnits / k : 0;
         TextLayout l = Layout(text, px, style.bold, wrapPx, col);
         if (l.glyphs.empty()) return;
         // The block's top-left in placement units, y up.
         float bw = l.width * k, bh = l.height * k;
         float left, top;
-        if (mode == 0) {
+        if (!box) {
             left = -bw * (col * 0.5f);
             top = bh * (1 - row * 0.5f);
         } else {
@@ -431,70 +459,117 @@ private:
         SDL_Color c = ToSdl(style.color);
         Affine2D m = view_ * placement;
         for (const auto& g : l.glyphs) {
-            const Glyph* gl = GetGlyph(g.cp, px, style.bold);
-            if (!gl || !gl->texture) continue;
-            int tw = 0, th = 0;
-            SDL_QueryTexture(gl->texture, nullptr, nullptr, &tw, &th);
-            Use(gl->texture);
-            float x0 = left + (g.x + float(gl->offsetX)) * k, x1 = x0 + float(gl->placed.w) * k;
-            float y1 = top - g.y * k, y0 = y1 - float(gl->placed.h) * k;
-            float u0 = float(gl->placed.x) / float(tw), u1 = float(gl->placed.x + gl->placed.w) / float(tw);
-            float vt = float(gl->placed.y) / float(th), vb = float(gl->placed.y + gl->placed.h) / float(th);
-            int base = int(verts_.size());
-            auto push = [&](float x, float y, float u, float v) {
-                Vector2 p = m.Apply({x, y});
-                verts_.push_back(SDL_Vertex{{p.x, p.y}, c, {u, v}});
-            };
-            push(x0, y0, u0, vb);
-            push(x1, y0, u1, vb);
-            push(x1, y1, u1, vt);
-            push(x0, y1, u0, vt);
-            for (int q : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + q);
+            const Glyph* gl = GetGlyph(g.cp, px, style.bold, !soft_);
+            if (!gl || !gl->surface) continue;
+            float x0 = left + (g.x + float(gl->offsetX)) * k, x1 = x0 + float(gl->surface->w) * k;
+            float y1 = top - g.y * k, y0 = y1 - float(gl->surface->h) * k;
+            Affine2D q = m * Affine2D::FromRect({x0, y0, x1 - x0, y1 - y0});
+            Source src;
+            if (soft_) {
+                src.soft = {static_cast<const uint8_t*>(gl->surface->pixels), gl->surface->w, gl->surface->h,
+                            gl->surface->pitch, 0, 0, gl->surface->w, gl->surface->h};
+                Emit(src, q, 0, float(gl->surface->h), float(gl->surface->w), 0, c);
+            } else {
+                if (!gl->texture) continue;
+                src.texture = gl->texture;
+                float u0 = float(gl->placed.x) / kGlyphPageSize, u1 = float(gl->placed.x + gl->placed.w) / kGlyphPageSize;
+                float vt = float(gl->placed.y) / kGlyphPageSize, vb = float(gl->placed.y + gl->placed.h) / kGlyphPageSize;
+                Emit(src, q, u0, vb, u1, vt, c);
+            }
         }
     }
 
-    bool TexCoords(const Sprite* sprite, Rect uv, SDL_Texture*& tex, float& u0, float& v0, float& u1, float& v1) {
+    // Texture coordinates of the part `uv` of `sprite`: normalised atlas coordinates for the
+    // renderer, texel coordinates in the picture for the rasteriser.
+    bool Resolve(const Sprite* sprite, Rect uv, Source& src, float& u0, float& v0, float& u1, float& v1) {
         if (!sprite) {
+            src.solid = true;
+            if (soft_) {
+                u0 = v0 = u1 = v1 = 0;
+                return true;
+            }
             // Solid colour: the middle of the built-in white square, so fills batch with
-            // sprites that share its atlas page.
+            // the sprites that share its atlas page.
             static SpriteRef white = Sprites::White();
             sprite = white.get();
             uv = {0.5f, 0.5f, 0, 0};
         }
         SpriteImage* img = sprite->image.get();
-        if (!img || !RenderBackend::Upload(*img)) return false;
-        tex = img->texture;
+        if (!img || !RenderBackend::EnsurePixels(*img)) return false;
         float s = img->rasterScale;
-        // The sprite's rect in the picture's pixels, y down from the picture's top.
         float imgH = float(img->surface->h);
+        // The sprite's rect in the picture's pixels, y down from the picture's top.
         float rx = sprite->rect.x * s, rw = sprite->rect.width * s, rh = sprite->rect.height * s;
         float ryTop = imgH - (sprite->rect.y + sprite->rect.height) * s;
-        float px0 = float(img->placed.x) + rx + uv.x * rw, px1 = px0 + uv.width * rw;
-        float pyBottom = float(img->placed.y) + ryTop + (1 - uv.y) * rh, pyTop = pyBottom - uv.height * rh;
-        u0 = px0 / float(img->textureW);
-        u1 = px1 / float(img->textureW);
-        v0 = pyBottom / float(img->textureH);
-        v1 = pyTop / float(img->textureH);
+        float px0 = rx + uv.x * rw, px1 = px0 + uv.width * rw;
+        float pyBottom = ryTop + (1 - uv.y) * rh, pyTop = pyBottom - uv.height * rh;
+        if (soft_) {
+            SDL_Surface* sf = img->surface;
+            src.soft = {static_cast<const uint8_t*>(sf->pixels), sf->w, sf->h, sf->pitch,
+                        std::clamp(int(std::floor(rx + 1e-3f)), 0, sf->w - 1), std::clamp(int(std::floor(ryTop + 1e-3f)), 0, sf->h - 1),
+                        std::clamp(int(std::ceil(rx + rw - 1e-3f)), 1, sf->w), std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h)};
+            u0 = px0, u1 = px1, v0 = pyBottom, v1 = pyTop;
+            return true;
+        }
+        if (!RenderBackend::Upload(*img)) return false;
+        src.texture = img->texture;
+        u0 = (float(img->placed.x) + px0) / float(img->textureW);
+        u1 = (float(img->placed.x) + px1) / float(img->textureW);
+        v0 = (float(img->placed.y) + pyBottom) / float(img->textureH);
+        v1 = (float(img->placed.y) + pyTop) / float(img->textureH);
         return true;
+    }
+
+    // One quad: the unit square through `m` (to device pixels), texture corners (u0, v0) at
+    // its origin and (u1, v1) opposite.
+    void Emit(const Source& src, const Affine2D& m, float u0, float v0, float u1, float v1, SDL_Color c) {
+        if (soft_) {
+            ++stats_.drawCalls;
+            SoftRaster::Quad(*soft_, m, src.solid ? nullptr : &src.soft, u0, v0, u1, v1, {c.r, c.g, c.b, c.a},
+                             blend_ == BlendMode::Additive);
+            return;
+        }
+        Use(src.texture);
+        int base = int(verts_.size());
+        auto push = [&](float x, float y, float u, float v) {
+            Vector2 p = m.Apply({x, y});
+            verts_.push_back(SDL_Vertex{{p.x, p.y}, c, {u, v}});
+        };
+        push(0, 0, u0, v0);
+        push(1, 0, u1, v0);
+        push(1, 1, u1, v1);
+        push(0, 1, u0, v1);
+        for (int q : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + q);
     }
 
     void Use(SDL_Texture* tex) {
         if (tex == tex_) return;
         Flush();
-        if (tex_ != tex) ++stats_.textureSwitches;
+        ++stats_.textureSwitches;
         tex_ = tex;
     }
 
     void ApplyClip() {
+        if (soft_) {
+            soft_->clipX0 = 0, soft_->clipY0 = 0, soft_->clipX1 = soft_->width, soft_->clipY1 = soft_->height;
+            if (!clips_.empty()) {
+                const SDL_Rect& c = clips_.back();
+                soft_->clipX0 = std::clamp(c.x, 0, soft_->width);
+                soft_->clipY0 = std::clamp(c.y, 0, soft_->height);
+                soft_->clipX1 = std::clamp(c.x + c.w, soft_->clipX0, soft_->width);
+                soft_->clipY1 = std::clamp(c.y + c.h, soft_->clipY0, soft_->height);
+            }
+            return;
+        }
         if (clips_.empty()) SDL_RenderSetClipRect(r_, nullptr);
         else SDL_RenderSetClipRect(r_, &clips_.back());
     }
 
     SDL_Renderer* r_;
-    Affine2D view_;
-    float ppu_;
-    bool screen_;
+    SoftRaster::Target* soft_;
     Graphics::FrameStats& stats_;
+    Affine2D view_;
+    float ppu_ = 1;
     SDL_Texture* tex_ = nullptr;
     BlendMode blend_ = BlendMode::Alpha;
     std::vector<SDL_Vertex> verts_;
@@ -514,6 +589,14 @@ Affine2D CameraView(const Camera& cam, int w, int h, float& ppu) {
     Affine2D toCam{x.x, x.y, y.x, y.y, o.x, o.y};
     Affine2D toDevice{ppu, 0, 0, -ppu, w * 0.5f, h * 0.5f};
     return toDevice * toCam;
+}
+
+// How far behind its stepped position a body is drawn: back along its velocity by the part
+// of a physics step not yet run (the body is one step ahead of the moment drawn).
+Vector2 InterpolationOffset(Renderer& r) {
+    Rigidbody2D* rb = r.gameObject()->GetComponentInParent<Rigidbody2D>();
+    if (!rb || !rb->isActiveAndEnabled() || rb->bodyType() == RigidbodyType2D::Static) return {};
+    return rb->velocity() * (-B().interpolation * (1 - B().stepFraction));
 }
 
 struct Item {
@@ -539,6 +622,7 @@ std::shared_ptr<SpriteImage> RenderBackend::MakeImage(SDL_Surface* surface, cons
 }
 
 SDL_Renderer* RenderBackend::renderer() { return B().renderer; }
+void RenderBackend::SetSoftTarget(SDL_Surface* s) { B().softTarget = s; }
 unsigned RenderBackend::generation() { return B().generation; }
 
 void RenderBackend::SetRenderer(SDL_Renderer* r) {
@@ -552,20 +636,18 @@ void RenderBackend::ReleaseTextures() {
     // Textures die with their renderer; only forget them when it is already gone.
     if (b.renderer) {
         for (auto& p : b.pages) SDL_DestroyTexture(p.texture);
-        for (auto& p : b.glyphPages) SDL_DestroyTexture(p.texture);
         for (auto* t : b.ownTextures) SDL_DestroyTexture(t);
     }
     b.pages.clear();
-    b.glyphPages.clear();
     b.ownTextures.clear();
-    b.glyphs.clear();
+    ClearGlyphs();
     ++b.generation;
 }
 
 bool RenderBackend::Upload(SpriteImage& img) {
     auto& b = B();
     if (img.generation == b.generation && img.texture) return true;
-    if (!b.renderer || !img.surface) return false;
+    if (!b.renderer || !EnsurePixels(img)) return false;
     if (img.generation == b.generation && !img.texture) return false;  // failed before
     img.generation = b.generation;
     img.texture = nullptr;
@@ -574,6 +656,22 @@ bool RenderBackend::Upload(SpriteImage& img) {
         if (Pack(b.pages, kPageSize, 64, s, img.texture, img.placed)) {
             img.textureW = img.textureH = kPageSize;
             return true;
+        }
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b.renderer, &info);
+    if (info.max_texture_width > 0 && info.max_texture_height > 0 &&
+        (s->w > info.max_texture_width || s->h > info.max_texture_height)) {
+        // Too big for this GPU: keep the picture, at the largest size it can take.
+        float k = std::min(float(info.max_texture_width) / float(s->w), float(info.max_texture_height) / float(s->h));
+        int w = std::max(1, int(float(s->w) * k)), h = std::max(1, int(float(s->h) * k));
+        SDL_Surface* smaller = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (smaller && SDL_SoftStretchLinear(s, nullptr, smaller, nullptr) == 0) {
+            img.rasterScale *= float(w) / float(s->w);
+            SDL_FreeSurface(s);
+            img.surface = s = smaller;
+        } else if (smaller) {
+            SDL_FreeSurface(smaller);
         }
     }
     SDL_Texture* t = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
@@ -605,10 +703,21 @@ int RenderBackend::targetHeight() {
 
 void RenderBackend::DrawFrame() {
     SDL_Renderer* r = B().renderer;
-    if (!r) return;
-    int w = targetWidth(), h = targetHeight();
+    SDL_Surface* surface = B().softTarget;
+    if (!r && !surface) return;
+    int w = surface ? surface->w : targetWidth(), h = surface ? surface->h : targetHeight();
+    SoftRaster::Target soft;
+    if (surface) soft = {static_cast<uint32_t*>(surface->pixels), w, h, surface->pitch / 4, 0, 0, w, h};
+    auto clear = [&](Color c) {
+        SDL_Color k = ToSdl(c);
+        if (surface) SoftRaster::Clear(soft, {k.r, k.g, k.b, 255});
+        else {
+            SDL_SetRenderDrawColor(r, k.r, k.g, k.b, 255);
+            SDL_RenderClear(r);
+        }
+    };
     Graphics::FrameStats stats;
-    SDL_RenderSetClipRect(r, nullptr);
+    if (!surface) SDL_RenderSetClipRect(r, nullptr);
 
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
@@ -618,21 +727,18 @@ void RenderBackend::DrawFrame() {
         cameras = Camera::allCameras();
     }
     if (cameras.empty() || cameras.front()->clearFlags != Camera::ClearFlags::SolidColor) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        clear({0, 0, 0, 1});
     }
 
     auto& submits = Submits();
-    SdlPainter painter(r, Affine2D{}, 1, false, stats);
+    SdlPainter painter(r, surface ? &soft : nullptr, stats);
     for (Camera* cam : cameras) {
         if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
-            SDL_Color c = ToSdl(cam->backgroundColor);
-            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-            SDL_RenderClear(r);
+            clear(cam->backgroundColor);
         }
         float ppu = 1;
         Affine2D view = CameraView(*cam, w, h, ppu);
-        painter.SetView(view, ppu, false);
+        painter.SetView(view, ppu);
         Quaternion inv = cam->transform().rotation().Inverse();
         Vector3 camPos = cam->transform().position();
         auto depthOf = [&](float z, Vector3 at) { return (inv * (Vector3{at.x, at.y, z} - camPos)).z; };
@@ -669,7 +775,13 @@ void RenderBackend::DrawFrame() {
             return a.seq < b.seq;
         });
         for (auto& it : items) {
-            if (it.renderer) it.renderer->Render(painter);
+            if (it.renderer && B().interpolation > 0) {
+                // Bodies step at the physics rate; draw them where they are between steps.
+                Vector2 offset = InterpolationOffset(*it.renderer);
+                painter.SetView(view * Affine2D::Translate(offset), ppu);
+                it.renderer->Render(painter);
+                painter.SetView(view, ppu);
+            } else if (it.renderer) it.renderer->Render(painter);
             else if (it.drawer) it.drawer->Draw(painter);
             else (*it.submit)(painter);
             painter.SetBlendMode(BlendMode::Alpha);
@@ -678,7 +790,7 @@ void RenderBackend::DrawFrame() {
     }
 
     // Screen space: pixels from the bottom left.
-    painter.SetView(Affine2D{1, 0, 0, -1, 0, float(h)}, 1, true);
+    painter.SetView(Affine2D{1, 0, 0, -1, 0, float(h)}, 1);
     std::vector<Item> screen;
     for (auto& d : Drawers())
         if (d.space == Graphics::Space::Screen) {
@@ -702,7 +814,7 @@ void RenderBackend::DrawFrame() {
     }
     stats.items += int(screen.size());
     painter.Flush();
-    SDL_RenderSetClipRect(r, nullptr);
+    if (!surface) SDL_RenderSetClipRect(r, nullptr);
     SetLastFrameStats(stats);
 }
 
@@ -711,7 +823,31 @@ void RenderBackend::DrawFrame() {
 namespace {
 class RenderSystem final : public EngineSystem {
 public:
+    RenderSystem() {
+        B().accumulator = 0;
+        B().stepFraction = 1;
+    }
     const char* name() const override { return "render"; }
+
+    // Follows the physics accumulator (same step, same rounding) to know how far into the
+    // next step the frame is.
+    void OnPhysicsStep(float dt) override {
+        float fixed = World::Current().project().fixedTimestep;
+        if (fixed <= 0) fixed = 0.02f;
+        if (dt > 0) {
+            B().accumulator += dt;
+            int steps = 0;
+            while (B().accumulator + 1e-7 >= fixed) {
+                if (steps++ == 16) {
+                    B().accumulator = 0;
+                    break;
+                }
+                B().accumulator -= fixed;
+            }
+        }
+        B().stepFraction = float(Mathf::Clamp01(float(B().accumulator / fixed)));
+        B().interpolation = RenderBackend::interpolate ? fixed : 0;
+    }
 
     void OnLateUpdate() override {
         float dt = World::Current().deltaTime;

@@ -66,6 +66,10 @@ void Destroy(GameObject* obj, float delaySeconds = 0);
 void Destroy(const Ref<GameObject>& obj, float delaySeconds = 0);
 // Moves a top-level object into the persistent scene that survives scene loads.
 void DontDestroyOnLoad(GameObject* obj);
+// For single players kept across scene loads: the first caller is kept (and `instanceExists`
+// set); a later copy is switched off at once, so nobody finds it, and destroyed. Returns
+// whether `obj` is the one kept.
+bool KeepSingleAcrossScenes(GameObject* obj, bool& instanceExists);
 
 // Finding. Only active objects (and enabled components) in loaded scenes; in a stable
 // order: scene load order, then creation order.

@@ -55,48 +55,80 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
+enum class Outcome { Ok, Damaged, Unusable };
+
+// Damage is what is in the file; anything else (locked by another process, no permission,
+// disk full) leaves the file alone, or we would move a good database out from under its user.
+Outcome Classify(sqlite3* db) {
+    switch (db ? sqlite3_errcode(db) : SQLITE_NOMEM) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:  // a "settings" table of another shape
+            return Outcome::Damaged;
+        default:
+            return Outcome::Unusable;
+    }
+}
+
 // Opens `file` and checks it is a sound settings database; on failure `error` says why.
-bool TryOpen(Store& s, const std::string& file, std::string& error) {
+Outcome TryOpen(Store& s, const std::string& file, std::string& error) {
     if (sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         error = s.db ? sqlite3_errmsg(s.db) : "out of memory";
+        Outcome o = Classify(s.db);
         Finalize(s);
-        return false;
+        return o;
     }
     sqlite3_busy_timeout(s.db, 2000);
+    Outcome failure = Outcome::Damaged;
     // journal_mode reads the header first, so a file that is not a database fails here.
     bool ok = Exec(s.db, "PRAGMA journal_mode=WAL", error) &&
               Exec(s.db, "PRAGMA synchronous=FULL", error);
     if (ok) {
         sqlite3_stmt* check = nullptr;
         ok = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK;
-        if (!ok) error = sqlite3_errmsg(s.db);
-        while (ok && sqlite3_step(check) == SQLITE_ROW) {
+        bool checked = false;
+        while (ok) {
+            int rc = sqlite3_step(check);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) {
+                ok = false;
+                break;
+            }
             auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
             if (!text || std::string(text) != "ok") {
                 error = std::string("integrity check: ") + (text ? text : "?");
+                checked = true;
                 ok = false;
             }
         }
+        if (!ok && !checked) error = sqlite3_errmsg(s.db);
+        if (!ok && !checked) failure = Classify(s.db);
         if (check) sqlite3_finalize(check);
+    } else {
+        failure = Classify(s.db);
     }
-    ok = ok && Exec(s.db,
-                    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, "
-                    "type INTEGER NOT NULL, value)",
-                    error);
-    // A table of another shape under our name makes these fail: treat it as damage too.
-    ok = ok && sqlite3_prepare_v2(s.db, "SELECT type, value FROM settings WHERE key = ?1", -1,
-                                  &s.get, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(
-                   s.db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)",
-                   -1, &s.put, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(s.db, "DELETE FROM settings WHERE key = ?1", -1, &s.del,
-                                  nullptr) == SQLITE_OK;
-    if (!ok) {
-        if (error.empty()) error = sqlite3_errmsg(s.db);
-        Finalize(s);
+    auto prepare = [&](const char* sql, sqlite3_stmt** st) {
+        if (!ok) return;
+        ok = sqlite3_prepare_v2(s.db, sql, -1, st, nullptr) == SQLITE_OK;
+        if (!ok) failure = Classify(s.db);
+    };
+    if (ok) {
+        ok = Exec(s.db,
+                  "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, "
+                  "type INTEGER NOT NULL, value)",
+                  error);
+        if (!ok) failure = Classify(s.db);
     }
-    return ok;
+    prepare("SELECT type, value FROM settings WHERE key = ?1", &s.get);
+    prepare("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", &s.put);
+    prepare("DELETE FROM settings WHERE key = ?1", &s.del);
+    if (ok) return Outcome::Ok;
+    if (error.empty()) error = sqlite3_errmsg(s.db);
+    Finalize(s);
+    return failure;
 }
 
 std::string TimestampSuffix() {
@@ -216,22 +248,27 @@ bool Settings::Open(const std::string& dir) {
     fs::create_directories(dir.empty() ? "." : dir, ec);
     s.file = (fs::path(dir.empty() ? "." : dir) / "settings.db").string();
     std::string error;
-    if (TryOpen(s, s.file, error)) return true;
+    Outcome first = TryOpen(s, s.file, error);
+    if (first == Outcome::Ok) return true;
 
-    std::string aside;
-    if (fs::exists(s.file, ec)) aside = MoveAside(s.file);
-    std::string error2;
-    if ((!aside.empty() || !fs::exists(s.file, ec)) && TryOpen(s, s.file, error2)) {
-        Log::Error("settings: " + s.file + " could not be used (" + error + "); kept as " +
-                   (aside.empty() ? std::string("nothing (no file)") : aside) +
-                   ", starting a fresh store");
-        return false;
+    if (first == Outcome::Damaged) {
+        std::string aside = fs::exists(s.file, ec) ? MoveAside(s.file) : std::string();
+        std::string error2;
+        if (!aside.empty() && TryOpen(s, s.file, error2) == Outcome::Ok) {
+            Log::Error("settings: " + s.file + " is damaged (" + error + "); kept as " + aside +
+                       ", starting a fresh store");
+            return false;
+        }
+        if (!aside.empty())
+            error += "; kept as " + aside + ", and a fresh store failed: " + error2;
+        else
+            error += "; it could not be moved aside";
     }
     // Nowhere to keep anything: an in-memory store keeps the game running this session.
-    TryOpen(s, ":memory:", error2);
-    Log::Error("settings: " + s.file + " could not be used (" + error + ")" +
-               (aside.empty() ? "" : "; kept as " + aside) +
-               "; settings are not kept this session");
+    std::string ignored;
+    TryOpen(s, ":memory:", ignored);
+    Log::Error("settings: " + s.file + " cannot be used (" + error +
+               "); settings are not kept this session");
     return false;
 }
 

@@ -106,32 +106,38 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
         error = "cannot read the file";
         return nullptr;
     }
+    if (svg) {
+        float w = 0, h = 0;
+        float scale = C().rasterScale;
+        if (SvgNaturalSize(bytes, w, h)) {
+            // Size known: rasterise when first drawn.
+            auto img = std::make_shared<SpriteImage>();
+            img->file = file;
+            img->rasterScale = scale;
+            img->rasterW = std::max(1, int(std::lround(w * scale)));
+            img->rasterH = std::max(1, int(std::lround(h * scale)));
+            srcW = w;
+            srcH = h;
+            return img;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surf = nullptr;
     float scale = 1;
     if (svg) {
-        float w = 0, h = 0;
-        bool known = SvgNaturalSize(bytes, w, h);
+        // No size in the root element: rasterise now to learn it.
         scale = C().rasterScale;
-        if (known && scale != 1) {
+        surf = IMG_LoadTyped_RW(rw, 0, "SVG");
+        if (surf && scale != 1) {
+            float w = float(surf->w), h = float(surf->h);
+            SDL_FreeSurface(surf);
+            SDL_RWseek(rw, 0, RW_SEEK_SET);
             surf = IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
-        } else {
-            surf = IMG_LoadTyped_RW(rw, 0, "SVG");
-            if (surf && scale != 1) {
-                // Size unknown beforehand: rasterise again now that it is.
-                w = float(surf->w);
-                h = float(surf->h);
-                SDL_FreeSurface(surf);
-                SDL_RWseek(rw, 0, RW_SEEK_SET);
-                surf = IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
-            }
-            if (surf && !known) {
-                w = float(surf->w) / scale;
-                h = float(surf->h) / scale;
-            }
         }
-        srcW = w;
-        srcH = h;
+        if (surf) {
+            srcW = float(surf->w) / scale;
+            srcH = float(surf->h) / scale;
+        }
     } else {
         surf = IMG_LoadTyped_RW(rw, 0, "PNG");
         if (surf) {
@@ -356,6 +362,26 @@ SpriteRef Sprites::SoftDot() {
             return t * t * (3 - 2 * t);
         }, 0);
     return C().softDot;
+}
+
+bool RenderBackend::EnsurePixels(SpriteImage& img) {
+    if (img.surface) return true;
+    if (img.failed || img.rasterW <= 0) return false;
+    img.failed = true;
+    std::string bytes = ReadFile(img.file);
+    SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, img.rasterW, img.rasterH) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    surf = ToRgba(surf);
+    if (!surf) {
+        Log::Error(img.file + ": cannot rasterise the picture (" + (bytes.empty() ? "cannot read the file" : IMG_GetError()) + ")");
+        return false;
+    }
+    // The rasteriser may round the size; keep the scale true to what it made.
+    img.rasterScale *= float(surf->w) / float(img.rasterW);
+    img.surface = surf;
+    img.failed = false;
+    return true;
 }
 
 SpriteRef RenderBackend::Disc() {

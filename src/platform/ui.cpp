@@ -116,18 +116,19 @@ UIRect LocalRectOf(const GameObject& obj) {
 }
 
 UIRect RectTransform::rect() const {
-    Vector2 sz;
     if (auto* c = RootCanvasOn(*gameObject())) {
-        sz = c->size();
-    } else {
-        UIRect pr = ParentRect(*gameObject());
-        sz = Mul(pr.size(), anchorMax - anchorMin) + sizeDelta;
+        Vector2 sz = c->size();
+        return {-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
     }
+    return RectIn(ParentRect(*gameObject()));
+}
+
+UIRect RectTransform::RectIn(const UIRect& pr) const {
+    Vector2 sz = Mul(pr.size(), anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    UIRect pr = ParentRect(*gameObject());
+Vector2 RectTransform::AnchorReferenceIn(const UIRect& pr) const {
     Vector2 a = anchorMin + Mul(anchorMax - anchorMin, pivot);
     return pr.min() + Mul(pr.size(), a);
 }
@@ -189,9 +190,13 @@ void RectTransform::SyncSelf() {
         SyncRootCanvas(*gameObject(), *gameObject()->GetComponent<Canvas>());
         return;
     }
+    SyncIn(ParentRect(*gameObject()));
+}
+
+void RectTransform::SyncIn(const UIRect& parentRect) {
     Transform& t = transform();
     Vector3 lp = t.localPosition();
-    Vector2 ref = AnchorReference();
+    Vector2 ref = AnchorReferenceIn(parentRect);
     // Someone moved the transform since the last sync: that placement wins.
     if (synced_ && (lp.x != lastLocal_.x || lp.y != lastLocal_.y)) anchoredPosition = lp.xy() - ref;
     Vector2 want = ref + anchoredPosition;
@@ -214,18 +219,28 @@ void RectTransform::Stretch() {
 namespace UI {
 
 namespace {
-void SyncTree(GameObject& obj) {
-    if (!obj.activeInHierarchy()) return;
-    if (auto* c = RootCanvasOn(obj)) SyncRootCanvas(obj, *c);
-    else if (auto* rt = obj.GetComponent<RectTransform>()) rt->SyncSelf();
-    for (auto& ch : obj.children()) SyncTree(*ch);
+// Top-down, handing each child its parent's rect so no rect is computed twice.
+void SyncTree(GameObject& obj, const UIRect& parentRect, bool root) {
+    if (!obj.activeSelf()) return;
+    UIRect mine;
+    if (root) {
+        SyncRootCanvas(obj, *obj.GetComponent<Canvas>());
+        mine = LocalRectOf(obj);
+    } else if (auto* rt = obj.GetComponent<RectTransform>()) {
+        rt->SyncIn(parentRect);
+        mine = rt->RectIn(parentRect);
+    } else {
+        Vector3 lp = obj.transform().localPosition();
+        mine = {parentRect.x - lp.x, parentRect.y - lp.y, parentRect.width, parentRect.height};
+    }
+    for (auto& ch : obj.children()) SyncTree(*ch, mine, false);
 }
 }  // namespace
 
 void UpdateLayout() {
     if (!World::HasCurrent()) return;
     for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->isRootCanvas()) SyncTree(*c->gameObject());
+        if (c->isRootCanvas()) SyncTree(*c->gameObject(), {}, true);
 }
 
 }  // namespace UI

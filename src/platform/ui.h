@@ -110,12 +110,15 @@ public:
     }
     // Stretches to fill the parent.
     void Stretch();
-    // Engine: reconciles this rect transform alone (the layout pass goes parents first).
+    // Engine: reconciles this rect transform alone (the layout pass goes parents first),
+    // optionally with its parent's rect already known.
     void SyncSelf();
+    void SyncIn(const UIRect& parentRect);
+    UIRect RectIn(const UIRect& parentRect) const;
 
 private:
     // Anchor reference point in the parent's local space (parent pivot at the origin).
-    Vector2 AnchorReference() const;
+    Vector2 AnchorReferenceIn(const UIRect& parentRect) const;
     bool synced_ = false;
     Vector2 lastLocal_{};
 };

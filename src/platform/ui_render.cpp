@@ -1,6 +1,7 @@
 // Drawing of the canvases: one screen-space drawer that paints every graphic in UI order.
 #include <cmath>
 
+#include "platform/app.h"
 #include "platform/graphics.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -8,6 +9,10 @@
 namespace {
 
 Rect ToRect(const UIRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+bool Overlaps(const UIRect& a, const UIRect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
 
 // The object's rect in screen pixels and its placement (unit square onto the rect).
 struct Placement {
@@ -87,6 +92,7 @@ public:
         UI::UpdateLayout();
         bool clipping = false;
         UIRect current;
+        UIRect screen{0, 0, float(Screen::width()), float(Screen::height())};
         for (auto& item : UI::CollectDrawList()) {
             if (item.clipped != clipping || (item.clipped && !(item.clip == current))) {
                 if (clipping) painter.PopClip();
@@ -94,6 +100,10 @@ public:
                 current = item.clip;
                 if (clipping) painter.PushClip(ToRect(current));
             }
+            // Off-screen and masked-out graphics cost nothing (most of a long scroll page).
+            Placement p = Place(*item.graphic->gameObject());
+            UIRect bounds{p.screen.x, p.screen.y, p.screen.width, p.screen.height};
+            if (!Overlaps(bounds, screen) || (item.clipped && !Overlaps(bounds, item.clip))) continue;
             Color c = item.graphic->drawColor();
             if (auto* img = dynamic_cast<const Image*>(item.graphic)) DrawImage(painter, *img, c);
             else if (auto* txt = dynamic_cast<const Text*>(item.graphic)) DrawText(painter, *txt, c);

@@ -27,6 +27,7 @@ struct DisplayState {
     bool anyRendered = false;
     bool vsync = false;
     bool minimized = false, focused = true, background = false;
+    bool away = false;  // the pause state last derived from the above
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
     Uint64 lastEnd = 0;
@@ -38,9 +39,14 @@ DisplayState& D() {
 
 long CurrentFrame() { return World::HasCurrent() ? World::Current().frameCount : 0; }
 
+// Only a change of the window's own state pauses or resumes, so a pause set elsewhere (a
+// replayed pause event) is not undone by an unrelated window event.
 void UpdatePause() {
     auto& d = D();
-    Application::SetPaused(d.minimized || !d.focused || d.background);
+    bool away = d.minimized || !d.focused || d.background;
+    if (away == d.away) return;
+    d.away = away;
+    Application::SetPaused(away);
 }
 
 bool MakeTarget() {
@@ -58,9 +64,13 @@ bool MakeTarget() {
 void Resized() {
     auto& d = D();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(d.renderer, &w, &h);
-    if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) return;
+    // Asked with the frame texture as target, the renderer would report the texture's size.
     SDL_SetRenderTarget(d.renderer, nullptr);
+    SDL_GetRendererOutputSize(d.renderer, &w, &h);
+    if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) {
+        SDL_SetRenderTarget(d.renderer, d.target);
+        return;
+    }
     d.width = w;
     d.height = h;
     Screen::SetSize(w, h);
@@ -224,7 +234,9 @@ bool Display::Init(bool headless, int width, int height) {
     // Sprites are rasterised for the screen they are shown on: 1x at 960 px tall, up to 2x.
     Sprites::SetRasterScale(std::clamp(float(d.height) / 960.f, 1.f, 2.f));
     RenderBackend::SetRenderer(d.renderer);
+    RenderBackend::SetSoftTarget(d.surface);
     RenderBackend::afterDraw = AfterDraw;
+    RenderBackend::interpolate = !headless;
     d.lastEnd = SDL_GetPerformanceCounter();
     return true;
 }
@@ -234,7 +246,9 @@ void Display::Shutdown() {
     if (!d.open) return;
     RenderBackend::ReleaseTextures();
     RenderBackend::SetRenderer(nullptr);
+    RenderBackend::SetSoftTarget(nullptr);
     RenderBackend::afterDraw = nullptr;
+    RenderBackend::interpolate = false;
     if (d.target) SDL_DestroyTexture(d.target);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.surface) SDL_FreeSurface(d.surface);
@@ -322,3 +336,5 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
     Log::Info("screenshot " + pngPath);
     return true;
 }
+
+SDL_Window* DisplayWindow() { return D().window; }

@@ -478,6 +478,17 @@ void DontDestroyOnLoad(GameObject* obj) {
     w.AddRoot(w.persistentScene(), keep);
 }
 
+bool KeepSingleAcrossScenes(GameObject* obj, bool& instanceExists) {
+    if (instanceExists) {
+        obj->SetActive(false);
+        Destroy(obj);
+        return false;
+    }
+    DontDestroyOnLoad(obj);
+    instanceExists = true;
+    return true;
+}
+
 const std::vector<Component*>& FindComponentsOfType(const std::type_info& type, bool (*matches)(Component*)) {
     return World::Current().FindComponents(type, matches);
 }

@@ -87,16 +87,18 @@ protected:
 // ---------------------------------------------------------------------------------------
 // The sprite list other code relies on: path, size in SVG pixels, pivot, nine-slice border.
 
-struct SpriteSpec {
+struct ArtEntry {
     const char* path;
     float w, h;
     float pivotX = 0.5f, pivotY = 0.5f;
     float border[4] = {0, 0, 0, 0};
 };
 
-const std::vector<SpriteSpec>& Specs() {
-    static const std::vector<SpriteSpec> specs = {
+const std::vector<ArtEntry>& ArtList() {
+    static const std::vector<ArtEntry> list = {
         {"Sprites/Backdrop/night", 900, 1600}, {"Sprites/Backdrop/morning", 900, 1600},
+        {"Sprites/Backdrop/night_02", 900, 1600}, {"Sprites/Backdrop/morning_02", 900, 1600},
+        {"Sprites/Backdrop/night_03", 900, 1600}, {"Sprites/Backdrop/morning_03", 900, 1600},
         {"Sprites/Backdrop/moon", 200, 200},
         {"Sprites/Stage/ground", 300, 100}, {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
@@ -128,13 +130,23 @@ const std::vector<SpriteSpec>& Specs() {
         {"Sprites/UI/ribbon", 720, 200},
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
-        {"Sprites/UI/bar_sun", 80, 80},
+        {"Sprites/UI/bar_sun", 80, 80}, {"Sprites/UI/hand", 128, 128, 0.46875f, 0.90625f},
+        {"Sprites/Gimmick/bound_wall", 200, 40, 0.5f, 0.5f, {20, 20, 20, 20}},
+        {"Sprites/Gimmick/bound_circle", 120, 120},
+        {"Sprites/Gimmick/break_wall", 200, 40, 0.5f, 0.5f, {12, 12, 12, 12}},
+        {"Sprites/Gimmick/break_piece", 40, 24}, {"Sprites/Gimmick/rock", 120, 120},
+        {"Sprites/Gimmick/candle", 60, 100}, {"Sprites/Gimmick/candle_flame", 40, 56},
+        {"Sprites/Gimmick/candle_glow", 120, 120}, {"Sprites/Gimmick/blue_fire", 80, 100},
+        {"Sprites/Gimmick/enemy_purple", 120, 120}, {"Sprites/Gimmick/enemy_teal", 120, 120},
+        {"Sprites/Gimmick/enemy_pink", 120, 120}, {"Sprites/Gimmick/windmill", 240, 240},
+        {"Sprites/Gimmick/cannon", 160, 120, 50.f / 160, 0.5f},
+        {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
     };
-    return specs;
+    return list;
 }
 
 TEST_F(ArtTest, EverySpriteLoadsAtItsSizePivotAndBorder) {
-    for (const SpriteSpec& s : Specs()) {
+    for (const ArtEntry& s : ArtList()) {
         SCOPED_TRACE(s.path);
         SpriteRef sp = Sprites::Load(s.path);
         ASSERT_TRUE(sp) << (Log::Recent().empty() ? "" : Log::Recent().back());
@@ -156,7 +168,7 @@ TEST_F(ArtTest, EverySpriteLoadsAtItsSizePivotAndBorder) {
 
 TEST_F(ArtTest, NoArtFileIsLeftOutOfTheList) {
     std::set<std::string> listed;
-    for (const SpriteSpec& s : Specs()) listed.insert(s.path);
+    for (const ArtEntry& s : ArtList()) listed.insert(s.path);
     for (int n = 1; n <= 8; ++n) listed.insert("Skin/0" + std::to_string(n) + "/character_0" + std::to_string(n));
     for (const std::string& path : AllSvgs()) EXPECT_TRUE(listed.count(path)) << path << " has no documented size";
 }
@@ -239,6 +251,7 @@ struct TileCase {
     const char* path;
     bool vertical;  // tiles along y
 };
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.path; }
 class Tile : public ArtTest, public ::testing::WithParamInterface<TileCase> {};
 
 TEST_P(Tile, OppositeEdgesMatch) {

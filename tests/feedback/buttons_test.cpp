@@ -30,11 +30,18 @@ TEST_F(Buttons, SoundFromAMissingKeyStartsOnAndTogglesOffAndBack) {
     EXPECT_FLOAT_EQ(Settings::GetFloat("Volume", -1), 1.0f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
 
+    auto* music = CreateGameObject("Music")->AddComponent<AudioSource>();
+    music->clip = AudioClip("Sounds/windBGM");
+    music->loop = true;
+    music->Play();
+    ASSERT_GT(Audio::ChannelVolume(*music), 0.9f);
+
     sound->ChangeVolume();
     EXPECT_TRUE(IconShown());
     EXPECT_FLOAT_EQ(Settings::GetFloat("Volume", -1), 0.0f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
-    // Everything is silenced: a sound played now goes out at master volume 0.
+    // Everything is silenced: the music already playing, and a sound played now.
+    EXPECT_EQ(Audio::ChannelVolume(*music), 0.0f);
     CreateGameObject("Probe")->AddComponent<AudioSource>()->PlayOneShot(AudioClip("Sounds/button"));
     ASSERT_FALSE(Audio::Events().empty());
     EXPECT_FLOAT_EQ(Audio::Events().back().masterVolume, 0.0f);
@@ -43,6 +50,7 @@ TEST_F(Buttons, SoundFromAMissingKeyStartsOnAndTogglesOffAndBack) {
     EXPECT_FALSE(IconShown());
     EXPECT_FLOAT_EQ(Settings::GetFloat("Volume", -1), 1.0f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+    EXPECT_GT(Audio::ChannelVolume(*music), 0.9f);
 }
 
 TEST_F(Buttons, StoredVolumeSetsTheIconAndTheMasterVolumeAsStored) {

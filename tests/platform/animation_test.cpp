@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation.h"
+#include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "support/temp_assets.h"
 
@@ -265,6 +267,34 @@ TEST_F(AnimatorTest, AControllerSetInASceneFilePlaysFromTheFirstFrame) {
     a->SetTrigger("throw");
     Frame(6);
     EXPECT_EQ(FindObject("Pipe/Villain")->GetComponent<Thrower>()->throwsAt.size(), 1u);
+    EXPECT_TRUE(Log::Recent().empty()) << Log::Recent().front();
+}
+
+TEST_F(AnimatorTest, SpriteAndColourKeysReachSpriteRenderersAndImages) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#fff"/></svg>)";
+    assets.Write("Sprites/Open.svg", svg);
+    assets.Write("Sprites/Shut.svg", svg);
+    assets.Write("Anim/Blink.json", R"({"clips": {"blink": {"length": 1, "loop": true, "tracks": [
+        {"path": "Eye", "property": "sprite", "keys": [{"time": 0, "value": "Sprites/Open"}, {"time": 0.5, "value": "Sprites/Shut"}]},
+        {"path": "Eye", "property": "colour", "keys": [{"time": 0, "value": [1, 1, 1, 1]}, {"time": 1, "value": [1, 0, 0, 0]}]},
+        {"path": "Icon", "property": "colour", "keys": [{"time": 0, "value": "#000000"}, {"time": 1, "value": "#FFFFFF"}]}]}},
+      "states": [{"name": "Blink", "clip": "blink"}]})");
+    GameObject* face = CreateGameObject("Face");
+    auto* eye = CreateGameObject("Eye", &face->transform())->AddComponent<SpriteRenderer>();
+    auto* icon = CreateGameObject("Icon", &face->transform())->AddComponent<Image>();
+    auto* a = Make(face, "Anim/Blink");
+    Frame(4);  // 0.25 s
+    ASSERT_TRUE(eye->sprite);
+    EXPECT_EQ(eye->sprite->path, "Sprites/Open");
+    EXPECT_NEAR(eye->color.g, 0.75f, 1e-4f);
+    EXPECT_NEAR(eye->color.a, 0.75f, 1e-4f);
+    EXPECT_NEAR(icon->color.r, 0.25f, 1e-4f);
+    Frame(4);  // 0.5 s: the sprite steps
+    ASSERT_TRUE(eye->sprite);
+    EXPECT_EQ(eye->sprite->path, "Sprites/Shut");
+    Frame(8);  // wrapped to 0
+    EXPECT_EQ(eye->sprite->path, "Sprites/Open");
+    EXPECT_EQ(a->currentState(), "Blink");
     EXPECT_TRUE(Log::Recent().empty()) << Log::Recent().front();
 }
 

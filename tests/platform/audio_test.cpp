@@ -168,6 +168,24 @@ TEST_F(AudioTest, BadOrMissingClipsGiveOneErrorLineAndPlayNothing) {
     EXPECT_TRUE(Audio::Events().empty());
 }
 
+TEST_F(AudioTest, TheMixerFollowsTheSourceAndMasterVolumes) {
+    auto* src = MakeSource("Music");
+    src->clip = AudioClip("Sounds/beep");
+    src->loop = true;
+    src->volume = 0.8f;
+    src->Play();
+    EXPECT_NEAR(Audio::ChannelVolume(*src), 0.8f, 0.01f);
+    AudioListener::SetVolume(0.5f);  // applies to what is already playing
+    EXPECT_NEAR(Audio::ChannelVolume(*src), 0.4f, 0.01f);
+    src->volume = 0.2f;
+    Frames(1);
+    EXPECT_NEAR(Audio::ChannelVolume(*src), 0.1f, 0.01f);
+    AudioListener::SetVolume(0.0f);
+    EXPECT_EQ(Audio::ChannelVolume(*src), 0.0f);
+    AudioListener::SetVolume(1.0f);
+    EXPECT_NEAR(Audio::ChannelVolume(*src), 0.2f, 0.01f);
+}
+
 TEST_F(AudioTest, TheRecordStaysBoundedInALongSession) {
     auto* src = MakeSource("Busy");
     for (std::size_t i = 0; i < Audio::kEventsKept + 10; ++i) src->PlayOneShot(AudioClip("Sounds/beep"));
@@ -190,6 +208,20 @@ TEST_F(AudioTest, MasterVolumeIsClampedRecordedAndOutlivesTheWorld) {
     AudioListener::SetVolume(0.25f);
     world = std::make_unique<World>(assets.root());  // a fresh world keeps the listener's volume
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f);
+}
+
+TEST_F(AudioTest, HeadlessRunsUseTheDummyDriverWhateverTheEnvironmentSays) {
+    world.reset();
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Application::SetHeadless(true);
+    world = std::make_unique<World>(assets.root());
+    EXPECT_TRUE(Audio::DeviceOpen());
+    world.reset();
+    Application::SetHeadless(false);
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(AudioTest, WithoutAnyDeviceTheGameCarriesOnSilently) {

@@ -2,6 +2,7 @@
 // and several cameras drawing in depth order.
 #include "platform/app.h"
 #include "platform/camera.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "render_support.h"
 
@@ -108,5 +109,28 @@ TEST_F(RenderFixture, ASecondCameraDrawsOverTheFirstWithoutClearing) {
     Shoot();
     ExpectColor(At(100, 100), {0, 255, 0});  // the overlay's badge, on top
     ExpectColor(At(100, 130), {255, 0, 0});  // the main camera's picture around it
+}
+}  // namespace
+
+namespace {
+// The pointer probe as the rope and gimmick code do it: the main camera's ray through the
+// pointer, cast in 2D from its origin along its direction projected onto the plane.
+TEST_F(RenderFixture, RayThroughTheScreenPointOfAColliderHitsIt) {
+    Screen::SetSize(540, 960);
+    LoadScene(R"({"name":"Block","position":[2,3,0],"components":[{"type":"BoxCollider2D","size":[1,1]}]},
+                 {"name":"Far","position":[-2,-3,0],"components":[{"type":"BoxCollider2D","size":[1,1]}]})");
+    Camera::main()->transform().SetPosition({0.5f, 1, -10});
+    world->Frame(0.02f);  // colliders enter the physics world
+    Camera* cam = Camera::main();
+    auto probe = [&](Vector3 screen) {
+        Ray ray = cam->ScreenPointToRay(screen);
+        return Physics2D::Raycast(ray.origin.xy(), ray.direction.xy());
+    };
+    Vector3 onBlock = cam->WorldToScreenPoint({2.3f, 2.8f, 0});
+    RaycastHit2D hit = probe(onBlock);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject()->name, "Block");
+    EXPECT_FALSE(probe(cam->WorldToScreenPoint({2.6f, 2.8f, 0})));  // just past its right edge
+    EXPECT_FALSE(probe({270, 480, 0}));                             // the screen centre: nothing there
 }
 }  // namespace

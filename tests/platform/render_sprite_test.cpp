@@ -1,5 +1,6 @@
 // Offscreen rendering of sprite renderers: placement, colour and alpha, sorting, tiling,
 // flipping; and loading sprites, sheets and broken files.
+#include "platform/detail/render_backend.h"
 #include "platform/scene.h"
 #include "render_support.h"
 
@@ -16,7 +17,11 @@ TEST_F(RenderFixture, SpriteIsDrawnWhereItStandsInItsColour) {
     ExpectColor(At(kCentre + 20 + 12, kCentre), {0, 0, 0});    // right of it
 }
 
-TEST_F(RenderFixture, ColourAlphaAndMaterialColourTintTheSprite) {
+class BothPaths : public RenderFixture, public ::testing::WithParamInterface<bool> {};
+
+// The offscreen rasteriser and the window's renderer agree on colour, alpha and tint.
+TEST_P(BothPaths, ColourAlphaAndMaterialColourTintTheSprite) {
+    windowed = GetParam();
     LoadScene(R"({"name":"Back","components":[{"type":"SpriteRenderer","sprite":"Sprites/Blue","size":[4,4]}]},
                  {"name":"Half","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":1,"color":[1,1,1,0.5]}]},
                  {"name":"Tinted","position":[-1.5,0,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":1,"materialColor":[0.5,1,1,1]}]})");
@@ -25,6 +30,8 @@ TEST_F(RenderFixture, ColourAlphaAndMaterialColourTintTheSprite) {
     ExpectColor(At(kCentre - 30, kCentre), {128, 0, 0}, 8);     // red darkened by its material
     ExpectColor(At(kCentre + 30, kCentre), {0, 0, 255});        // the 4-unit blue square beside
 }
+INSTANTIATE_TEST_SUITE_P(Paths, BothPaths, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
 
 TEST_F(RenderFixture, DisabledRendererAndInactiveObjectDrawNothing) {
     LoadScene(R"({"name":"A","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]},
@@ -102,6 +109,23 @@ TEST_F(RenderFixture, TiledModeRepeatsAlongTheStretchedAxis) {
     ExpectColor(At(kCentre + 60, y0 + 45), {0, 255, 0});
 }
 
+TEST_F(RenderFixture, SlicedModeKeepsTheBorderWhileStretching) {
+    // A 100 px square: 20 px red border, green middle; 4 x 1 units drawn.
+    assets.Write("Sprites/Framed.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                 "<rect width='100' height='100' fill='#FF0000'/><rect x='20' y='20' width='60' height='60' fill='#00FF00'/></svg>");
+    assets.Write("Sprites/Framed.sprite.json", R"({"border": [20, 20, 20, 20]})");
+    LoadScene(R"({"name":"Sliced","position":[0,2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1],"drawMode":2}]},
+                 {"name":"Stretched","position":[0,-2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1]}]})");
+    Shoot();
+    // 4 units = 80 px from x 60 to 140. Sliced: the border stays 0.2 units (4 px).
+    ExpectColor(At(61, kCentre + 40), {255, 0, 0});
+    ExpectColor(At(70, kCentre + 40), {0, 255, 0});
+    ExpectColor(At(kCentre, kCentre + 40), {0, 255, 0});
+    // Stretched: the border grows to 16 px.
+    ExpectColor(At(70, kCentre - 40), {255, 0, 0});
+}
+
 TEST_F(RenderFixture, SpritesOfAScreenShareFewTextures) {
     std::string objs;
     for (int i = 0; i < 30; ++i) {
@@ -111,10 +135,26 @@ TEST_F(RenderFixture, SpritesOfAScreenShareFewTextures) {
                 std::to_string(i / 5 - 3) + R"(,0],"components":[{"type":"SpriteRenderer","sprite":")" + s + "\"}]}";
     }
     LoadScene(objs);
+    windowed = true;
     Shoot();
+    ExpectColor(At(kCentre, kCentre + 20), {0, 255, 0});  // sprite 22 stands at (0, 1)
     // Every small picture lives on one atlas page: one texture, one draw call.
     EXPECT_EQ(Graphics::lastFrameStats().textureSwitches, 1);
     EXPECT_EQ(Graphics::lastFrameStats().drawCalls, 1);
+}
+
+TEST_F(RenderFixture, PicturesAreRasterisedOnlyWhenFirstDrawn) {
+    // Headless runs that never draw (most tests) pay nothing for SVG rasterising.
+    LoadScene(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    const SpriteRef& s = FindObject("S")->GetComponent<SpriteRenderer>()->sprite;
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->image->surface, nullptr);
+    EXPECT_EQ(s->size(), Vector2(1, 1));  // the size comes from the root element
+    world->Frame(1 / 60.f);
+    EXPECT_EQ(s->image->surface, nullptr);
+    Shoot();
+    ASSERT_NE(s->image->surface, nullptr);
+    ExpectColor(At(kCentre, kCentre), {255, 0, 0});
 }
 
 TEST_F(RenderFixture, SheetSpritesLoadInOrderByNameAndByEntryPath) {

@@ -61,7 +61,8 @@ protected:
     // Draws the current state and reads it back from a real PNG.
     void Shoot() {
         if (!Display::IsOpen()) {
-            ASSERT_TRUE(Display::Init(true, 200, 200));
+            // Windowed runs on SDL's dummy video driver: the renderer path with its atlas.
+            ASSERT_TRUE(Display::Init(!windowed, 200, 200));
         }
         std::string file = tmp / "shot.png";
         ASSERT_TRUE(Display::SaveScreenshot(file));
@@ -84,6 +85,7 @@ protected:
     TempDir tmp;
     std::unique_ptr<World> world;
     SDL_Surface* shot = nullptr;
+    bool windowed = false;
 };
 
 #define ExpectColor(got, ...) ExpectColorAt(__LINE__, got, __VA_ARGS__)

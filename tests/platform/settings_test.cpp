@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,4 +258,33 @@ TEST(SettingsOpen, UnusableDirectoryStillGivesAWorkingSessionStore) {
     EXPECT_EQ(Settings::GetInt("Candle"), 2);
     Settings::Close();
     EXPECT_EQ(ReadBytes(dir / "file"), "x");
+}
+
+// A database another process holds locked is in use, not damaged: it is left where it is.
+TEST(SettingsOpen, ALockedDatabaseIsLeftAlone) {
+    TempDir dir;
+    Log::SetDestination("");
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    Settings::SetString("Skin", "04");
+    Settings::Close();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    Log::ClearRecent();
+    EXPECT_FALSE(Settings::Open(dir.path()));
+    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(Log::Contains("not kept this session"));
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    Settings::SetInt("Candle", 1);  // the session store still answers
+    EXPECT_EQ(Settings::GetInt("Candle"), 1);
+    Settings::Close();
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    EXPECT_EQ(Settings::GetString("Skin"), "04");
+    Settings::Close();
 }

@@ -2,6 +2,9 @@
 // interactable rules, hit-testing order, scroll views and sliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -458,6 +461,54 @@ TEST_F(ScrollTest, SliderShowsItsValueAndFollowsThePointer) {
     slider->interactable = false;
     Tap({70 + 100, 80});
     EXPECT_NEAR(slider->value, 0.75f, 1e-4f);
+}
+
+// Page snapping as the skin screen does it: on release, game code puts the content on a page
+// and stops the scroll view's own movement; nothing moves it afterwards.
+class PageSnapper : public Behaviour {
+    SUNRISE_TYPE(PageSnapper)
+public:
+    Ref<ScrollRect> scroll;
+    float snappedTo = 1;
+    void Update() override {
+        if (!Input::GetMouseButtonUp(0) || !scroll) return;
+        RectTransform* c = scroll->content.get();
+        c->Sync();
+        float page = std::nearbyint(-c->anchoredPosition.x / 250);
+        snappedTo = -250 * std::clamp(page, 0.f, 3.f);
+        c->SetAnchoredPosition({snappedTo, c->anchoredPosition.y});
+        scroll->StopMovement();
+    }
+};
+SUNRISE_DEFINE_TYPE(PageSnapper, Behaviour, .Field("scroll", &PageSnapper::scroll))
+
+TEST_F(UITest, GameCodeCanSnapPagesAndStopTheScrollView) {
+    assets.Write("Scenes/Skins.json", R"({"objects":[
+      {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+        {"name":"Pages","components":[{"type":"RectTransform","sizeDelta":[250,400]},{"type":"Image"},
+          {"type":"ScrollRect","content":"Canvas/Pages/Contents","vertical":false},
+          {"type":"PageSnapper","scroll":"Canvas/Pages"}],
+         "children":[{"name":"Contents","components":[
+           {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,1],"pivot":[0,0.5],"sizeDelta":[1000,0]}]}]}]}]})");
+    Load("Skins");
+    auto* contents = &rt("Canvas/Pages/Contents");
+    auto* snapper = FindObject("Canvas/Pages")->GetComponent<PageSnapper>();
+    EXPECT_FLOAT_EQ(contents->anchoredPosition.x, 0);
+    // A fast flick left by 190 px (380 units): page 2 at x = -500.
+    Input::PointerDown({330, 480});
+    Frame();
+    for (int i = 1; i <= 5; ++i) {
+        Input::PointerMove({330.f - 38 * i, 480});
+        Frame();
+    }
+    EXPECT_NEAR(contents->anchoredPosition.x, -380, 1e-3f);
+    EXPECT_GT(std::fabs(FindObject("Canvas/Pages")->GetComponent<ScrollRect>()->velocity.x), 100);
+    Input::PointerUp({140, 480});
+    Frame();
+    EXPECT_FLOAT_EQ(snapper->snappedTo, -500);
+    Frame(30);
+    EXPECT_FLOAT_EQ(contents->anchoredPosition.x, -500);
+    EXPECT_NEAR(FindObject("Canvas/Pages")->GetComponent<ScrollRect>()->horizontalNormalizedPosition(), 500.f / 750, 1e-5f);
 }
 
 }  // namespace

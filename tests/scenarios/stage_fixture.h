@@ -48,13 +48,15 @@ protected:
         Settings::Close();
     }
 
-    // Loads a scene of the real game; `before` runs on the stored settings first.
-    void Load(const std::string& scene = "main") {
+    // Loads a scene of the real game; `beforeFirstFrame` may adjust the scene as its
+    // data would (the stage mode, say) before anything has started.
+    void Load(const std::string& scene = "main", const std::function<void()>& beforeFirstFrame = {}) {
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
         ASSERT_TRUE(world->LoadSceneNow(scene)) << (Log::Recent().empty() ? "" : Log::Recent().back());
-        Step(1);
         gm = FindObjectOfType<GameMaster>();
         ASSERT_NE(gm, nullptr);
+        if (beforeFirstFrame) beforeFirstFrame();
+        Step(1);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->Frame(kFrame);

@@ -15,8 +15,12 @@
 // be rebuilt when the renderer changes (window recreated, headless surface resized).
 struct SpriteImage {
     std::string file;                 // for messages
-    SDL_Surface* surface = nullptr;   // ABGR8888 (bytes R, G, B, A), straight alpha
+    // ABGR8888 (bytes R, G, B, A), straight alpha. An SVG whose size is known from its root
+    // element is rasterised on first use (EnsurePixels), so runs that never draw never pay.
+    SDL_Surface* surface = nullptr;
     float rasterScale = 1;            // surface pixels per source pixel
+    int rasterW = 0, rasterH = 0;     // surface size to rasterise to, when still pending
+    bool failed = false;              // rasterising failed (reported once)
     // Where it lives on the GPU for renderer generation `generation`.
     unsigned generation = 0;
     SDL_Texture* texture = nullptr;   // an atlas page or its own texture
@@ -33,6 +37,10 @@ unsigned generation();
 // Set by the display when it creates or destroys its renderer.
 void SetRenderer(SDL_Renderer* r);
 
+// Headless: frames are drawn by the offscreen rasteriser into this ARGB8888 surface (null:
+// through the renderer).
+void SetSoftTarget(SDL_Surface* s);
+
 // Makes sure `img` has a texture for the current renderer (packing it into an atlas page
 // when it is small enough). False when it cannot be uploaded.
 bool Upload(SpriteImage& img);
@@ -47,6 +55,9 @@ int targetHeight();
 void DrawFrame();
 // Called by the display after a frame is drawn (windowed: presents; headless: nothing).
 extern std::function<void()> afterDraw;
+// Windowed: bodies are drawn between their physics steps (headless frames show them exactly
+// where the physics put them).
+extern bool interpolate;
 
 // Registered drawers and this frame's one-shot items (kept by graphics.cpp).
 struct DrawerEntry {
@@ -67,9 +78,13 @@ void SetLastFrameStats(const Graphics::FrameStats& s);
 
 // A white anti-aliased disc whose nine-slice border is its radius (rounded rectangles).
 SpriteRef Disc();
+// Rasterises a pending picture; false (after one error line) when it cannot be.
+bool EnsurePixels(SpriteImage& img);
 // Wraps a surface (taken over) as a picture for built-ins and tests.
 std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& name, float rasterScale);
 }  // namespace RenderBackend
 
 // Applies one window event to input, application and screen state (window.cpp).
 void HandleDisplayEvent(const SDL_Event& e);
+// The display's window, or null (headless or closed).
+SDL_Window* DisplayWindow();

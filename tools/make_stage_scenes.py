@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/Scenes/main.json, the stage scene (free drawing, night stage 1 layout).
+"""Writes assets/Scenes/main.json, the stage scene (free drawing, night stage 1 layout), and
+the snap-drawing practice scenes snapDraw*.json with rope anchors placed by hand.
 
 Kept as a script so the layout reads as code: positions are in world units (see
 assets/README.md, "Stage geometry"), UI in the 1080x1920 reference resolution."""
@@ -122,8 +123,32 @@ objects = [
      ]},
 ]
 
+def snap_variant(mode):
+    """The stage with rope anchors for the snap modes. The stage controller removes every
+    anchor present when it starts, so these wait under an inactive holder that a one-shot
+    animation switches on 0.1 s after start-up."""
+    objs = json.loads(json.dumps(objects))
+    gm = next(o for o in objs if o.get("name") == "GameMaster")
+    gm["components"][0]["mode"] = mode
+    gm["components"] = [c for c in gm["components"] if c["type"] != "FreeDrawController"]
+    hint = "Drag ropes from anchor to anchor\nand bounce the sun into the dawn!"
+    for o in objs:
+        if o.get("name") == "Canvas":
+            start = next(c for c in o["children"] if c["name"] == "StartPanel")
+            card = next(c for c in start["children"] if c["name"] == "Card")
+            next(c for c in card["children"] if c["name"] == "Hint")["components"][1]["text"] = hint
+    anchors = []
+    for i, (x, y) in enumerate([(-3, -5.2), (3, -5.2), (-3, -2.4), (3, -2.4), (-3, 0.2), (3, 0.2), (-3, 2.8), (3, 2.8)]):
+        anchors.append({"template": "Prefabs/ropePointObj", "name": "Anchor%d" % i, "position": [x, y, 0],
+                        "overrides": {"RopeController": {"isStartPoint": x < 0}}})
+    objs.append({"name": "SnapAnchors", "components": [{"type": "Animator", "controller": "Animations/RevealAnchors"}],
+                 "children": [{"name": "Anchors", "active": False, "children": anchors}]})
+    return objs
+
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
-with open(os.path.join(root, "main.json"), "w") as f:
-    json.dump({"objects": objects}, f, indent=1)
-    f.write("\n")
+for name, objs in [("main", objects), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
+                   ("snapDrawAlwaysCollision", snap_variant(2))]:
+    with open(os.path.join(root, name + ".json"), "w") as f:
+        json.dump({"objects": objs}, f, indent=1)
+        f.write("\n")
