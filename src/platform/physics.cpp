@@ -330,7 +330,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 
 bool Collider2D::OverlapPoint(Vector2 p) const {
     if (!impl_->active || !impl_->world) return false;
-    if (impl_->shapeChanged) impl_->world->Sync();
+    impl_->world->Sync();  // it may have been moved or rescaled this frame
     for (b2Fixture* f : impl_->fixtures)
         if (f->GetBody()->IsEnabled() && f->TestPoint(ToB2(p))) return true;
     return false;
