@@ -40,6 +40,13 @@ float AngleOf(const Quaternion& q) {
     return std::atan2(-y.x, y.y);
 }
 
+// Box2D leaves a resting body asleep when what it rests on is moved or removed from outside
+// a step; wake everything touching `b` so that it falls instead of hanging in the air.
+void WakeTouching(b2Body* b) {
+    for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next)
+        if (ce->other->GetType() != b2_staticBody) ce->other->SetAwake(true);
+}
+
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
@@ -323,7 +330,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 
 bool Collider2D::OverlapPoint(Vector2 p) const {
     if (!impl_->active || !impl_->world) return false;
-    if (impl_->shapeChanged) impl_->world->Sync();
+    impl_->world->Sync();  // it may have been moved or rescaled this frame
     for (b2Fixture* f : impl_->fixtures)
         if (f->GetBody()->IsEnabled() && f->TestPoint(ToB2(p))) return true;
     return false;
@@ -449,6 +456,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
     b2Vec2 pos{p.x, p.y};
     float angle = AngleOf(q);
     if (pos != im.body->GetPosition() || angle != im.body->GetAngle()) {
+        WakeTouching(im.body);
         im.body->SetTransform(pos, angle);
         if (im.body->GetType() != b2_staticBody) im.body->SetAwake(true);
     }
@@ -525,6 +533,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
             im.ownBody = world_->CreateBody(&d);
             im.shapeChanged = true;
         } else if (pos != im.ownBody->GetPosition() || angle != im.ownBody->GetAngle()) {
+            WakeTouching(im.ownBody);
             im.ownBody->SetTransform(pos, angle);
             for (b2Fixture* f : im.fixtures) WakeAround(f);
         }
@@ -554,6 +563,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D& c, EndMode mode) {
     auto& im = c.impl();
     EndMode prev = endMode_;
     endMode_ = mode;
+    if (!im.fixtures.empty()) WakeTouching(im.fixtures.front()->GetBody());
     for (b2Fixture* f : im.fixtures) f->GetBody()->DestroyFixture(f);
     endMode_ = prev;
     im.fixtures.clear();
@@ -654,6 +664,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb, bool destroying) {
     if (im.body) {
         EndMode prev = endMode_;
         endMode_ = EndMode::Now;
+        WakeTouching(im.body);
         if (destroying) {
             for (auto* c : im.colliders) {
                 auto& ci = c->impl();

@@ -162,6 +162,44 @@ TEST_F(PhysicsTest, DeactivatingAnObjectEndsItsContactsForTheOtherSideOnly) {
     EXPECT_NEAR(ball->position().y, 0.3f, 0.02f);
 }
 
+struct RemovalCase {
+    const char* name;
+    void (*remove)(GameObject& ground);
+};
+class RestingBallLosesItsGround : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RestingBallLosesItsGround, AndFallsEvenAfterFallingAsleep) {
+    Rigidbody2D* ball = Ball("Ball", {0, 0.5f}, 0.3f);
+    BoxCollider2D* ground = Block("Ground", {0, -0.5f}, {4, 1});
+    GameObject* plank = Object("Plank", {0, 0.1f});  // a kinematic body the ball lies on
+    plank->AddComponent<Rigidbody2D>()->SetKinematic(true);
+    plank->AddComponent<BoxCollider2D>()->SetSize({4, 0.2f});
+    Run(150);  // three seconds at rest: Box2D has put the ball to sleep
+    ASSERT_NEAR(ball->position().y, 0.5f, 0.02f);
+    ground->gameObject()->SetActive(false);
+    GetParam().remove(*plank);
+    Run(30);
+    EXPECT_LT(ball->position().y, -0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RestingBallLosesItsGround,
+    ::testing::Values(RemovalCase{"Deactivated", [](GameObject& g) { g.SetActive(false); }},
+                      RemovalCase{"MovedAway", [](GameObject& g) { g.transform().SetPosition({10, 0, 0}); }},
+                      RemovalCase{"ColliderDisabled", [](GameObject& g) { g.GetComponent<Collider2D>()->SetEnabled(false); }},
+                      RemovalCase{"TurnedIntoATrigger", [](GameObject& g) { g.GetComponent<Collider2D>()->SetIsTrigger(true); }},
+                      RemovalCase{"ShrunkAway", [](GameObject& g) { g.transform().SetLocalScale({0, 1, 1}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, StaticGroundMovedAwayLetsASleepingBallFall) {
+    Rigidbody2D* ball = Ball("Ball", {0, 0.5f}, 0.3f);
+    BoxCollider2D* ground = Block("Ground", {0, -0.5f}, {4, 1});
+    Run(150);
+    ground->gameObject()->transform().SetPosition({10, -0.5f, 0});
+    Run(30);
+    EXPECT_LT(ball->position().y, -0.5f);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheBallEndsItsTriggerStays) {
     Rigidbody2D* ball = Ball("Ball", {0, 0}, 0.25f, 0);
     Block("Candle", {0, 0}, {1, 1}, true);

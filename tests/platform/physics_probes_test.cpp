@@ -63,8 +63,11 @@ TEST_F(PointProbe, FollowsCollidersSwitchedOnAndOffAndMovedThisFrame) {
     EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 1.2f})), (std::vector<std::string>{"Ring", "Off"}));
     anchor->gameObject()->transform().SetPosition({0, 3, 0});  // no frame in between
     EXPECT_EQ(Physics2D::OverlapPoint({0, 3.4f}), anchor);
+    anchor->gameObject()->transform().SetLocalScale({1, 3, 1});
+    EXPECT_TRUE(anchor->OverlapPoint({0, 4.4f}));
     anchor->gameObject()->SetActive(false);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 3.4f}), nullptr);
+    EXPECT_FALSE(anchor->OverlapPoint({0, 3.4f}));
 }
 
 TEST_F(PointProbe, LayerMaskLeavesOutOtherLayersAndIgnoreRaycastByDefault) {
