@@ -147,6 +147,13 @@ void HandleDisplayEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::BackKey();
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The GPU lost every texture (Android context loss, driver reset): upload again.
+            if (d.renderer && !d.headless) {
+                RenderBackend::SetRenderer(d.renderer);
+                MakeTarget();
+            }
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             d.background = true;
             UpdatePause();

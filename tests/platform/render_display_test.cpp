@@ -128,6 +128,17 @@ TEST_F(DisplayEvents, UnrelatedWindowEventsLeaveAPauseSetElsewhere) {
     EXPECT_TRUE(Application::isPaused());
 }
 
+TEST_F(DisplayEvents, ADeviceResetUploadsThePicturesAgain) {
+    LoadScene(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    Step();
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    Push(e);
+    Step();
+    Shoot();
+    ExpectColor(At(50, 100), {255, 0, 0});
+}
+
 TEST_F(DisplayEvents, QuitEventAsksTheApplicationToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;
