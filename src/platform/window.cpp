@@ -318,8 +318,9 @@ float Display::EndFrame() {
     auto elapsed = [&] {
         return float(double(SDL_GetPerformanceCounter() - d.lastEnd) / double(freq));
     };
-    // With vsync the present already waited; otherwise sleep off the rest of the frame.
-    if (target > 0 && !d.vsync) {
+    // Sleep off the rest of the frame even with vsync on: a driver that ignores it, or a
+    // faster display, must not run the game above its target rate.
+    if (target > 0) {
         float left = target - elapsed();
         if (left > 0.002f) SDL_Delay(Uint32((left - 0.001f) * 1000));
         while (elapsed() < target) {
