@@ -51,7 +51,8 @@ struct Page {
 };
 
 struct Glyph {
-    SDL_Surface* surface = nullptr;  // ABGR8888, kept for the offscreen rasteriser
+    SDL_Surface* surface = nullptr;        // ABGR8888, straight alpha (uploaded)
+    SDL_Surface* premultiplied = nullptr;  // for the offscreen rasteriser
     SDL_Texture* texture = nullptr;
     SDL_Rect placed{};
     int offsetX = 0;  // bitmap left relative to the pen
@@ -260,8 +261,27 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
     return out;
 }
 
+// A premultiplied copy of an ABGR8888 surface, for the offscreen rasteriser.
+SDL_Surface* Premultiply(SDL_Surface* s) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        auto* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t a = src[x * 4 + 3];
+            for (int k = 0; k < 3; ++k) dst[x * 4 + k] = uint8_t((src[x * 4 + k] * a + 127) / 255);
+            dst[x * 4 + 3] = uint8_t(a);
+        }
+    }
+    return out;
+}
+
 void ClearGlyphs() {
-    for (auto& [key, g] : B().glyphs) SDL_FreeSurface(g.surface);
+    for (auto& [key, g] : B().glyphs) {
+        SDL_FreeSurface(g.surface);
+        if (g.premultiplied) SDL_FreeSurface(g.premultiplied);
+    }
     B().glyphs.clear();
     if (B().renderer)
         for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
@@ -285,6 +305,7 @@ const Glyph* GetGlyph(uint32_t cp, int px, bool bold, bool upload) {
         if (!s) return nullptr;
         Glyph g;
         g.surface = s;
+        g.premultiplied = Premultiply(s);
         g.offsetX = std::min(0, minx);
         g.advance = adv;
         g.height = s->h;
@@ -480,14 +501,16 @@ class SdlPainter final : public Painter {
             Affine2D q = m * Affine2D::FromRect({x0, y0, x1 - x0, y1 - y0});
             Source src;
             if (soft_) {
-                src.soft = {static_cast<const uint8_t*>(gl->surface->pixels),
-                            gl->surface->w,
-                            gl->surface->h,
-                            gl->surface->pitch,
+                SDL_Surface* pm = gl->premultiplied;
+                if (!pm) continue;
+                src.soft = {static_cast<const uint8_t*>(pm->pixels),
+                            pm->w,
+                            pm->h,
+                            pm->pitch,
                             0,
                             0,
-                            gl->surface->w,
-                            gl->surface->h};
+                            pm->w,
+                            pm->h};
                 Emit(src, q, 0, float(gl->surface->h), float(gl->surface->w), 0, c);
             } else {
                 if (!gl->texture) continue;
@@ -527,7 +550,9 @@ class SdlPainter final : public Painter {
         float px0 = rx + uv.x * rw, px1 = px0 + uv.width * rw;
         float pyBottom = ryTop + (1 - uv.y) * rh, pyTop = pyBottom - uv.height * rh;
         if (soft_) {
-            SDL_Surface* sf = img->surface;
+            if (!img->premultiplied) img->premultiplied = Premultiply(img->surface);
+            SDL_Surface* sf = img->premultiplied;
+            if (!sf) return false;
             src.soft = {static_cast<const uint8_t*>(sf->pixels),
                         sf->w,
                         sf->h,
@@ -643,6 +668,7 @@ struct Item {
 
 SpriteImage::~SpriteImage() {
     if (surface) SDL_FreeSurface(surface);
+    if (premultiplied) SDL_FreeSurface(premultiplied);
 }
 
 std::shared_ptr<SpriteImage> RenderBackend::MakeImage(SDL_Surface* surface, const std::string& name,
@@ -705,6 +731,8 @@ bool RenderBackend::Upload(SpriteImage& img) {
             img.rasterScale *= float(w) / float(s->w);
             SDL_FreeSurface(s);
             img.surface = s = smaller;
+            if (img.premultiplied) SDL_FreeSurface(img.premultiplied);
+            img.premultiplied = nullptr;  // made again from the smaller pixels when needed
         } else if (smaller) {
             SDL_FreeSurface(smaller);
         }

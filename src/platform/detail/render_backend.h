@@ -18,9 +18,10 @@ struct SpriteImage {
     // ABGR8888 (bytes R, G, B, A), straight alpha. An SVG whose size is known from its root
     // element is rasterised on first use (EnsurePixels), so runs that never draw never pay.
     SDL_Surface* surface = nullptr;
-    float rasterScale = 1;         // surface pixels per source pixel
-    int rasterW = 0, rasterH = 0;  // surface size to rasterise to, when still pending
-    bool failed = false;           // rasterising failed (reported once)
+    SDL_Surface* premultiplied = nullptr;  // the same pixels premultiplied (offscreen drawing)
+    float rasterScale = 1;                 // surface pixels per source pixel
+    int rasterW = 0, rasterH = 0;          // surface size to rasterise to, when still pending
+    bool failed = false;                   // rasterising failed (reported once)
     // Where it lives on the GPU for renderer generation `generation`.
     unsigned generation = 0;
     SDL_Texture* texture = nullptr;  // an atlas page or its own texture

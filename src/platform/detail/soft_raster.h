@@ -16,7 +16,7 @@ struct Target {
 };
 
 struct Texture {
-    const uint8_t* rgba = nullptr;  // bytes R, G, B, A per pixel, straight alpha
+    const uint8_t* rgba = nullptr;  // bytes R, G, B, A per pixel, premultiplied alpha
     int width = 0, height = 0;
     int pitch = 0;  // bytes per row
     // Samples never leave this texel box (a sprite's rect inside a sheet).
