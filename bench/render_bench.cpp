@@ -17,35 +17,44 @@
 namespace {
 const char* kSun =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-    "<defs><radialGradient id='g' cx='0.4' cy='0.35' r='0.7'><stop offset='0' stop-color='#FFE08A'/>"
+    "<defs><radialGradient id='g' cx='0.4' cy='0.35' r='0.7'><stop offset='0' "
+    "stop-color='#FFE08A'/>"
     "<stop offset='1' stop-color='#FFC53D'/></radialGradient></defs>"
     "<circle cx='50' cy='50' r='44' fill='url(#g)' stroke='#7A3E00' stroke-width='4'/>"
     "<circle cx='36' cy='44' r='7' fill='#FFFFFF'/><circle cx='64' cy='44' r='7' fill='#FFFFFF'/>"
-    "<circle cx='37' cy='45' r='3.5' fill='#2B1B0E'/><circle cx='65' cy='45' r='3.5' fill='#2B1B0E'/></svg>";
+    "<circle cx='37' cy='45' r='3.5' fill='#2B1B0E'/><circle cx='65' cy='45' r='3.5' "
+    "fill='#2B1B0E'/></svg>";
 const char* kBlock =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-    "<rect x='2' y='2' width='96' height='96' rx='14' fill='#56608F' stroke='#3A4470' stroke-width='4'/>"
+    "<rect x='2' y='2' width='96' height='96' rx='14' fill='#56608F' stroke='#3A4470' "
+    "stroke-width='4'/>"
     "<rect x='14' y='12' width='30' height='10' rx='5' fill='#FFFFFF' opacity='0.35'/></svg>";
 const char* kStar =
     "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
-    "<path d='M20 2 L25 15 L38 15 L27 23 L31 37 L20 29 L9 37 L13 23 L2 15 L15 15 Z' fill='#FFF6C8'/></svg>";
+    "<path d='M20 2 L25 15 L38 15 L27 23 L31 37 L20 29 L9 37 L13 23 L2 15 L15 15 Z' "
+    "fill='#FFF6C8'/></svg>";
 const char* kSky =
     "<svg xmlns='http://www.w3.org/2000/svg' width='540' height='960'>"
-    "<defs><linearGradient id='s' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#0B1030'/>"
-    "<stop offset='1' stop-color='#1E2A6B'/></linearGradient></defs><rect width='540' height='960' fill='url(#s)'/></svg>";
+    "<defs><linearGradient id='s' x1='0' y1='0' x2='0' y2='1'><stop offset='0' "
+    "stop-color='#0B1030'/>"
+    "<stop offset='1' stop-color='#1E2A6B'/></linearGradient></defs><rect width='540' height='960' "
+    "fill='url(#s)'/></svg>";
 
 struct BenchScene {
     std::filesystem::path root;
     std::unique_ptr<World> world;
 
     BenchScene() {
-        root = std::filesystem::temp_directory_path() / ("sunrise-bench-" + std::to_string(std::random_device{}()));
+        root = std::filesystem::temp_directory_path() /
+               ("sunrise-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root / "Sprites");
         std::filesystem::create_directories(root / "Fonts");
         std::filesystem::create_directories(root / "Scenes");
-        std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json", root / "project.json");
+        std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json",
+                                   root / "project.json");
         for (const char* f : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"})
-            std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/Fonts/" + f, root / "Fonts" / f);
+            std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/Fonts/" + f,
+                                       root / "Fonts" / f);
         auto write = [&](const char* rel, const char* text) { std::ofstream(root / rel) << text; };
         write("Sprites/Sun.svg", kSun);
         write("Sprites/Block.svg", kBlock);
@@ -60,7 +69,8 @@ struct BenchScene {
         world->LoadSceneNow("Bench");
         Build();
         for (int i = 0; i < 30; ++i) world->Frame(1 / 60.f);  // particles and trails under way
-        Display::RequestRender();  // pictures are rasterised on first draw: not part of a frame's cost
+        Display::RequestRender();  // pictures are rasterised on first draw: not part of a frame's
+                                   // cost
         world->Frame(1 / 60.f);
     }
     ~BenchScene() {
@@ -72,7 +82,8 @@ struct BenchScene {
 
     void Build() {
         std::mt19937 rng(42);
-        std::uniform_real_distribution<float> x(-2.8f, 2.8f), y(-4.8f, 4.8f), turn(0, 360), scale(0.25f, 0.8f);
+        std::uniform_real_distribution<float> x(-2.8f, 2.8f), y(-4.8f, 4.8f), turn(0, 360),
+            scale(0.25f, 0.8f);
         auto sprite = [&](const char* name, const char* path, Vector3 at, float s, int order) {
             auto* o = CreateGameObject(name);
             o->transform().SetPosition(at);
@@ -84,7 +95,9 @@ struct BenchScene {
         };
         sprite("Sky", "Sprites/Sky", {0, 0, 5}, 1, -10);
         for (int i = 0; i < 497; ++i) {
-            const char* path = i % 3 == 0 ? "Sprites/Star" : i % 3 == 1 ? "Sprites/Block" : "Sprites/Sun";
+            const char* path = i % 3 == 0   ? "Sprites/Star"
+                               : i % 3 == 1 ? "Sprites/Block"
+                                            : "Sprites/Sun";
             auto* o = sprite("S", path, {x(rng), y(rng), 0}, scale(rng), i % 3);
             o->transform().SetEulerAngles({0, 0, i % 3 == 1 ? turn(rng) : 0});
         }
@@ -195,8 +208,10 @@ int main(int argc, char** argv) {
     std::string shot;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc) shot = argv[++i];
-        else rest.push_back(argv[i]);
+        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc)
+            shot = argv[++i];
+        else
+            rest.push_back(argv[i]);
     }
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());

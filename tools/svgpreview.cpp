@@ -19,7 +19,8 @@
 namespace {
 int Usage() {
     std::fprintf(stderr,
-                 "usage: svgpreview [--assets DIR] [--scale S] [--background #RRGGBB] [--sprite NAME] [--rects] "
+                 "usage: svgpreview [--assets DIR] [--scale S] [--background #RRGGBB] [--sprite "
+                 "NAME] [--rects] "
                  "RESOURCE OUT.png\n");
     return 2;
 }
@@ -39,15 +40,24 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--assets") assets = next();
-        else if (a == "--scale") scale = std::strtof(next().c_str(), nullptr);
-        else if (a == "--background") background = next();
-        else if (a == "--sprite") only = next();
-        else if (a == "--rects") rects = true;
-        else if (a.size() > 1 && a[0] == '-') return Usage();
-        else if (resource.empty()) resource = a;
-        else if (out.empty()) out = a;
-        else return Usage();
+        if (a == "--assets")
+            assets = next();
+        else if (a == "--scale")
+            scale = std::strtof(next().c_str(), nullptr);
+        else if (a == "--background")
+            background = next();
+        else if (a == "--sprite")
+            only = next();
+        else if (a == "--rects")
+            rects = true;
+        else if (a.size() > 1 && a[0] == '-')
+            return Usage();
+        else if (resource.empty())
+            resource = a;
+        else if (out.empty())
+            out = a;
+        else
+            return Usage();
     }
     if (resource.empty() || out.empty() || !(scale > 0 && scale <= 8)) return Usage();
     // A file outside the resource tree: its folder becomes the root.
@@ -65,7 +75,8 @@ int main(int argc, char** argv) {
     if (!only.empty()) {
         SpriteRef s = Sprites::Load(resource, only);
         if (!s) {
-            std::fprintf(stderr, "svgpreview: '%s' has no sprite named '%s'\n", resource.c_str(), only.c_str());
+            std::fprintf(stderr, "svgpreview: '%s' has no sprite named '%s'\n", resource.c_str(),
+                         only.c_str());
             return 1;
         }
         sprites = {s};
@@ -73,9 +84,11 @@ int main(int argc, char** argv) {
     // The area drawn, in source pixels: the whole picture, or the one sprite.
     SpriteImage& img = *sprites[0]->image;
     if (!RenderBackend::EnsurePixels(img)) return 1;
-    Rect area = only.empty() ? Rect{0, 0, float(img.surface->w) / img.rasterScale, float(img.surface->h) / img.rasterScale}
+    Rect area = only.empty() ? Rect{0, 0, float(img.surface->w) / img.rasterScale,
+                                    float(img.surface->h) / img.rasterScale}
                              : sprites[0]->rect;
-    int w = std::max(1, int(area.width * scale + 0.5f)), h = std::max(1, int(area.height * scale + 0.5f));
+    int w = std::max(1, int(area.width * scale + 0.5f)),
+        h = std::max(1, int(area.height * scale + 0.5f));
     if (!Display::Init(true, w, h)) return 1;
     Sprites::SetRasterScale(scale);  // Init picks one for the screen; keep the one asked for
 
@@ -87,7 +100,8 @@ int main(int argc, char** argv) {
         p.Image(&whole, {0, 0, float(w), float(h)}, Color::White());
         if (!rects || !only.empty()) return;
         for (auto& s : sprites) {
-            Rect r{(s->rect.x - area.x) * scale, (s->rect.y - area.y) * scale, s->rect.width * scale, s->rect.height * scale};
+            Rect r{(s->rect.x - area.x) * scale, (s->rect.y - area.y) * scale,
+                   s->rect.width * scale, s->rect.height * scale};
             Outline(p, r, {1, 0, 1, 0.9f}, 1);
             Vector2 pivot{r.x + s->pivot.x * r.width, r.y + s->pivot.y * r.height};
             p.FillRect({pivot.x - 3, pivot.y - 3, 6, 6}, {0, 1, 1, 1});
@@ -96,6 +110,7 @@ int main(int argc, char** argv) {
     bool ok = Display::SaveScreenshot(out);
     Display::Shutdown();
     if (ok)
-        std::printf("%s: %zu sprite(s), %dx%d px at %.2gx\n", resource.c_str(), sprites.size(), w, h, double(scale));
+        std::printf("%s: %zu sprite(s), %dx%d px at %.2gx\n", resource.c_str(), sprites.size(), w,
+                    h, double(scale));
     return ok ? 0 : 1;
 }

@@ -9,18 +9,19 @@
 
 SUNRISE_DEFINE_TYPE(Camera, Component,
                     .Field("orthographicSize", &Camera::orthographicSize)
-                    .Field("backgroundColor", &Camera::backgroundColor)
-                    .Field("depth", &Camera::depth)
-                    .Field("clearFlags", &Camera::clearFlags)
-                    .Field("cullingMask", &Camera::cullingMask)
-                    .Field("nearClipPlane", &Camera::nearClipPlane))
+                        .Field("backgroundColor", &Camera::backgroundColor)
+                        .Field("depth", &Camera::depth)
+                        .Field("clearFlags", &Camera::clearFlags)
+                        .Field("cullingMask", &Camera::cullingMask)
+                        .Field("nearClipPlane", &Camera::nearClipPlane))
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     if (!World::HasCurrent()) return out;
     for (Camera* c : FindObjectsOfType<Camera>())
         if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
@@ -34,11 +35,14 @@ Camera* Camera::main() {
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const { return float(pixelWidth()) / float(std::max(1, pixelHeight())); }
-float Camera::UnitsPerPixel() const { return 2 * orthographicSize / float(std::max(1, pixelHeight())); }
+float Camera::UnitsPerPixel() const {
+    return 2 * orthographicSize / float(std::max(1, pixelHeight()));
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     float u = UnitsPerPixel();
-    Vector3 local{(screen.x - pixelWidth() * 0.5f) * u, (screen.y - pixelHeight() * 0.5f) * u, screen.z};
+    Vector3 local{(screen.x - pixelWidth() * 0.5f) * u, (screen.y - pixelHeight() * 0.5f) * u,
+                  screen.z};
     const Transform& t = transform();
     return t.position() + t.rotation() * local;
 }

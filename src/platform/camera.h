@@ -17,13 +17,13 @@ struct Ray {
 // pixels from the bottom left with z the distance in front of the camera.
 class Camera : public Component {
     SUNRISE_TYPE(Camera)
-public:
+  public:
     enum class ClearFlags : int32_t { SolidColor = 0, Nothing = 1 };
     float orthographicSize = 5;  // half the visible height in scene units
     Color backgroundColor{0.043f, 0.063f, 0.188f, 1};
-    float depth = 0;             // cameras draw in increasing depth
+    float depth = 0;  // cameras draw in increasing depth
     ClearFlags clearFlags = ClearFlags::SolidColor;
-    int32_t cullingMask = -1;    // layers drawn, one bit per layer
+    int32_t cullingMask = -1;  // layers drawn, one bit per layer
     float nearClipPlane = 0.3f;
 
     // The first active camera tagged "MainCamera" in the loaded scenes, or null.

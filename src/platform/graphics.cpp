@@ -14,7 +14,9 @@ Affine2D Affine2D::Rotate(float degrees) {
     return {c, s, -s, c, 0, 0};
 }
 
-Affine2D Affine2D::TRS(Vector2 p, float degrees, Vector2 s) { return Translate(p) * Rotate(degrees) * Scale(s); }
+Affine2D Affine2D::TRS(Vector2 p, float degrees, Vector2 s) {
+    return Translate(p) * Rotate(degrees) * Scale(s);
+}
 
 Affine2D Affine2D::FromTransform(const Transform& t) {
     Vector3 o = t.TransformPoint({0, 0, 0});
@@ -37,14 +39,16 @@ Rect Sprite::localBounds() const {
 
 // ---------------------------------------------------------------- painter conveniences
 
-void Painter::DrawSprite(const Sprite& s, const Affine2D& placement, Color color, bool flipX, bool flipY) {
+void Painter::DrawSprite(const Sprite& s, const Affine2D& placement, Color color, bool flipX,
+                         bool flipY) {
     // Flipping mirrors about the pivot, as a negative scale would.
     Affine2D m = placement * Affine2D::Scale({flipX ? -1.f : 1.f, flipY ? -1.f : 1.f}) *
                  Affine2D::FromRect(s.localBounds());
     Quad(&s, m, color);
 }
 
-void Painter::NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale, const Affine2D& placement) {
+void Painter::NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale,
+                        const Affine2D& placement) {
     float l = s.border[0], b = s.border[1], rt = s.border[2], t = s.border[3];
     float W = s.rect.width, H = s.rect.height;
     // Destination border sizes, shrunk together when the rectangle is smaller than them.
@@ -117,17 +121,17 @@ void RenderBackend::SetLastFrameStats(const Graphics::FrameStats& s) { R().stats
 
 SUNRISE_DEFINE_TYPE(Renderer, Component,
                     .Field("sortingOrder", &Renderer::sortingOrder)
-                    .Field("materialColor", &Renderer::materialColor))
+                        .Field("materialColor", &Renderer::materialColor))
 
 float Renderer::SortZ() const { return transform().position().z; }
 
 SUNRISE_DEFINE_TYPE(SpriteRenderer, Renderer,
                     .Field("sprite", &SpriteRenderer::sprite)
-                    .Field("color", &SpriteRenderer::color)
-                    .Field("size", &SpriteRenderer::size)
-                    .Field("flipX", &SpriteRenderer::flipX)
-                    .Field("flipY", &SpriteRenderer::flipY)
-                    .Field("drawMode", &SpriteRenderer::drawMode))
+                        .Field("color", &SpriteRenderer::color)
+                        .Field("size", &SpriteRenderer::size)
+                        .Field("flipX", &SpriteRenderer::flipX)
+                        .Field("flipY", &SpriteRenderer::flipY)
+                        .Field("drawMode", &SpriteRenderer::drawMode))
 
 Vector2 SpriteRenderer::DrawnSize() const {
     if (size.x > 0 && size.y > 0) return size;
@@ -162,18 +166,19 @@ void SpriteRenderer::Render(Painter& painter) {
         float y0 = area.y + i * tile;
         float h = std::min(tile, area.yMax() - y0);
         if (h <= 0) break;
-        painter.Quad(&s, m * Affine2D::FromRect({area.x, y0, area.width, h}), c, {0, 0, 1, h / tile});
+        painter.Quad(&s, m * Affine2D::FromRect({area.x, y0, area.width, h}), c,
+                     {0, 0, 1, h / tile});
     }
 }
 
 SUNRISE_DEFINE_TYPE(TrailRenderer, Renderer,
                     .Field("time", &TrailRenderer::time)
-                    .Field("startWidth", &TrailRenderer::startWidth)
-                    .Field("endWidth", &TrailRenderer::endWidth)
-                    .Field("startColor", &TrailRenderer::startColor)
-                    .Field("endColor", &TrailRenderer::endColor)
-                    .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
-                    .Field("emitting", &TrailRenderer::emitting))
+                        .Field("startWidth", &TrailRenderer::startWidth)
+                        .Field("endWidth", &TrailRenderer::endWidth)
+                        .Field("startColor", &TrailRenderer::startColor)
+                        .Field("endColor", &TrailRenderer::endColor)
+                        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+                        .Field("emitting", &TrailRenderer::emitting))
 
 void TrailRenderer::Clear() { points_.clear(); }
 
@@ -193,7 +198,8 @@ void TrailRenderer::Render(Painter& painter) {
     std::vector<Vertex2D> tris;
     tris.reserve(points_.size() * 6);
     auto edge = [&](size_t i, Vector2& left, Vector2& right, Color& col) {
-        Vector2 a = points_[i > 0 ? i - 1 : i].position, b = points_[i + 1 < points_.size() ? i + 1 : i].position;
+        Vector2 a = points_[i > 0 ? i - 1 : i].position,
+                b = points_[i + 1 < points_.size() ? i + 1 : i].position;
         Vector2 dir = (b - a).Normalized();
         Vector2 n{-dir.y, dir.x};
         float t = Mathf::Clamp01(points_[i].age / time);  // 0 at the head, 1 at the tail end
@@ -223,11 +229,11 @@ void TrailRenderer::Render(Painter& painter) {
 
 SUNRISE_DEFINE_TYPE(TextMesh, Renderer,
                     .Field("text", &TextMesh::text)
-                    .Field("characterSize", &TextMesh::characterSize)
-                    .Field("fontSize", &TextMesh::fontSize)
-                    .Field("color", &TextMesh::color)
-                    .Field("anchor", &TextMesh::anchor)
-                    .Field("bold", &TextMesh::bold))
+                        .Field("characterSize", &TextMesh::characterSize)
+                        .Field("fontSize", &TextMesh::fontSize)
+                        .Field("color", &TextMesh::color)
+                        .Field("anchor", &TextMesh::anchor)
+                        .Field("bold", &TextMesh::bold))
 
 void TextMesh::Render(Painter& painter) {
     if (text.empty()) return;

@@ -22,7 +22,9 @@ struct Rect {
     constexpr float xMax() const { return x + width; }
     constexpr float yMax() const { return y + height; }
     constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -39,7 +41,7 @@ struct Affine2D {
     // Maps the rectangle's unit square onto `r`.
     static Affine2D FromRect(const Rect& r) { return {r.width, 0, 0, r.height, r.x, r.y}; }
     Affine2D operator*(const Affine2D& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
@@ -55,19 +57,21 @@ struct SpriteImage;  // the picture a sprite is cut from (engine-internal)
 
 // A region of a picture with its size in scene units. Immutable once loaded; shared.
 class Sprite {
-public:
-    std::string name;        // sheet entry name, or the last segment of the resource path
-    std::string path;        // resource path it was loaded by ("Sprites/Goal", "Skin/01/x#x_0")
-    Rect rect;               // in source pixels (SVG pixels / PNG pixels), from the bottom left
+  public:
+    std::string name;  // sheet entry name, or the last segment of the resource path
+    std::string path;  // resource path it was loaded by ("Sprites/Goal", "Skin/01/x#x_0")
+    Rect rect;         // in source pixels (SVG pixels / PNG pixels), from the bottom left
     float pixelsPerUnit = 100;
-    Vector2 pivot{0.5f, 0.5f};  // normalised from the bottom left of `rect`
+    Vector2 pivot{0.5f, 0.5f};       // normalised from the bottom left of `rect`
     float border[4] = {0, 0, 0, 0};  // nine-slice border in source pixels: left, bottom, right, top
 
     // Size in scene units.
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
     // The rectangle the sprite covers in its own local units, pivot at the origin.
     Rect localBounds() const;
-    bool hasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
+    bool hasBorder() const {
+        return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0;
+    }
 
     std::shared_ptr<SpriteImage> image;  // engine-internal
 };
@@ -76,7 +80,7 @@ public:
 // field type for sprites in scene and template data: the JSON value is the sprite's resource
 // path ("Sprites/Goal"), a sheet entry ("Skin/01/character_01#character_01_0") or null.
 class SpriteRef {
-public:
+  public:
     SpriteRef() = default;
     SpriteRef(std::nullptr_t) {}
     SpriteRef(std::shared_ptr<const Sprite> s) : sprite_(std::move(s)) {}
@@ -87,7 +91,7 @@ public:
     bool operator==(const SpriteRef& o) const { return sprite_ == o.sprite_; }
     const std::shared_ptr<const Sprite>& shared() const { return sprite_; }
 
-private:
+  private:
     std::shared_ptr<const Sprite> sprite_;
 };
 SUNRISE_DECLARE_CODEC(SpriteRef);
@@ -119,28 +123,34 @@ SpriteRef SoftDot();
 enum class BlendMode { Alpha, Additive };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 struct TextStyle {
-    float size = 1;              // em height in units of the space drawn in
+    float size = 1;  // em height in units of the space drawn in
     Color color = Color::White();
     TextAnchor anchor = TextAnchor::MiddleCenter;  // also the alignment of the lines
-    bool bold = true;            // DejaVu Sans Bold, else DejaVu Sans
+    bool bold = true;                              // DejaVu Sans Bold, else DejaVu Sans
 };
 
 struct Vertex2D {
     Vector2 position;  // in the painter's space
     Color color = Color::White();
-    Vector2 uv;        // normalised within the sprite's rect, from its bottom left
+    Vector2 uv;  // normalised within the sprite's rect, from its bottom left
 };
 
 // Immediate drawing into the current frame in one space. Calls are drawn in call order.
 // Obtained from the render system while it draws (renderers, drawers, submitted items).
 class Painter {
-public:
+  public:
     virtual ~Painter() = default;
 
     // The textured (or, with no sprite, solid) quad: `placement` maps the unit square onto
@@ -151,7 +161,8 @@ public:
     virtual void Triangles(const Sprite* sprite, const Vertex2D* vertices, size_t count) = 0;
     virtual void Text(std::string_view utf8, const Affine2D& placement, const TextStyle& style) = 0;
     // Text laid out in `box` (wrapped at its width when `wrap`), aligned by style.anchor.
-    virtual void TextInRect(std::string_view utf8, const Rect& box, const TextStyle& style, bool wrap) = 0;
+    virtual void TextInRect(std::string_view utf8, const Rect& box, const TextStyle& style,
+                            bool wrap) = 0;
     // Size of the text's box in units of this space, unwrapped.
     virtual Vector2 MeasureText(std::string_view utf8, const TextStyle& style) = 0;
 
@@ -167,7 +178,9 @@ public:
     void DrawSprite(const Sprite& s, const Affine2D& objectPlacement, Color color,
                     bool flipX = false, bool flipY = false);
     // A sprite (or solid colour when null) stretched over `r`.
-    void Image(const Sprite* s, const Rect& r, Color color) { Quad(s, Affine2D::FromRect(r), color); }
+    void Image(const Sprite* s, const Rect& r, Color color) {
+        Quad(s, Affine2D::FromRect(r), color);
+    }
     // Nine-sliced over `r`; the border keeps its size: `borderScale` units per source pixel.
     // `placement` maps `r`'s coordinates into the space (a sliced sprite renderer's object).
     void NineSlice(const Sprite& s, const Rect& r, Color color, float borderScale,
@@ -179,7 +192,7 @@ public:
 // Something that draws itself each frame: world drawers are sorted with the scene's
 // renderers, screen drawers (UI canvases) are drawn after every camera, by drawOrder.
 class Drawer {
-public:
+  public:
     virtual ~Drawer();
     // World: sorting order, then z (farther first), then registration order.
     // Screen: drawOrder, then registration order.
@@ -209,7 +222,7 @@ FrameStats lastFrameStats();
 // Base of everything the cameras draw from the scene.
 class Renderer : public Component {
     SUNRISE_TYPE(Renderer)
-public:
+  public:
     int sortingOrder = 0;
     // Multiplies the renderer's own colour (what the game calls the material colour).
     Color materialColor = Color::White();
@@ -221,7 +234,7 @@ public:
 
 class SpriteRenderer : public Renderer {
     SUNRISE_TYPE(SpriteRenderer)
-public:
+  public:
     enum class DrawMode : int32_t { Simple = 0, Tiled = 1, Sliced = 2 };
     SpriteRef sprite;
     Color color = Color::White();
@@ -242,8 +255,8 @@ public:
 // moved while its trail is off does not leave a streak when it is switched on again.
 class TrailRenderer : public Renderer {
     SUNRISE_TYPE(TrailRenderer)
-public:
-    float time = 0.3f;       // seconds a point lives (scaled time)
+  public:
+    float time = 0.3f;  // seconds a point lives (scaled time)
     float startWidth = 0.3f;
     float endWidth = 0.0f;
     Color startColor = Color::White();
@@ -258,7 +271,7 @@ public:
     void OnDisable() override { Clear(); }
     void Render(Painter& painter) override;
 
-private:
+  private:
     struct Point {
         Vector2 position;
         float age;
@@ -269,7 +282,7 @@ private:
 // Text in the world (the time bomb's countdown, the swing's label).
 class TextMesh : public Renderer {
     SUNRISE_TYPE(TextMesh)
-public:
+  public:
     std::string text;
     // Letter height in scene units = characterSize * fontSize / 10 (fontSize 0 counts as 10).
     float characterSize = 1;
@@ -278,6 +291,8 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     bool bold = true;
 
-    float LetterHeight() const { return characterSize * float(fontSize > 0 ? fontSize : 10) / 10.f; }
+    float LetterHeight() const {
+        return characterSize * float(fontSize > 0 ? fontSize : 10) / 10.f;
+    }
     void Render(Painter& painter) override;
 };

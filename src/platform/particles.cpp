@@ -8,31 +8,31 @@
 
 SUNRISE_DEFINE_TYPE(ParticleSystem, Renderer,
                     .Field("duration", &ParticleSystem::duration)
-                    .Field("loop", &ParticleSystem::loop)
-                    .Field("playOnAwake", &ParticleSystem::playOnAwake)
-                    .Field("rateOverTime", &ParticleSystem::rateOverTime)
-                    .Field("burstCount", &ParticleSystem::burstCount)
-                    .Field("maxParticles", &ParticleSystem::maxParticles)
-                    .Field("shapeRadius", &ParticleSystem::shapeRadius)
-                    .Field("startLifetime", &ParticleSystem::startLifetime)
-                    .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
-                    .Field("startSpeed", &ParticleSystem::startSpeed)
-                    .Field("speedVariation", &ParticleSystem::speedVariation)
-                    .Field("spreadAngle", &ParticleSystem::spreadAngle)
-                    .Field("startSize", &ParticleSystem::startSize)
-                    .Field("endSize", &ParticleSystem::endSize)
-                    .Field("startRotationRange", &ParticleSystem::startRotationRange)
-                    .Field("angularVelocity", &ParticleSystem::angularVelocity)
-                    .Field("gravityModifier", &ParticleSystem::gravityModifier)
-                    .Field("drag", &ParticleSystem::drag)
-                    .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-                    .Field("sprite", &ParticleSystem::sprite)
-                    .Field("additive", &ParticleSystem::additive)
-                    .Field("worldSpace", &ParticleSystem::worldSpace)
-                    .Field("randomSeed", &ParticleSystem::randomSeed)
-                    .Method("Play", &ParticleSystem::Play)
-                    .Method("Stop", &ParticleSystem::Stop)
-                    .Method("Clear", &ParticleSystem::Clear))
+                        .Field("loop", &ParticleSystem::loop)
+                        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+                        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+                        .Field("burstCount", &ParticleSystem::burstCount)
+                        .Field("maxParticles", &ParticleSystem::maxParticles)
+                        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+                        .Field("startLifetime", &ParticleSystem::startLifetime)
+                        .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
+                        .Field("startSpeed", &ParticleSystem::startSpeed)
+                        .Field("speedVariation", &ParticleSystem::speedVariation)
+                        .Field("spreadAngle", &ParticleSystem::spreadAngle)
+                        .Field("startSize", &ParticleSystem::startSize)
+                        .Field("endSize", &ParticleSystem::endSize)
+                        .Field("startRotationRange", &ParticleSystem::startRotationRange)
+                        .Field("angularVelocity", &ParticleSystem::angularVelocity)
+                        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+                        .Field("drag", &ParticleSystem::drag)
+                        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+                        .Field("sprite", &ParticleSystem::sprite)
+                        .Field("additive", &ParticleSystem::additive)
+                        .Field("worldSpace", &ParticleSystem::worldSpace)
+                        .Field("randomSeed", &ParticleSystem::randomSeed)
+                        .Method("Play", &ParticleSystem::Play)
+                        .Method("Stop", &ParticleSystem::Stop)
+                        .Method("Clear", &ParticleSystem::Clear))
 
 float ParticleSystem::Random01() {
     // splitmix64: small, fast and the same on every platform.
@@ -101,7 +101,8 @@ void ParticleSystem::Tick(float dt) {
         p.position += p.velocity * dt;
         p.rotation += angularVelocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
     if (!playing_) return;
     if (!burstDone_) {

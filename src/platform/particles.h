@@ -10,32 +10,32 @@
 
 class ParticleSystem : public Renderer {
     SUNRISE_TYPE(ParticleSystem)
-public:
+  public:
     // Emission.
-    float duration = 1;         // length of one cycle, seconds
+    float duration = 1;  // length of one cycle, seconds
     bool loop = true;
     bool playOnAwake = true;
-    float rateOverTime = 10;    // particles per second while playing
-    int32_t burstCount = 0;     // particles emitted at once at the start of each cycle
+    float rateOverTime = 10;  // particles per second while playing
+    int32_t burstCount = 0;   // particles emitted at once at the start of each cycle
     int32_t maxParticles = 200;
-    float shapeRadius = 0;      // particles start in a disc of this radius
+    float shapeRadius = 0;  // particles start in a disc of this radius
     // Each particle.
     float startLifetime = 1;
-    float lifetimeVariation = 0;    // 0..1: lifetime drawn from [l * (1 - v), l]
+    float lifetimeVariation = 0;  // 0..1: lifetime drawn from [l * (1 - v), l]
     float startSpeed = 2;
-    float speedVariation = 0;       // 0..1: speed drawn from [s * (1 - v), s]
-    float spreadAngle = 360;        // degrees, centred on the object's up direction
+    float speedVariation = 0;  // 0..1: speed drawn from [s * (1 - v), s]
+    float spreadAngle = 360;   // degrees, centred on the object's up direction
     float startSize = 0.3f;
     float endSize = 0.3f;
-    float startRotationRange = 0;   // degrees: initial rotation drawn from [-r/2, r/2]
-    float angularVelocity = 0;      // degrees per second
-    float gravityModifier = 0;      // times the project gravity
-    float drag = 0;                 // fraction of speed lost per second
+    float startRotationRange = 0;  // degrees: initial rotation drawn from [-r/2, r/2]
+    float angularVelocity = 0;     // degrees per second
+    float gravityModifier = 0;     // times the project gravity
+    float drag = 0;                // fraction of speed lost per second
     // Colour over life: 2 or 3 keys spread evenly from birth to death (one key: constant).
     std::vector<Color> colorOverLifetime{Color::White(), Color{1, 1, 1, 0}};
-    SpriteRef sprite;               // empty: a soft round dot
-    bool additive = false;          // sparks and flashes glow when added
-    bool worldSpace = true;         // particles stay where they were emitted
+    SpriteRef sprite;        // empty: a soft round dot
+    bool additive = false;   // sparks and flashes glow when added
+    bool worldSpace = true;  // particles stay where they were emitted
     int32_t randomSeed = 1;
 
     void Play();
@@ -61,7 +61,7 @@ public:
     };
     const std::vector<Particle>& particles() const { return particles_; }
 
-private:
+  private:
     float Random01();
     Color ColorAt(float t) const;
 

@@ -27,7 +27,7 @@ constexpr int kPageSize = 2048;
 constexpr int kOwnTextureAbove = 1024;  // larger pictures get a texture of their own
 constexpr int kPad = 2;                 // edge pixels repeated around each packed picture
 constexpr int kGlyphPageSize = 1024;
-constexpr int kMaxGlyphPages = 4;       // then the glyph cache starts over
+constexpr int kMaxGlyphPages = 4;  // then the glyph cache starts over
 
 // Shelf packer over one texture.
 struct Page {
@@ -51,12 +51,13 @@ struct Page {
 };
 
 struct Glyph {
-    SDL_Surface* surface = nullptr;  // ABGR8888, kept for the offscreen rasteriser
+    SDL_Surface* surface = nullptr;        // ABGR8888, straight alpha (uploaded)
+    SDL_Surface* premultiplied = nullptr;  // for the offscreen rasteriser
     SDL_Texture* texture = nullptr;
     SDL_Rect placed{};
-    int offsetX = 0;   // bitmap left relative to the pen
+    int offsetX = 0;  // bitmap left relative to the pen
     int advance = 0;
-    int height = 0;    // bitmap height (the font height)
+    int height = 0;  // bitmap height (the font height)
 };
 
 struct FontFace {
@@ -76,7 +77,7 @@ struct Backend {
     float interpolation = 0;            // the fixed step when drawn bodies are interpolated
     float stepFraction = 1;             // part of the next physics step already elapsed
     double accumulator = 0;             // mirrors the physics step accumulator
-    FontFace faces[2];  // regular, bold
+    FontFace faces[2];                  // regular, bold
     bool ttfReady = false;
 };
 Backend& B() {
@@ -85,7 +86,8 @@ Backend& B() {
 }
 
 SDL_Texture* NewPage(int size) {
-    SDL_Texture* t = SDL_CreateTexture(B().renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    SDL_Texture* t = SDL_CreateTexture(B().renderer, SDL_PIXELFORMAT_ABGR8888,
+                                       SDL_TEXTUREACCESS_STATIC, size, size);
     if (!t) return nullptr;
     // Never cleared: only packed pictures are sampled, and their padding repeats their edges.
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -100,15 +102,16 @@ std::vector<uint32_t> Padded(SDL_Surface* s, int pad) {
     std::vector<uint32_t> out(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
         int sy = std::clamp(y - pad, 0, s->h - 1);
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                      sy * s->pitch);
         for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = row[std::clamp(x - pad, 0, s->w - 1)];
     }
     return out;
 }
 
 // Packs `s` into one of `pages` (adding pages as needed). False when it cannot.
-bool Pack(std::vector<Page>& pages, int pageSize, size_t maxPages, SDL_Surface* s, SDL_Texture*& tex,
-          SDL_Rect& placed) {
+bool Pack(std::vector<Page>& pages, int pageSize, size_t maxPages, SDL_Surface* s,
+          SDL_Texture*& tex, SDL_Rect& placed) {
     int w = s->w + 2 * kPad, h = s->h + 2 * kPad, x = 0, y = 0;
     Page* page = nullptr;
     for (auto& p : pages)
@@ -137,7 +140,8 @@ bool Pack(std::vector<Page>& pages, int pageSize, size_t maxPages, SDL_Surface* 
 bool EnsureFonts() {
     if (!B().ttfReady) {
         if (TTF_Init() != 0) {
-            Log::Error(std::string("text: cannot start the font renderer (") + TTF_GetError() + ")");
+            Log::Error(std::string("text: cannot start the font renderer (") + TTF_GetError() +
+                       ")");
             return false;
         }
         B().ttfReady = true;
@@ -150,7 +154,8 @@ TTF_Font* Face(bool bold, int px) {
     FontFace& f = B().faces[bold ? 1 : 0];
     if (f.failed) return nullptr;
     if (!f.font) {
-        std::string file = Resources::FilePath(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans", ".ttf");
+        std::string file =
+            Resources::FilePath(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans", ".ttf");
         f.font = TTF_OpenFont(file.c_str(), px);
         if (!f.font) {
             f.failed = true;
@@ -247,15 +252,36 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
     for (auto& l : lines) out.width = std::max(out.width, l.width);
     out.height = lineSkip * float(lines.size());
     for (size_t li = 0; li < lines.size(); ++li) {
-        float shift = align == 0 ? 0 : align == 1 ? (out.width - lines[li].width) / 2 : out.width - lines[li].width;
+        float shift = align == 0   ? 0
+                      : align == 1 ? (out.width - lines[li].width) / 2
+                                   : out.width - lines[li].width;
         for (auto& [cp, x] : lines[li].glyphs)
             if (cp != ' ') out.glyphs.push_back({cp, x + shift, lineSkip * float(li)});
     }
     return out;
 }
 
+// A premultiplied copy of an ABGR8888 surface, for the offscreen rasteriser.
+SDL_Surface* Premultiply(SDL_Surface* s) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        auto* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t a = src[x * 4 + 3];
+            for (int k = 0; k < 3; ++k) dst[x * 4 + k] = uint8_t((src[x * 4 + k] * a + 127) / 255);
+            dst[x * 4 + 3] = uint8_t(a);
+        }
+    }
+    return out;
+}
+
 void ClearGlyphs() {
-    for (auto& [key, g] : B().glyphs) SDL_FreeSurface(g.surface);
+    for (auto& [key, g] : B().glyphs) {
+        SDL_FreeSurface(g.surface);
+        if (g.premultiplied) SDL_FreeSurface(g.premultiplied);
+    }
     B().glyphs.clear();
     if (B().renderer)
         for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
@@ -279,6 +305,7 @@ const Glyph* GetGlyph(uint32_t cp, int px, bool bold, bool upload) {
         if (!s) return nullptr;
         Glyph g;
         g.surface = s;
+        g.premultiplied = Premultiply(s);
         g.offsetX = std::min(0, minx);
         g.advance = adv;
         g.height = s->h;
@@ -291,7 +318,9 @@ const Glyph* GetGlyph(uint32_t cp, int px, bool bold, bool upload) {
             for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
             B().glyphPages.clear();
             for (auto& [k, other] : B().glyphs) other.texture = nullptr;
-            if (!Pack(B().glyphPages, kGlyphPageSize, kMaxGlyphPages, g.surface, g.texture, g.placed)) return nullptr;
+            if (!Pack(B().glyphPages, kGlyphPageSize, kMaxGlyphPages, g.surface, g.texture,
+                      g.placed))
+                return nullptr;
         }
     }
     return &g;
@@ -305,7 +334,7 @@ SDL_Color ToSdl(Color c) {
 // ---------------------------------------------------------------- the painter
 
 class SdlPainter final : public Painter {
-public:
+  public:
     // `soft`: draw with the offscreen rasteriser into that target instead of the renderer.
     SdlPainter(SDL_Renderer* r, SoftRaster::Target* soft, Graphics::FrameStats& stats)
         : r_(r), soft_(soft), stats_(stats) {}
@@ -339,7 +368,8 @@ public:
                 for (int j = 0; j < 3; ++j) {
                     const Vertex2D& x = v[i + j];
                     SDL_Color c = ToSdl(x.color);
-                    k[j] = {view_.Apply(x.position), {c.r, c.g, c.b, c.a},
+                    k[j] = {view_.Apply(x.position),
+                            {c.r, c.g, c.b, c.a},
                             {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}};
                 }
                 SoftRaster::Triangle(*soft_, k[0], k[1], k[2], src.solid ? nullptr : &src.soft,
@@ -353,7 +383,8 @@ public:
                 const Vertex2D& x = v[i + j];
                 Vector2 p = view_.Apply(x.position);
                 indices_.push_back(int(verts_.size()));
-                verts_.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(x.color),
+                verts_.push_back(SDL_Vertex{{p.x, p.y},
+                                            ToSdl(x.color),
                                             {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}});
             }
     }
@@ -371,7 +402,8 @@ public:
         DrawText(text, placement, style, scale, 0, nullptr);
     }
 
-    void TextInRect(std::string_view text, const Rect& box, const TextStyle& style, bool wrap) override {
+    void TextInRect(std::string_view text, const Rect& box, const TextStyle& style,
+                    bool wrap) override {
         DrawText(text, Affine2D{}, style, 1, wrap ? box.width : 0, &box);
     }
 
@@ -385,7 +417,8 @@ public:
         Flush();
         // To device pixels (y down), intersected with the current clip.
         Vector2 a = view_.Apply({r.x, r.y}), b = view_.Apply({r.xMax(), r.yMax()});
-        SDL_Rect d{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))), 0, 0};
+        SDL_Rect d{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))), 0,
+                   0};
         d.w = int(std::lround(std::max(a.x, b.x))) - d.x;
         d.h = int(std::lround(std::max(a.y, b.y))) - d.y;
         if (!clips_.empty()) {
@@ -407,15 +440,17 @@ public:
 
     void Flush() {
         if (indices_.empty()) return;
-        SDL_BlendMode mode = blend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode mode =
+            blend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         SDL_SetTextureBlendMode(tex_, mode);
-        SDL_RenderGeometry(r_, tex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+        SDL_RenderGeometry(r_, tex_, verts_.data(), int(verts_.size()), indices_.data(),
+                           int(indices_.size()));
         ++stats_.drawCalls;
         verts_.clear();
         indices_.clear();
     }
 
-private:
+  private:
     // What a quad samples: an atlas texture (renderer) or a picture's own pixels (offscreen).
     struct Source {
         SDL_Texture* texture = nullptr;
@@ -435,8 +470,8 @@ private:
 
     // Without a box the anchor is a point at the placement's origin; with one, the text is
     // laid out inside it.
-    void DrawText(std::string_view text, const Affine2D& placement, const TextStyle& style, float scale,
-                  float wrapUnits, const Rect* box) {
+    void DrawText(std::string_view text, const Affine2D& placement, const TextStyle& style,
+                  float scale, float wrapUnits, const Rect* box) {
         if (text.empty() || style.color.a <= 0) return;
         int px = PixelSize(style.size * ppu_ * scale);
         if (px <= 0) return;
@@ -466,14 +501,24 @@ private:
             Affine2D q = m * Affine2D::FromRect({x0, y0, x1 - x0, y1 - y0});
             Source src;
             if (soft_) {
-                src.soft = {static_cast<const uint8_t*>(gl->surface->pixels), gl->surface->w, gl->surface->h,
-                            gl->surface->pitch, 0, 0, gl->surface->w, gl->surface->h};
+                SDL_Surface* pm = gl->premultiplied;
+                if (!pm) continue;
+                src.soft = {static_cast<const uint8_t*>(pm->pixels),
+                            pm->w,
+                            pm->h,
+                            pm->pitch,
+                            0,
+                            0,
+                            pm->w,
+                            pm->h};
                 Emit(src, q, 0, float(gl->surface->h), float(gl->surface->w), 0, c);
             } else {
                 if (!gl->texture) continue;
                 src.texture = gl->texture;
-                float u0 = float(gl->placed.x) / kGlyphPageSize, u1 = float(gl->placed.x + gl->placed.w) / kGlyphPageSize;
-                float vt = float(gl->placed.y) / kGlyphPageSize, vb = float(gl->placed.y + gl->placed.h) / kGlyphPageSize;
+                float u0 = float(gl->placed.x) / kGlyphPageSize,
+                      u1 = float(gl->placed.x + gl->placed.w) / kGlyphPageSize;
+                float vt = float(gl->placed.y) / kGlyphPageSize,
+                      vb = float(gl->placed.y + gl->placed.h) / kGlyphPageSize;
                 Emit(src, q, u0, vb, u1, vt, c);
             }
         }
@@ -481,7 +526,8 @@ private:
 
     // Texture coordinates of the part `uv` of `sprite`: normalised atlas coordinates for the
     // renderer, texel coordinates in the picture for the rasteriser.
-    bool Resolve(const Sprite* sprite, Rect uv, Source& src, float& u0, float& v0, float& u1, float& v1) {
+    bool Resolve(const Sprite* sprite, Rect uv, Source& src, float& u0, float& v0, float& u1,
+                 float& v1) {
         if (!sprite) {
             src.solid = true;
             if (soft_) {
@@ -504,10 +550,17 @@ private:
         float px0 = rx + uv.x * rw, px1 = px0 + uv.width * rw;
         float pyBottom = ryTop + (1 - uv.y) * rh, pyTop = pyBottom - uv.height * rh;
         if (soft_) {
-            SDL_Surface* sf = img->surface;
-            src.soft = {static_cast<const uint8_t*>(sf->pixels), sf->w, sf->h, sf->pitch,
-                        std::clamp(int(std::floor(rx + 1e-3f)), 0, sf->w - 1), std::clamp(int(std::floor(ryTop + 1e-3f)), 0, sf->h - 1),
-                        std::clamp(int(std::ceil(rx + rw - 1e-3f)), 1, sf->w), std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h)};
+            if (!img->premultiplied) img->premultiplied = Premultiply(img->surface);
+            SDL_Surface* sf = img->premultiplied;
+            if (!sf) return false;
+            src.soft = {static_cast<const uint8_t*>(sf->pixels),
+                        sf->w,
+                        sf->h,
+                        sf->pitch,
+                        std::clamp(int(std::floor(rx + 1e-3f)), 0, sf->w - 1),
+                        std::clamp(int(std::floor(ryTop + 1e-3f)), 0, sf->h - 1),
+                        std::clamp(int(std::ceil(rx + rw - 1e-3f)), 1, sf->w),
+                        std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h)};
             u0 = px0, u1 = px1, v0 = pyBottom, v1 = pyTop;
             return true;
         }
@@ -522,11 +575,12 @@ private:
 
     // One quad: the unit square through `m` (to device pixels), texture corners (u0, v0) at
     // its origin and (u1, v1) opposite.
-    void Emit(const Source& src, const Affine2D& m, float u0, float v0, float u1, float v1, SDL_Color c) {
+    void Emit(const Source& src, const Affine2D& m, float u0, float v0, float u1, float v1,
+              SDL_Color c) {
         if (soft_) {
             ++stats_.drawCalls;
-            SoftRaster::Quad(*soft_, m, src.solid ? nullptr : &src.soft, u0, v0, u1, v1, {c.r, c.g, c.b, c.a},
-                             blend_ == BlendMode::Additive);
+            SoftRaster::Quad(*soft_, m, src.solid ? nullptr : &src.soft, u0, v0, u1, v1,
+                             {c.r, c.g, c.b, c.a}, blend_ == BlendMode::Additive);
             return;
         }
         Use(src.texture);
@@ -551,7 +605,8 @@ private:
 
     void ApplyClip() {
         if (soft_) {
-            soft_->clipX0 = 0, soft_->clipY0 = 0, soft_->clipX1 = soft_->width, soft_->clipY1 = soft_->height;
+            soft_->clipX0 = 0, soft_->clipY0 = 0, soft_->clipX1 = soft_->width,
+            soft_->clipY1 = soft_->height;
             if (!clips_.empty()) {
                 const SDL_Rect& c = clips_.back();
                 soft_->clipX0 = std::clamp(c.x, 0, soft_->width);
@@ -561,8 +616,10 @@ private:
             }
             return;
         }
-        if (clips_.empty()) SDL_RenderSetClipRect(r_, nullptr);
-        else SDL_RenderSetClipRect(r_, &clips_.back());
+        if (clips_.empty())
+            SDL_RenderSetClipRect(r_, nullptr);
+        else
+            SDL_RenderSetClipRect(r_, &clips_.back());
     }
 
     SDL_Renderer* r_;
@@ -611,9 +668,11 @@ struct Item {
 
 SpriteImage::~SpriteImage() {
     if (surface) SDL_FreeSurface(surface);
+    if (premultiplied) SDL_FreeSurface(premultiplied);
 }
 
-std::shared_ptr<SpriteImage> RenderBackend::MakeImage(SDL_Surface* surface, const std::string& name, float scale) {
+std::shared_ptr<SpriteImage> RenderBackend::MakeImage(SDL_Surface* surface, const std::string& name,
+                                                      float scale) {
     auto img = std::make_shared<SpriteImage>();
     img->file = name;
     img->surface = surface;
@@ -663,18 +722,23 @@ bool RenderBackend::Upload(SpriteImage& img) {
     if (info.max_texture_width > 0 && info.max_texture_height > 0 &&
         (s->w > info.max_texture_width || s->h > info.max_texture_height)) {
         // Too big for this GPU: keep the picture, at the largest size it can take.
-        float k = std::min(float(info.max_texture_width) / float(s->w), float(info.max_texture_height) / float(s->h));
+        float k = std::min(float(info.max_texture_width) / float(s->w),
+                           float(info.max_texture_height) / float(s->h));
         int w = std::max(1, int(float(s->w) * k)), h = std::max(1, int(float(s->h) * k));
-        SDL_Surface* smaller = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_Surface* smaller =
+            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
         if (smaller && SDL_SoftStretchLinear(s, nullptr, smaller, nullptr) == 0) {
             img.rasterScale *= float(w) / float(s->w);
             SDL_FreeSurface(s);
             img.surface = s = smaller;
+            if (img.premultiplied) SDL_FreeSurface(img.premultiplied);
+            img.premultiplied = nullptr;  // made again from the smaller pixels when needed
         } else if (smaller) {
             SDL_FreeSurface(smaller);
         }
     }
-    SDL_Texture* t = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    SDL_Texture* t = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ABGR8888,
+                                       SDL_TEXTUREACCESS_STATIC, s->w, s->h);
     if (!t) {
         Log::Error(img.file + ": cannot make a texture (" + SDL_GetError() + ")");
         return false;
@@ -707,10 +771,12 @@ void RenderBackend::DrawFrame() {
     if (!r && !surface) return;
     int w = surface ? surface->w : targetWidth(), h = surface ? surface->h : targetHeight();
     SoftRaster::Target soft;
-    if (surface) soft = {static_cast<uint32_t*>(surface->pixels), w, h, surface->pitch / 4, 0, 0, w, h};
+    if (surface)
+        soft = {static_cast<uint32_t*>(surface->pixels), w, h, surface->pitch / 4, 0, 0, w, h};
     auto clear = [&](Color c) {
         SDL_Color k = ToSdl(c);
-        if (surface) SoftRaster::Clear(soft, {k.r, k.g, k.b, 255});
+        if (surface)
+            SoftRaster::Clear(soft, {k.r, k.g, k.b, 255});
         else {
             SDL_SetRenderDrawColor(r, k.r, k.g, k.b, 255);
             SDL_RenderClear(r);
@@ -741,7 +807,9 @@ void RenderBackend::DrawFrame() {
         painter.SetView(view, ppu);
         Quaternion inv = cam->transform().rotation().Inverse();
         Vector3 camPos = cam->transform().position();
-        auto depthOf = [&](float z, Vector3 at) { return (inv * (Vector3{at.x, at.y, z} - camPos)).z; };
+        auto depthOf = [&](float z, Vector3 at) {
+            return (inv * (Vector3{at.x, at.y, z} - camPos)).z;
+        };
         std::vector<Item> items;
         items.reserve(renderers.size() + 8);
         long seq = 0;
@@ -781,9 +849,12 @@ void RenderBackend::DrawFrame() {
                 painter.SetView(view * Affine2D::Translate(offset), ppu);
                 it.renderer->Render(painter);
                 painter.SetView(view, ppu);
-            } else if (it.renderer) it.renderer->Render(painter);
-            else if (it.drawer) it.drawer->Draw(painter);
-            else (*it.submit)(painter);
+            } else if (it.renderer)
+                it.renderer->Render(painter);
+            else if (it.drawer)
+                it.drawer->Draw(painter);
+            else
+                (*it.submit)(painter);
             painter.SetBlendMode(BlendMode::Alpha);
         }
         stats.items += int(items.size());
@@ -808,8 +879,10 @@ void RenderBackend::DrawFrame() {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     for (auto& it : screen) {
-        if (it.drawer) it.drawer->Draw(painter);
-        else (*it.submit)(painter);
+        if (it.drawer)
+            it.drawer->Draw(painter);
+        else
+            (*it.submit)(painter);
         painter.SetBlendMode(BlendMode::Alpha);
     }
     stats.items += int(screen.size());
@@ -822,7 +895,7 @@ void RenderBackend::DrawFrame() {
 
 namespace {
 class RenderSystem final : public EngineSystem {
-public:
+  public:
     RenderSystem() {
         B().accumulator = 0;
         B().stepFraction = 1;
@@ -866,8 +939,7 @@ public:
     void OnEndOfFrame() override { RenderBackend::Submits().clear(); }
 };
 
-[[maybe_unused]] const bool g_registered = (World::RegisterSystemFactory(500, [](World&) {
-                                                return std::make_unique<RenderSystem>();
-                                            }),
-                                            true);
+[[maybe_unused]] const bool g_registered =
+    (World::RegisterSystemFactory(500, [](World&) { return std::make_unique<RenderSystem>(); }),
+     true);
 }  // namespace

@@ -99,8 +99,8 @@ SDL_Surface* ToRgba(SDL_Surface* s) {
 }
 
 // Rasterises (SVG) or decodes (PNG) `file`. Sets the source size in source pixels.
-std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, float& srcW, float& srcH,
-                                         std::string& error) {
+std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, float& srcW,
+                                         float& srcH, std::string& error) {
     std::string bytes = ReadFile(file);
     if (bytes.empty()) {
         error = "cannot read the file";
@@ -132,7 +132,8 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
             float w = float(surf->w), h = float(surf->h);
             SDL_FreeSurface(surf);
             SDL_RWseek(rw, 0, RW_SEEK_SET);
-            surf = IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
+            surf =
+                IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
         }
         if (surf) {
             srcW = float(surf->w) / scale;
@@ -282,7 +283,9 @@ SheetEntry& LoadSheet(const std::string& path) {
     }
     for (auto& s : sprites) {
         auto sp = std::make_shared<Sprite>(s);
-        sp->path = sprites.size() == 1 && s.name == path.substr(path.rfind('/') + 1) ? path : path + "#" + s.name;
+        sp->path = sprites.size() == 1 && s.name == path.substr(path.rfind('/') + 1)
+                       ? path
+                       : path + "#" + s.name;
         sp->image = image;
         entry.sprites.emplace_back(std::move(sp));
     }
@@ -290,7 +293,9 @@ SheetEntry& LoadSheet(const std::string& path) {
     return entry;
 }
 
-SDL_Surface* NewRgba(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888); }
+SDL_Surface* NewRgba(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+}
 
 // A built-in picture from a coverage function over [0,1]^2 (white, alpha = coverage).
 SpriteRef BuiltIn(const char* name, int size, float (*alpha)(float, float, int), float border) {
@@ -350,17 +355,23 @@ void Sprites::ClearCache() {
 }
 
 SpriteRef Sprites::White() {
-    if (!C().white) C().white = BuiltIn("white", 8, [](float, float, int) { return 1.f; }, 0);
+    if (!C().white)
+        C().white = BuiltIn(
+            "white", 8, [](float, float, int) { return 1.f; }, 0);
     return C().white;
 }
 
 SpriteRef Sprites::SoftDot() {
     if (!C().softDot)
-        C().softDot = BuiltIn("softdot", 64, [](float x, float y, int) {
-            float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) * 2;  // 0 centre, 1 edge
-            float t = Mathf::Clamp01(1 - d);
-            return t * t * (3 - 2 * t);
-        }, 0);
+        C().softDot = BuiltIn(
+            "softdot", 64,
+            [](float x, float y, int) {
+                float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) *
+                          2;  // 0 centre, 1 edge
+                float t = Mathf::Clamp01(1 - d);
+                return t * t * (3 - 2 * t);
+            },
+            0);
     return C().softDot;
 }
 
@@ -369,12 +380,14 @@ bool RenderBackend::EnsurePixels(SpriteImage& img) {
     if (img.failed || img.rasterW <= 0) return false;
     img.failed = true;
     std::string bytes = ReadFile(img.file);
-    SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw =
+        bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, img.rasterW, img.rasterH) : nullptr;
     if (rw) SDL_RWclose(rw);
     surf = ToRgba(surf);
     if (!surf) {
-        Log::Error(img.file + ": cannot rasterise the picture (" + (bytes.empty() ? "cannot read the file" : IMG_GetError()) + ")");
+        Log::Error(img.file + ": cannot rasterise the picture (" +
+                   (bytes.empty() ? "cannot read the file" : IMG_GetError()) + ")");
         return false;
     }
     // The rasteriser may round the size; keep the scale true to what it made.
@@ -386,35 +399,41 @@ bool RenderBackend::EnsurePixels(SpriteImage& img) {
 
 SpriteRef RenderBackend::Disc() {
     if (!C().disc)
-        C().disc = BuiltIn("disc", 128, [](float x, float y, int size) {
-            float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) * size;  // pixels from centre
-            return Mathf::Clamp01(size / 2.f - d + 0.5f);
-        }, 64);
+        C().disc = BuiltIn(
+            "disc", 128,
+            [](float x, float y, int size) {
+                float d = std::sqrt((x - .5f) * (x - .5f) + (y - .5f) * (y - .5f)) *
+                          size;  // pixels from centre
+                return Mathf::Clamp01(size / 2.f - d + 0.5f);
+            },
+            64);
     return C().disc;
 }
 
 const FieldCodec& FieldCodecOf<SpriteRef>::Get() {
-    static const FieldCodec c{
-        "sprite",
-        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-            auto* ref = static_cast<SpriteRef*>(f);
-            if (v.in->is_null()) {
-                *ref = {};
-                return true;
-            }
-            if (!v.in->is_string()) {
-                e = "expected a sprite resource path string or null";
-                return false;
-            }
-            // A missing or broken picture is reported by the loader; the object loads
-            // without a sprite so the rest of the scene still works.
-            *ref = Sprites::Load(v.in->get<std::string>());
-            return true;
-        },
-        [](const void* f, JsonNode& o) {
-            auto* ref = static_cast<const SpriteRef*>(f);
-            if (*ref) *o.out = (*ref)->path;
-            else *o.out = nullptr;
-        }};
+    static const FieldCodec c{"sprite",
+                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+                                  auto* ref = static_cast<SpriteRef*>(f);
+                                  if (v.in->is_null()) {
+                                      *ref = {};
+                                      return true;
+                                  }
+                                  if (!v.in->is_string()) {
+                                      e = "expected a sprite resource path string or null";
+                                      return false;
+                                  }
+                                  // A missing or broken picture is reported by the loader; the
+                                  // object loads without a sprite so the rest of the scene still
+                                  // works.
+                                  *ref = Sprites::Load(v.in->get<std::string>());
+                                  return true;
+                              },
+                              [](const void* f, JsonNode& o) {
+                                  auto* ref = static_cast<const SpriteRef*>(f);
+                                  if (*ref)
+                                      *o.out = (*ref)->path;
+                                  else
+                                      *o.out = nullptr;
+                              }};
     return c;
 }

@@ -19,11 +19,11 @@ struct DisplayState {
     bool headless = true;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;   // headless target
-    SDL_Texture* target = nullptr;    // windowed: frames are drawn here, then shown
-    int width = 0, height = 0;        // drawable pixels
+    SDL_Surface* surface = nullptr;  // headless target
+    SDL_Texture* target = nullptr;   // windowed: frames are drawn here, then shown
+    int width = 0, height = 0;       // drawable pixels
     bool renderRequested = false;
-    long renderedFrame = -1;          // world frame of the last drawn frame
+    long renderedFrame = -1;  // world frame of the last drawn frame
     bool anyRendered = false;
     bool vsync = false;
     bool minimized = false, focused = true, background = false;
@@ -52,7 +52,8 @@ void UpdatePause() {
 bool MakeTarget() {
     auto& d = D();
     if (d.target) SDL_DestroyTexture(d.target);
-    d.target = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, d.width, d.height);
+    d.target = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 d.width, d.height);
     if (!d.target) {
         Log::Error(std::string("display: cannot make the frame texture (") + SDL_GetError() + ")");
         return false;
@@ -82,7 +83,8 @@ Vector2 FromWindow(int x, int y) {
     auto& d = D();
     int ww = 1, wh = 1;
     SDL_GetWindowSize(d.window, &ww, &wh);
-    float sx = float(d.width) / float(std::max(1, ww)), sy = float(d.height) / float(std::max(1, wh));
+    float sx = float(d.width) / float(std::max(1, ww)),
+          sy = float(d.height) / float(std::max(1, wh));
     return {float(x) * sx, float(d.height) - float(y) * sy};
 }
 
@@ -121,8 +123,10 @@ void HandleDisplayEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; their mouse copies would count twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) Input::PointerDown(FromWindow(e.button.x, e.button.y));
-            else Input::PointerUp(FromWindow(e.button.x, e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                Input::PointerDown(FromWindow(e.button.x, e.button.y));
+            else
+                Input::PointerUp(FromWindow(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -145,7 +149,16 @@ void HandleDisplayEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::BackKey();
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                Input::BackKey();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The GPU lost every texture (Android context loss, driver reset): upload again.
+            if (d.renderer && !d.headless) {
+                RenderBackend::SetRenderer(d.renderer);
+                MakeTarget();
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             d.background = true;
@@ -157,17 +170,26 @@ void HandleDisplayEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: d.minimized = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    d.minimized = true;
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN: d.minimized = false; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: d.focused = false; break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: d.focused = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    d.minimized = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    d.focused = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    d.focused = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     if (d.renderer) Resized();
                     break;
-                default: break;
+                default:
+                    break;
             }
             UpdatePause();
             break;
@@ -187,7 +209,8 @@ bool Display::Init(bool headless, int width, int height) {
         d.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (d.surface) d.renderer = SDL_CreateSoftwareRenderer(d.surface);
         if (!d.renderer) {
-            Log::Error(std::string("display: cannot make the offscreen renderer (") + SDL_GetError() + ")");
+            Log::Error(std::string("display: cannot make the offscreen renderer (") +
+                       SDL_GetError() + ")");
             if (d.surface) SDL_FreeSurface(d.surface);
             d.surface = nullptr;
             return false;
@@ -201,17 +224,20 @@ bool Display::Init(bool headless, int width, int height) {
         }
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-        d.window = SDL_CreateWindow("Sunrise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        d.window = SDL_CreateWindow("Sunrise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!d.window) {
             Log::Error(std::string("display: cannot open a window (") + SDL_GetError() + ")");
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
         d.vsync = Application::vSync();
-        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (d.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                       (d.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         d.renderer = SDL_CreateRenderer(d.window, -1, flags);
-        if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!d.renderer)
+            d.renderer = SDL_CreateRenderer(d.window, -1,
+                                            SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!d.renderer) {
             Log::Error(std::string("display: cannot make a renderer (") + SDL_GetError() + ")");
             SDL_DestroyWindow(d.window);
@@ -289,9 +315,12 @@ float Display::EndFrame() {
     float target = fps > 0 ? 1.f / float(fps) : 0.f;
     if (!d.open || d.headless) return fps > 0 ? target : 1.f / 60.f;
     Uint64 freq = SDL_GetPerformanceFrequency();
-    auto elapsed = [&] { return float(double(SDL_GetPerformanceCounter() - d.lastEnd) / double(freq)); };
-    // With vsync the present already waited; otherwise sleep off the rest of the frame.
-    if (target > 0 && !d.vsync) {
+    auto elapsed = [&] {
+        return float(double(SDL_GetPerformanceCounter() - d.lastEnd) / double(freq));
+    };
+    // Sleep off the rest of the frame even with vsync on: a driver that ignores it, or a
+    // faster display, must not run the game above its target rate.
+    if (target > 0) {
         float left = target - elapsed();
         if (left > 0.002f) SDL_Delay(Uint32((left - 0.001f) * 1000));
         while (elapsed() < target) {
@@ -314,7 +343,8 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
         d.anyRendered = true;
         if (!d.headless) Present();
     }
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) {
         Log::Error("screenshot " + pngPath + ": " + SDL_GetError());
         return false;
@@ -325,7 +355,8 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
         rc = SDL_BlitSurface(d.surface, nullptr, shot, nullptr);
     } else {
         SDL_SetRenderTarget(d.renderer, d.target);
-        rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
+        rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                  shot->pitch);
     }
     if (rc == 0) rc = IMG_SavePNG(shot, pngPath.c_str());
     SDL_FreeSurface(shot);

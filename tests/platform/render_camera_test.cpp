@@ -15,7 +15,7 @@ struct CameraCase {
     int screenW, screenH;
 };
 class CameraConversion : public RenderFixture, public ::testing::WithParamInterface<CameraCase> {
-protected:
+  protected:
     Camera* Make(const CameraCase& c) {
         Screen::SetSize(c.screenW, c.screenH);
         auto* o = CreateGameObject("Cam");
@@ -31,8 +31,8 @@ protected:
 TEST_P(CameraConversion, ScreenAndWorldPointsRoundTrip) {
     const CameraCase& c = GetParam();
     Camera* cam = Make(c);
-    for (Vector3 s : {Vector3{0, 0, 10}, Vector3{float(c.screenW), float(c.screenH), 10}, Vector3{37.5f, 911, 3},
-                      Vector3{c.screenW / 2.f, c.screenH / 2.f, 10}}) {
+    for (Vector3 s : {Vector3{0, 0, 10}, Vector3{float(c.screenW), float(c.screenH), 10},
+                      Vector3{37.5f, 911, 3}, Vector3{c.screenW / 2.f, c.screenH / 2.f, 10}}) {
         Vector3 w = cam->ScreenToWorldPoint(s);
         Vector3 back = cam->WorldToScreenPoint(w);
         EXPECT_NEAR(back.x, s.x, 1e-2f);
@@ -55,7 +55,8 @@ TEST_P(CameraConversion, RayStartsOnTheNearPlaneAndLooksAlongZ) {
     const CameraCase& c = GetParam();
     Camera* cam = Make(c);
     Ray ray = cam->ScreenPointToRay({c.screenW * 0.25f, c.screenH * 0.75f, 0});
-    Vector3 onPlane = cam->ScreenToWorldPoint({c.screenW * 0.25f, c.screenH * 0.75f, cam->nearClipPlane});
+    Vector3 onPlane =
+        cam->ScreenToWorldPoint({c.screenW * 0.25f, c.screenH * 0.75f, cam->nearClipPlane});
     EXPECT_NEAR(Vector3::Distance(ray.origin, onPlane), 0, 1e-4f);
     EXPECT_NEAR(ray.direction.x, 0, 1e-5f);
     EXPECT_NEAR(ray.direction.y, 0, 1e-5f);
@@ -68,7 +69,8 @@ TEST_P(CameraConversion, RayStartsOnTheNearPlaneAndLooksAlongZ) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraConversion,
                          ::testing::Values(CameraCase{"Portrait", {0, 0, -10}, 0, 5, 540, 960},
-                                           CameraCase{"MovedAndTall", {2, 7, -10}, 0, 6.33f, 1080, 2340},
+                                           CameraCase{
+                                               "MovedAndTall", {2, 7, -10}, 0, 6.33f, 1080, 2340},
                                            CameraCase{"Landscape", {-3, 1, -20}, 0, 3, 960, 540},
                                            CameraCase{"Rotated", {1, 1, -10}, 30, 5, 540, 960}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -89,7 +91,8 @@ TEST_F(RenderFixture, KnownPointsOnAPortraitScreen) {
 }
 
 TEST_F(RenderFixture, MainCameraIsTheActiveTaggedOne) {
-    LoadScene(R"({"name":"Other","position":[0,0,-10],"components":[{"type":"Camera","depth":-1}]})");
+    LoadScene(
+        R"({"name":"Other","position":[0,0,-10],"components":[{"type":"Camera","depth":-1}]})");
     Camera* main = Camera::main();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->gameObject()->name, "Main Camera");
@@ -102,7 +105,8 @@ TEST_F(RenderFixture, MainCameraIsTheActiveTaggedOne) {
 
 TEST_F(RenderFixture, ASecondCameraDrawsOverTheFirstWithoutClearing) {
     // The UI-style camera sees only layer 5 ("UI"); the main camera sees the rest.
-    LoadScene(R"({"name":"Overlay","position":[100,0,-10],"components":[{"type":"Camera","depth":1,"clearFlags":1,"cullingMask":32}]},
+    LoadScene(
+        R"({"name":"Overlay","position":[100,0,-10],"components":[{"type":"Camera","depth":1,"clearFlags":1,"cullingMask":32}]},
                  {"name":"World","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","size":[10,10]}]},
                  {"name":"Badge","layer":"UI","position":[100,0,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Green"}]})");
     world->Frame(1 / 60.f);
@@ -117,7 +121,8 @@ namespace {
 // pointer, cast in 2D from its origin along its direction projected onto the plane.
 TEST_F(RenderFixture, RayThroughTheScreenPointOfAColliderHitsIt) {
     Screen::SetSize(540, 960);
-    LoadScene(R"({"name":"Block","position":[2,3,0],"components":[{"type":"BoxCollider2D","size":[1,1]}]},
+    LoadScene(
+        R"({"name":"Block","position":[2,3,0],"components":[{"type":"BoxCollider2D","size":[1,1]}]},
                  {"name":"Far","position":[-2,-3,0],"components":[{"type":"BoxCollider2D","size":[1,1]}]})");
     Camera::main()->transform().SetPosition({0.5f, 1, -10});
     world->Frame(0.02f);  // colliders enter the physics world
@@ -131,6 +136,6 @@ TEST_F(RenderFixture, RayThroughTheScreenPointOfAColliderHitsIt) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.collider->gameObject()->name, "Block");
     EXPECT_FALSE(probe(cam->WorldToScreenPoint({2.6f, 2.8f, 0})));  // just past its right edge
-    EXPECT_FALSE(probe({270, 480, 0}));                             // the screen centre: nothing there
+    EXPECT_FALSE(probe({270, 480, 0}));  // the screen centre: nothing there
 }
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 class DisplayEvents : public RenderFixture {
-protected:
+  protected:
     void SetUp() override {
         RenderFixture::SetUp();
         Application::SetPaused(false);
@@ -28,7 +28,8 @@ protected:
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = x, e.motion.y = y, e.motion.which = which;
         } else {
-            e.button.x = x, e.button.y = y, e.button.which = which, e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x, e.button.y = y, e.button.which = which,
+            e.button.button = SDL_BUTTON_LEFT;
         }
         Push(e);
     }
@@ -128,6 +129,17 @@ TEST_F(DisplayEvents, UnrelatedWindowEventsLeaveAPauseSetElsewhere) {
     EXPECT_TRUE(Application::isPaused());
 }
 
+TEST_F(DisplayEvents, ADeviceResetUploadsThePicturesAgain) {
+    LoadScene(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    Step();
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    Push(e);
+    Step();
+    Shoot();
+    ExpectColor(At(50, 100), {255, 0, 0});
+}
+
 TEST_F(DisplayEvents, QuitEventAsksTheApplicationToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;
@@ -169,11 +181,13 @@ struct InterpolationCase {
     bool windowed;
     int redAt, blackAt;  // pixel columns (row 100) that must be sprite and background
 };
-class BodyInterpolation : public RenderFixture, public ::testing::WithParamInterface<InterpolationCase> {};
+class BodyInterpolation : public RenderFixture,
+                          public ::testing::WithParamInterface<InterpolationCase> {};
 
 TEST_P(BodyInterpolation, WindowDrawsBodiesBetweenStepsHeadlessWhereTheyAre) {
     windowed = GetParam().windowed;
-    LoadScene(R"({"name":"Ball","components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    LoadScene(
+        R"({"name":"Ball","components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
     if (!Display::IsOpen()) {
         ASSERT_TRUE(Display::Init(!windowed, 200, 200));
     }
@@ -188,6 +202,9 @@ TEST_P(BodyInterpolation, WindowDrawsBodiesBetweenStepsHeadlessWhereTheyAre) {
 
 // Stepped: the sprite covers x 110..130. Interpolated half a step back: 100..120.
 INSTANTIATE_TEST_SUITE_P(Paths, BodyInterpolation,
-                         ::testing::Values(InterpolationCase{false, 125, 105}, InterpolationCase{true, 105, 125}),
-                         [](const auto& info) { return info.param.windowed ? "Window" : "Offscreen"; });
+                         ::testing::Values(InterpolationCase{false, 125, 105},
+                                           InterpolationCase{true, 105, 125}),
+                         [](const auto& info) {
+                             return info.param.windowed ? "Window" : "Offscreen";
+                         });
 }  // namespace

@@ -6,21 +6,23 @@
 
 namespace {
 class Effects : public RenderFixture {
-protected:
+  protected:
     // Pixels in a box whose colour is near `c`.
     int Count(int x0, int y0, int x1, int y1, Rgb c, int tol = 40) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 Rgb p = At(x, y);
-                n += std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol;
+                n += std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol &&
+                     std::abs(p.b - c.b) <= tol;
             }
         return n;
     }
 };
 
 TEST_F(Effects, TextMeshDrawsItsTextAroundItsAnchor) {
-    LoadScene(R"({"name":"Label","position":[0,2,0],"components":[{"type":"TextMesh","text":"12","characterSize":0.2,"fontSize":100,"color":"#FFFF00"}]})");
+    LoadScene(
+        R"({"name":"Label","position":[0,2,0],"components":[{"type":"TextMesh","text":"12","characterSize":0.2,"fontSize":100,"color":"#FFFF00"}]})");
     Shoot();
     // Two-unit letters (40 px) centred at y = 2 (pixel 140): yellow inside that band only.
     EXPECT_GT(Count(60, 120, 140, 160, {255, 255, 0}), 200);
@@ -32,7 +34,8 @@ TEST_F(Effects, TextMeshDrawsItsTextAroundItsAnchor) {
 }
 
 TEST_F(Effects, ChangingTheTextChangesThePicture) {
-    LoadScene(R"({"name":"Label","components":[{"type":"TextMesh","text":"1","characterSize":0.2,"fontSize":100}]})");
+    LoadScene(
+        R"({"name":"Label","components":[{"type":"TextMesh","text":"1","characterSize":0.2,"fontSize":100}]})");
     Shoot();
     int one = Count(0, 0, 200, 200, {255, 255, 255});
     FindObject("Label")->GetComponent<TextMesh>()->text = "888";
@@ -42,7 +45,7 @@ TEST_F(Effects, ChangingTheTextChangesThePicture) {
 }
 
 class Panel : public Drawer {
-public:
+  public:
     Rect r;
     Color color;
     int order;
@@ -57,14 +60,15 @@ public:
 };
 
 TEST_F(Effects, ScreenDrawersUseBottomLeftPixelsAndDrawInOrderAfterTheWorld) {
-    LoadScene(R"({"name":"Big","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","size":[10,10],"sortingOrder":1000}]})");
+    LoadScene(
+        R"({"name":"Big","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","size":[10,10],"sortingOrder":1000}]})");
     Panel top({10, 10, 50, 30}, {0, 1, 0, 1}, 2), under({10, 10, 80, 30}, {0, 0, 1, 1}, 1);
     Graphics::AddDrawer(&top, Graphics::Space::Screen);
     Graphics::AddDrawer(&under, Graphics::Space::Screen);
     Shoot();
-    ExpectColor(At(20, 20), {0, 255, 0});    // drawn last: its order is higher
-    ExpectColor(At(75, 20), {0, 0, 255});    // the lower panel shows past it
-    ExpectColor(At(20, 45), {255, 0, 0});    // the world, below every canvas
+    ExpectColor(At(20, 20), {0, 255, 0});        // drawn last: its order is higher
+    ExpectColor(At(75, 20), {0, 0, 255});        // the lower panel shows past it
+    ExpectColor(At(20, 45), {255, 0, 0});        // the world, below every canvas
     ExpectColor(At(20, 200 - 20), {255, 0, 0});  // y counts from the bottom
     Graphics::RemoveDrawer(&top);
     Graphics::RemoveDrawer(&under);
@@ -75,13 +79,15 @@ TEST_F(Effects, ClipsAndRoundedCornersStayInsideTheirRectangle) {
     Panel clipped({20, 20, 100, 40}, {1, 1, 1, 1}, 0);
     clipped.clip = true;
     Graphics::AddDrawer(&clipped, Graphics::Space::Screen);
-    Graphics::Submit(Graphics::Space::Screen, 1, 0, [](Painter& p) { p.FillRect({20, 100, 100, 60}, {1, 1, 0, 1}, 20); });
+    Graphics::Submit(Graphics::Space::Screen, 1, 0, [](Painter& p) {
+        p.FillRect({20, 100, 100, 60}, {1, 1, 0, 1}, 20);
+    });
     Shoot();
     ExpectColor(At(30, 40), {255, 255, 255});
-    ExpectColor(At(100, 40), {0, 0, 0});     // beyond the clip
-    ExpectColor(At(70, 130), {255, 255, 0}); // the rounded panel's middle
-    ExpectColor(At(21, 101), {0, 0, 0});     // its corner is cut away
-    ExpectColor(At(21, 130), {255, 255, 0}); // but its straight edge is not
+    ExpectColor(At(100, 40), {0, 0, 0});      // beyond the clip
+    ExpectColor(At(70, 130), {255, 255, 0});  // the rounded panel's middle
+    ExpectColor(At(21, 101), {0, 0, 0});      // its corner is cut away
+    ExpectColor(At(21, 130), {255, 255, 0});  // but its straight edge is not
     // One-shot items go after the frame that drew them.
     world->Frame(1 / 60.f);
     Shoot();
@@ -89,7 +95,8 @@ TEST_F(Effects, ClipsAndRoundedCornersStayInsideTheirRectangle) {
 }
 
 TEST_F(Effects, TrailFollowsAndFadesAndSwitchingItOffClearsIt) {
-    LoadScene(R"({"name":"Ball","components":[{"type":"TrailRenderer","time":0.5,"startWidth":0.5,"endWidth":0.5,"startColor":"#FFFFFF","endColor":"#FFFFFF"}]})");
+    LoadScene(
+        R"({"name":"Ball","components":[{"type":"TrailRenderer","time":0.5,"startWidth":0.5,"endWidth":0.5,"startColor":"#FFFFFF","endColor":"#FFFFFF"}]})");
     auto* ball = FindObject("Ball");
     auto* trail = ball->GetComponent<TrailRenderer>();
     for (int i = 0; i < 10; ++i) {
@@ -138,8 +145,8 @@ TEST_F(Effects, BurstEmitsOnceAndParticlesDieAfterTheirLifetime) {
     for (int i = 0; i < 15; ++i) world->Frame(0.02f);
     EXPECT_EQ(ps->particleCount(), 25u);  // 0.32 s: all alive
     for (int i = 0; i < 10; ++i) world->Frame(0.02f);
-    EXPECT_EQ(ps->particleCount(), 0u);   // past 0.4 s
-    EXPECT_FALSE(ps->isPlaying());        // one cycle, no loop
+    EXPECT_EQ(ps->particleCount(), 0u);  // past 0.4 s
+    EXPECT_FALSE(ps->isPlaying());       // one cycle, no loop
     EXPECT_FALSE(ps->isAlive());
 }
 
@@ -190,7 +197,8 @@ TEST_F(Effects, SameSeedSameParticlesAndSpreadAroundUp) {
 }
 
 TEST_F(Effects, HidingAnEffectClearsItAndShowingItReplays) {
-    LoadScene(R"({"name":"Smoke","active":false,"components":[{"type":"ParticleSystem","rateOverTime":0,"burstCount":10,"loop":false,"startLifetime":5}]})");
+    LoadScene(
+        R"({"name":"Smoke","active":false,"components":[{"type":"ParticleSystem","rateOverTime":0,"burstCount":10,"loop":false,"startLifetime":5}]})");
     GameObject* smoke = FindObject("Smoke");
     ASSERT_EQ(smoke, nullptr);  // inactive objects are not found
     Scene* scene = SceneManager::GetActiveScene();
@@ -209,7 +217,8 @@ TEST_F(Effects, HidingAnEffectClearsItAndShowingItReplays) {
 }
 
 TEST_F(Effects, ColourOverLifetimeAndGravityShowOnScreen) {
-    LoadScene(R"({"name":"Spark","components":[{"type":"ParticleSystem","rateOverTime":0,"burstCount":1,"loop":false,
+    LoadScene(
+        R"({"name":"Spark","components":[{"type":"ParticleSystem","rateOverTime":0,"burstCount":1,"loop":false,
                  "startSpeed":0,"startLifetime":1,"startSize":2,"endSize":2,"gravityModifier":1,
                  "colorOverLifetime":["#FF0000","#00FF00","#0000FF"],"sprite":"Sprites/Blue"}]})");
     // The sprite is blue; a white sprite shows the gradient itself.

@@ -9,12 +9,13 @@ namespace {
 constexpr int kCentre = 100;
 
 TEST_F(RenderFixture, SpriteIsDrawnWhereItStandsInItsColour) {
-    LoadScene(R"({"name":"S","position":[1,0,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
+    LoadScene(
+        R"({"name":"S","position":[1,0,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
     Shoot();
-    ExpectColor(At(kCentre + 20, kCentre), {255, 0, 0});       // its centre, one unit right
+    ExpectColor(At(kCentre + 20, kCentre), {255, 0, 0});          // its centre, one unit right
     ExpectColor(At(kCentre + 20 + 8, kCentre + 8), {255, 0, 0});  // inside its 20 px square
-    ExpectColor(At(kCentre, kCentre), {0, 0, 0});              // left of it: background
-    ExpectColor(At(kCentre + 20 + 12, kCentre), {0, 0, 0});    // right of it
+    ExpectColor(At(kCentre, kCentre), {0, 0, 0});                 // left of it: background
+    ExpectColor(At(kCentre + 20 + 12, kCentre), {0, 0, 0});       // right of it
 }
 
 class BothPaths : public RenderFixture, public ::testing::WithParamInterface<bool> {};
@@ -22,13 +23,14 @@ class BothPaths : public RenderFixture, public ::testing::WithParamInterface<boo
 // The offscreen rasteriser and the window's renderer agree on colour, alpha and tint.
 TEST_P(BothPaths, ColourAlphaAndMaterialColourTintTheSprite) {
     windowed = GetParam();
-    LoadScene(R"({"name":"Back","components":[{"type":"SpriteRenderer","sprite":"Sprites/Blue","size":[4,4]}]},
+    LoadScene(
+        R"({"name":"Back","components":[{"type":"SpriteRenderer","sprite":"Sprites/Blue","size":[4,4]}]},
                  {"name":"Half","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":1,"color":[1,1,1,0.5]}]},
                  {"name":"Tinted","position":[-1.5,0,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":1,"materialColor":[0.5,1,1,1]}]})");
     Shoot();
-    ExpectColor(At(kCentre, kCentre), {128, 0, 128}, 8);        // half red over blue
-    ExpectColor(At(kCentre - 30, kCentre), {128, 0, 0}, 8);     // red darkened by its material
-    ExpectColor(At(kCentre + 30, kCentre), {0, 0, 255});        // the 4-unit blue square beside
+    ExpectColor(At(kCentre, kCentre), {128, 0, 128}, 8);     // half red over blue
+    ExpectColor(At(kCentre - 30, kCentre), {128, 0, 0}, 8);  // red darkened by its material
+    ExpectColor(At(kCentre + 30, kCentre), {0, 0, 255});     // the 4-unit blue square beside
 }
 INSTANTIATE_TEST_SUITE_P(Paths, BothPaths, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
@@ -55,10 +57,11 @@ TEST_P(SortingOrder, DecidesWhichSpriteIsOnTop) {
     const SortCase& c = GetParam();
     auto obj = [](const char* n, const char* sprite, int order, float z) {
         return std::string(R"({"name":")") + n + R"(","position":[0,0,)" + std::to_string(z) +
-               R"(],"components":[{"type":"SpriteRenderer","sprite":")" + sprite + R"(","sortingOrder":)" +
-               std::to_string(order) + "}]}";
+               R"(],"components":[{"type":"SpriteRenderer","sprite":")" + sprite +
+               R"(","sortingOrder":)" + std::to_string(order) + "}]}";
     };
-    std::string red = obj("R", "Sprites/Red", c.orderRed, c.zRed), green = obj("G", "Sprites/Green", c.orderGreen, c.zGreen);
+    std::string red = obj("R", "Sprites/Red", c.orderRed, c.zRed),
+                green = obj("G", "Sprites/Green", c.orderGreen, c.zGreen);
     LoadScene(c.redFirstInFile ? red + "," + green : green + "," + red);
     Shoot();
     ExpectColor(At(kCentre, kCentre), c.onTop);
@@ -78,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RenderFixture, PivotFromSpriteFileAndFlipMirrorAboutIt) {
     assets.Write("Sprites/Corner.svg", SquareSvg("#FFFFFF"));
     assets.Write("Sprites/Corner.sprite.json", R"({"ppu": 50, "pivot": [0, 0]})");
-    LoadScene(R"({"name":"C","components":[{"type":"SpriteRenderer","sprite":"Sprites/Corner","color":"#FF0000"}]},
+    LoadScene(
+        R"({"name":"C","components":[{"type":"SpriteRenderer","sprite":"Sprites/Corner","color":"#FF0000"}]},
                  {"name":"F","position":[0,-0.5,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Corner","flipX":true,"color":"#00FF00"}]})");
     Shoot();
     // 100 px at 50 ppu: 2 units = 40 px, up and to the right of the pivot.
@@ -93,9 +97,11 @@ TEST_F(RenderFixture, TiledModeRepeatsAlongTheStretchedAxis) {
     // Top half green, bottom half red; pivot at the bottom like a rope.
     assets.Write("Sprites/Stripe.svg",
                  "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                 "<rect width='100' height='50' fill='#00FF00'/><rect y='50' width='100' height='50' fill='#FF0000'/></svg>");
+                 "<rect width='100' height='50' fill='#00FF00'/><rect y='50' width='100' "
+                 "height='50' fill='#FF0000'/></svg>");
     assets.Write("Sprites/Stripe.sprite.json", R"({"pivot": [0.5, 0]})");
-    LoadScene(R"({"name":"Rope","position":[0,-4,0],"scale":[1,3,1],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Stripe","drawMode":1}]},
+    LoadScene(
+        R"({"name":"Rope","position":[0,-4,0],"scale":[1,3,1],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Stripe","drawMode":1}]},
                  {"name":"Smear","position":[3,-4,0],"scale":[1,3,1],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Stripe"}]})");
     Shoot();
     // Tiled: three 1-unit repeats from y = -4 to -1, each red below and green above.
@@ -113,9 +119,11 @@ TEST_F(RenderFixture, SlicedModeKeepsTheBorderWhileStretching) {
     // A 100 px square: 20 px red border, green middle; 4 x 1 units drawn.
     assets.Write("Sprites/Framed.svg",
                  "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                 "<rect width='100' height='100' fill='#FF0000'/><rect x='20' y='20' width='60' height='60' fill='#00FF00'/></svg>");
+                 "<rect width='100' height='100' fill='#FF0000'/><rect x='20' y='20' width='60' "
+                 "height='60' fill='#00FF00'/></svg>");
     assets.Write("Sprites/Framed.sprite.json", R"({"border": [20, 20, 20, 20]})");
-    LoadScene(R"({"name":"Sliced","position":[0,2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1],"drawMode":2}]},
+    LoadScene(
+        R"({"name":"Sliced","position":[0,2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1],"drawMode":2}]},
                  {"name":"Stretched","position":[0,-2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Framed","size":[4,1]}]})");
     Shoot();
     // 4 units = 80 px from x 60 to 140. Sliced: the border stays 0.2 units (4 px).
@@ -131,8 +139,9 @@ TEST_F(RenderFixture, SpritesOfAScreenShareFewTextures) {
     for (int i = 0; i < 30; ++i) {
         const char* s = i % 3 == 0 ? "Sprites/Red" : i % 3 == 1 ? "Sprites/Green" : "Sprites/Blue";
         if (i) objs += ",";
-        objs += R"({"name":"S)" + std::to_string(i) + R"(","position":[)" + std::to_string(i % 5 - 2) + "," +
-                std::to_string(i / 5 - 3) + R"(,0],"components":[{"type":"SpriteRenderer","sprite":")" + s + "\"}]}";
+        objs += R"({"name":"S)" + std::to_string(i) + R"(","position":[)" +
+                std::to_string(i % 5 - 2) + "," + std::to_string(i / 5 - 3) +
+                R"(,0],"components":[{"type":"SpriteRenderer","sprite":")" + s + "\"}]}";
     }
     LoadScene(objs);
     windowed = true;
@@ -179,18 +188,20 @@ TEST_F(RenderFixture, SheetSpritesLoadInOrderByNameAndByEntryPath) {
 
 struct BadFile {
     const char* name;
-    const char* file;     // written under the asset root
+    const char* file;  // written under the asset root
     const char* content;
-    const char* path;     // sprite path asked for
-    const char* named;    // the file the error line must name
+    const char* path;   // sprite path asked for
+    const char* named;  // the file the error line must name
 };
 class BadSpriteFile : public RenderFixture, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSpriteFile, GivesOneErrorLineNamingTheFileAndNoSprite) {
     const BadFile& c = GetParam();
     if (*c.file) assets.Write(c.file, c.content);
-    if (std::string(c.name) == "BrokenSheetFile") assets.Write("Sprites/Sheet.svg", SquareSvg("#FF0000"));
-    LoadScene(std::string(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":")") + c.path + "\"}]}");
+    if (std::string(c.name) == "BrokenSheetFile")
+        assets.Write("Sprites/Sheet.svg", SquareSvg("#FF0000"));
+    LoadScene(std::string(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":")") +
+              c.path + "\"}]}");
     auto* sr = FindObject("S")->GetComponent<SpriteRenderer>();
     EXPECT_FALSE(sr->sprite);
     EXPECT_FALSE(Sprites::Load(c.path));  // cached: no second line
@@ -203,19 +214,26 @@ TEST_P(BadSpriteFile, GivesOneErrorLineNamingTheFileAndNoSprite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSpriteFile,
-    ::testing::Values(BadFile{"NotAnSvg", "Sprites/Bad.svg", "this is not a picture", "Sprites/Bad", "Sprites/Bad.svg"},
-                      BadFile{"TruncatedPng", "Sprites/Bad.png", "\x89PNG\r\n\x1a\n\0\0", "Sprites/Bad", "Sprites/Bad.png"},
+    ::testing::Values(BadFile{"NotAnSvg", "Sprites/Bad.svg", "this is not a picture", "Sprites/Bad",
+                              "Sprites/Bad.svg"},
+                      BadFile{"TruncatedPng", "Sprites/Bad.png", "\x89PNG\r\n\x1a\n\0\0",
+                              "Sprites/Bad", "Sprites/Bad.png"},
                       BadFile{"Missing", "", "", "Sprites/Nowhere", "Sprites/Nowhere.svg"},
-                      BadFile{"BrokenSheetFile", "Sprites/Sheet.sheet.json", R"({"sprites": [{"name": "a"}]})",
-                              "Sprites/Sheet#a", "Sprites/Sheet.sheet.json"},
-                      BadFile{"MissingSheetEntry", "Sprites/Lone.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>",
+                      BadFile{"BrokenSheetFile", "Sprites/Sheet.sheet.json",
+                              R"({"sprites": [{"name": "a"}]})", "Sprites/Sheet#a",
+                              "Sprites/Sheet.sheet.json"},
+                      BadFile{"MissingSheetEntry", "Sprites/Lone.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>",
                               "Sprites/Lone#nope", "Sprites/Lone#nope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderFixture, SpriteFieldRejectsANonString) {
-    assets.Write("Scenes/Bad.json", R"({"objects":[{"name":"S","components":[{"type":"SpriteRenderer","sprite":5}]}]})");
+    assets.Write(
+        "Scenes/Bad.json",
+        R"({"objects":[{"name":"S","components":[{"type":"SpriteRenderer","sprite":5}]}]})");
     EXPECT_FALSE(world->LoadSceneNow("Bad"));
     ASSERT_FALSE(Log::Recent().empty());
-    EXPECT_NE(Log::Recent().back().find("Scenes/Bad.json"), std::string::npos) << Log::Recent().back();
+    EXPECT_NE(Log::Recent().back().find("Scenes/Bad.json"), std::string::npos)
+        << Log::Recent().back();
 }
 }  // namespace

@@ -22,12 +22,12 @@ struct Rgb {
 inline std::string SquareSvg(const char* fill, int w = 100, int h = 100) {
     return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
            std::to_string(h) + "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) +
-           "'><rect x='0' y='0' width='" + std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" +
-           fill + "'/></svg>";
+           "'><rect x='0' y='0' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
+           "' fill='" + fill + "'/></svg>";
 }
 
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -51,11 +51,13 @@ protected:
     // A scene with a main camera at (0, 0, -10) seeing `ortho` units up and down, a black
     // background, and `objects` (JSON object texts) after it.
     void LoadScene(const std::string& objects, float ortho = 5) {
-        assets.Write("Scenes/T.json",
-                     R"({"objects":[{"name":"Main Camera","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":)" +
-                         std::to_string(ortho) + R"(,"backgroundColor":"#000000"}]})" +
-                         (objects.empty() ? "" : "," + objects) + "]}");
-        ASSERT_TRUE(world->LoadSceneNow("T")) << (Log::Recent().empty() ? "" : Log::Recent().back());
+        assets.Write(
+            "Scenes/T.json",
+            R"({"objects":[{"name":"Main Camera","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":)" +
+                std::to_string(ortho) + R"(,"backgroundColor":"#000000"}]})" +
+                (objects.empty() ? "" : "," + objects) + "]}");
+        ASSERT_TRUE(world->LoadSceneNow("T"))
+            << (Log::Recent().empty() ? "" : Log::Recent().back());
     }
 
     // Draws the current state and reads it back from a real PNG.
@@ -74,7 +76,8 @@ protected:
     }
     // Pixel at (x, y) counted from the bottom left, like screen positions.
     Rgb At(int x, int y) const {
-        const auto* p = static_cast<const uint8_t*>(shot->pixels) + (shot->h - 1 - y) * shot->pitch + x * 3;
+        const auto* p =
+            static_cast<const uint8_t*>(shot->pixels) + (shot->h - 1 - y) * shot->pitch + x * 3;
         return {p[0], p[1], p[2]};
     }
     ~RenderFixture() override {
@@ -92,6 +95,6 @@ protected:
 inline void ExpectColorAt(int line, Rgb got, Rgb want, int tolerance = 6) {
     bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
               std::abs(got.b - want.b) <= tolerance;
-    EXPECT_TRUE(ok) << "line " << line << ": got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
-                    << want.r << ", " << want.g << ", " << want.b << ")";
+    EXPECT_TRUE(ok) << "line " << line << ": got (" << got.r << ", " << got.g << ", " << got.b
+                    << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
 }

@@ -14,17 +14,18 @@
 // A rasterised picture (a whole SVG or PNG). Its pixels stay on the CPU so the textures can
 // be rebuilt when the renderer changes (window recreated, headless surface resized).
 struct SpriteImage {
-    std::string file;                 // for messages
+    std::string file;  // for messages
     // ABGR8888 (bytes R, G, B, A), straight alpha. An SVG whose size is known from its root
     // element is rasterised on first use (EnsurePixels), so runs that never draw never pay.
     SDL_Surface* surface = nullptr;
-    float rasterScale = 1;            // surface pixels per source pixel
-    int rasterW = 0, rasterH = 0;     // surface size to rasterise to, when still pending
-    bool failed = false;              // rasterising failed (reported once)
+    SDL_Surface* premultiplied = nullptr;  // the same pixels premultiplied (offscreen drawing)
+    float rasterScale = 1;                 // surface pixels per source pixel
+    int rasterW = 0, rasterH = 0;          // surface size to rasterise to, when still pending
+    bool failed = false;                   // rasterising failed (reported once)
     // Where it lives on the GPU for renderer generation `generation`.
     unsigned generation = 0;
-    SDL_Texture* texture = nullptr;   // an atlas page or its own texture
-    SDL_Rect placed{0, 0, 0, 0};      // its pixels inside `texture`
+    SDL_Texture* texture = nullptr;  // an atlas page or its own texture
+    SDL_Rect placed{0, 0, 0, 0};     // its pixels inside `texture`
     int textureW = 0, textureH = 0;
     ~SpriteImage();
 };
@@ -81,7 +82,8 @@ SpriteRef Disc();
 // Rasterises a pending picture; false (after one error line) when it cannot be.
 bool EnsurePixels(SpriteImage& img);
 // Wraps a surface (taken over) as a picture for built-ins and tests.
-std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& name, float rasterScale);
+std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& name,
+                                       float rasterScale);
 }  // namespace RenderBackend
 
 // Applies one window event to input, application and screen state (window.cpp).

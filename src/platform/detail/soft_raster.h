@@ -11,14 +11,14 @@ namespace SoftRaster {
 struct Target {
     uint32_t* pixels = nullptr;  // ARGB8888
     int width = 0, height = 0;
-    int stride = 0;              // pixels per row
+    int stride = 0;                                      // pixels per row
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // half-open, device pixels
 };
 
 struct Texture {
-    const uint8_t* rgba = nullptr;  // bytes R, G, B, A per pixel, straight alpha
+    const uint8_t* rgba = nullptr;  // bytes R, G, B, A per pixel, premultiplied alpha
     int width = 0, height = 0;
-    int pitch = 0;                  // bytes per row
+    int pitch = 0;  // bytes per row
     // Samples never leave this texel box (a sprite's rect inside a sheet).
     int boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;
 };
@@ -30,13 +30,14 @@ struct Rgba8 {
 void Clear(Target& t, Rgba8 c);
 // The unit square through `m` (to device pixels); texel coordinates (u0, v0) at its origin
 // and (u1, v1) at the opposite corner. No texture: a solid colour.
-void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, float u1, float v1, Rgba8 c,
-          bool additive);
+void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, float u1, float v1,
+          Rgba8 c, bool additive);
 // One triangle in device pixels with colours (and texel coordinates) per corner.
 struct Corner {
     Vector2 p;
     Rgba8 c;
     Vector2 uv;
 };
-void Triangle(Target& t, const Corner& a, const Corner& b, const Corner& c, const Texture* tex, bool additive);
+void Triangle(Target& t, const Corner& a, const Corner& b, const Corner& c, const Texture* tex,
+              bool additive);
 }  // namespace SoftRaster
