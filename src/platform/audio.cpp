@@ -92,13 +92,13 @@ const ClipData& LoadClip(const std::string& path) {
         }
     } else if (file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0) {
         // No device: still check the file, so a broken clip is reported the same way.
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wavFormat;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
-            int frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+        if (SDL_LoadWAV(file.c_str(), &wavFormat, &buf, &len)) {
+            int frameBytes = wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
             data.ok = true;
-            data.seconds = frameBytes > 0 && spec.freq > 0 ? static_cast<double>(len) / (frameBytes * spec.freq) : 0;
+            data.seconds = frameBytes > 0 && wavFormat.freq > 0 ? static_cast<double>(len) / (frameBytes * wavFormat.freq) : 0;
             SDL_FreeWAV(buf);
         } else {
             Log::Error("Audio: cannot load clip \"" + path + "\": " + SDL_GetError());
