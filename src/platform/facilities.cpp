@@ -52,8 +52,9 @@ Civil CivilFromDays(int64_t z) {
 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 
+// A whole decimal number with optional surrounding spaces and leading '+'.
 template <class T>
-std::optional<T> ParseIntegral(std::string_view text) {
+std::optional<T> ParseNumber(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
@@ -115,24 +116,13 @@ std::string Strings::RegexReplace(const std::string& input, const std::string& p
 }
 
 std::optional<int32_t> Strings::ParseInt32(std::string_view text) {
-    return ParseIntegral<int32_t>(text);
+    return ParseNumber<int32_t>(text);
 }
 std::optional<int64_t> Strings::ParseInt64(std::string_view text) {
-    return ParseIntegral<int64_t>(text);
+    return ParseNumber<int64_t>(text);
 }
 
-std::optional<double> Strings::ParseDouble(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-    return v;
-}
+std::optional<double> Strings::ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
 
 int32_t Numbers::TruncateToInt(float value) {
     if (std::isnan(value)) return 0;
