@@ -25,6 +25,11 @@ protected:
     }
     std::vector<RopeBehavior*> RopesNow() { return FindObjectsOfType<RopeBehavior>(); }
     std::vector<RopeController*> AnchorsNow() { return FindObjectsOfType<RopeController>(); }
+    RopeBehavior* StretchingRope() {
+        for (auto* r : RopesNow())
+            if (r->isStretching) return r;
+        return nullptr;
+    }
     Color RopeColor(RopeBehavior* r) { return r->ropeSprite->color; }
     // A snap anchor placed by hand after start-up (the stage controller clears anchors then).
     RopeController* Anchor(Vector2 at, bool start = true) {
@@ -102,7 +107,7 @@ TEST_F(Ropes, TheBallBreaksAPlacedRopeWithItsEffectAndGetsOnePush) {
     ball->transform().SetPosition({0.2f, 0, 0});
     ball->rb->SetVelocity({0, 0});
     int bouncesBefore = Audio::CountPlays("Sounds/bounce1");
-    float t = StepUntil([&] { return rope->isBreaking; }, 2);
+    StepUntil([&] { return rope->isBreaking; }, 2);
     ASSERT_TRUE(rope->isBreaking);
     int bounceSounds = Audio::CountPlays("Sounds/bounce1") - bouncesBefore;
     EXPECT_GE(bounceSounds, 1);  // one per contact point
@@ -117,7 +122,6 @@ TEST_F(Ropes, TheBallBreaksAPlacedRopeWithItsEffectAndGetsOnePush) {
     EXPECT_FALSE(rope->transform().GetChild(0)->gameObject()->activeSelf());
     StepSeconds(1.3f);
     EXPECT_FALSE(ropeObj);  // gone 1.5 s after the break
-    (void)t;
 }
 
 TEST_F(Ropes, StretchingRopesPassTheBallExceptInAlwaysCollisionMode) {
@@ -128,11 +132,10 @@ TEST_F(Ropes, StretchingRopesPassTheBallExceptInAlwaysCollisionMode) {
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         StartStage(c.mode);
-        RopeController* a = nullptr;
         if (c.mode == MODE::FREE_DRAW) {
             Drag({-1.5f, -2}, {1.5f, -2});
         } else {
-            a = Anchor({-1.5f, -2});
+            Anchor({-1.5f, -2});
             Step(1);
             Drag({-1.5f, -2}, {1.5f, -2});
         }
@@ -149,7 +152,6 @@ TEST_F(Ropes, StretchingRopesPassTheBallExceptInAlwaysCollisionMode) {
             EXPECT_FALSE(rope->isBreaking);
             EXPECT_LT(ball->transform().position().y, -2.5f);  // fell through
         }
-        (void)a;
     }
 }
 
@@ -195,9 +197,7 @@ TEST_F(Ropes, SnapDrawingReleasedOverNothingOrAUsedAnchorVanishes) {
     EXPECT_TRUE(c->transform().GetChild(3)->GetChild(0)->gameObject()->activeSelf());
     // Over an anchor another rope uses: no snap.
     Drag({-1.5f, -2.5f}, {1.5f, 0});
-    RopeBehavior* second = nullptr;
-    for (auto* r : RopesNow())
-        if (r->isStretching) second = r;
+    RopeBehavior* second = StretchingRope();
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->endRC);
     Release({1.5f, 0});
@@ -216,9 +216,7 @@ TEST_F(Ropes, ADrawingRopeOverAnotherIsRedAndDoesNotAttach) {
     Drag({0, 1.5f}, {0, -1.5f});
     Release({0, -1.5f});
     Drag({-1.5f, 0}, {1.5f, 0}, 10);  // crosses the placed rope, ends over a free anchor
-    RopeBehavior* crossing = nullptr;
-    for (auto* r : RopesNow())
-        if (r->isStretching) crossing = r;
+    RopeBehavior* crossing = StretchingRope();
     ASSERT_NE(crossing, nullptr);
     Step(2);
     EXPECT_TRUE(crossing->rcc->isHit);
@@ -244,9 +242,7 @@ TEST_F(Ropes, IsHitIsOneFlagNotACount) {
     Drag({0.5f, 1.5f}, {0.5f, -1.5f});
     Release({0.5f, -1.5f});
     Drag({-2, 0}, {1.5f, 0}, 8);  // across both placed ropes
-    RopeBehavior* crossing = nullptr;
-    for (auto* r : RopesNow())
-        if (r->isStretching) crossing = r;
+    RopeBehavior* crossing = StretchingRope();
     ASSERT_NE(crossing, nullptr);
     Step(2);
     EXPECT_TRUE(crossing->rcc->isHit);
