@@ -59,6 +59,7 @@ void GameMaster::Start() {
     for (auto& t : stageNoTxts)
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
+    CandleManager::GetCandleCount();  // the label's cache starts from the stored count
     Show(startPanel, true);
     Show(clearPanel, false);
     Show(failedPanel, false);
@@ -66,7 +67,8 @@ void GameMaster::Start() {
 }
 
 void GameMaster::Update() {
-    if (candleCountText) candleCountText->text = std::to_string(CandleManager::GetCandleCount());
+    // Every change of the count goes through CandleManager, which keeps its cache current.
+    if (candleCountText) candleCountText->text = std::to_string(CandleManager::CandleCount);
 }
 
 void GameMaster::GameStart() {
