@@ -7,6 +7,8 @@
 // Waypoints lead the sun around what a straight climb would hit; the goal is the last.
 // Pointer events are written in world space, so camera moves cannot shift them.
 // Exit code 0 when the stage was cleared.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/app.h"
 #include "platform/camera.h"
@@ -87,14 +87,15 @@ Replay ToReplay(const std::vector<Stroke>& plan) {
         };
         add(s.frame, "down", s.from);
         for (int i = 1; i <= kMoves; ++i)
-            add(s.frame + 2 + i, "move", s.from + (s.to - s.from) * (static_cast<float>(i) / kMoves));
+            add(s.frame + 2 + i, "move",
+                s.from + (s.to - s.from) * (static_cast<float>(i) / kMoves));
         add(s.upFrame(), "up", s.to);
     }
     return r;
 }
 
 class Solver {
-public:
+  public:
     explicit Solver(Options o) : opt_(std::move(o)) {}
 
     // Plays the stage with `plan` from the start until the sun rises freely after the last
@@ -111,7 +112,8 @@ public:
         World world(SUNRISE_ASSET_DIR);
         Outcome out;
         const auto& order = world.project().scenes;
-        std::string first = !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
+        std::string first =
+            !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
         if (!world.LoadSceneNow(first)) return out;
         Replay replay = ToReplay(plan);
         long lastUp = plan.empty() ? kStartFrame : plan.back().upFrame();
@@ -141,7 +143,8 @@ public:
             out.pos = {p.x, p.y};
             out.vel = ball->rb->velocity();
             bool ropeWaiting = false;
-            for (auto* r : FindObjectsOfType<RopeBehavior>()) ropeWaiting = ropeWaiting || !r->isBreaking;
+            for (auto* r : FindObjectsOfType<RopeBehavior>())
+                ropeWaiting = ropeWaiting || !r->isBreaking;
             if (!ropeWaiting && out.vel.y > 2.5f) {
                 out.kind = Outcome::RISING;
                 return out;
@@ -176,7 +179,8 @@ public:
                     float half = 1.3f;
                     float a = tilt * 3.14159265f / 180;
                     Vector2 d{half * std::cos(a), half * std::sin(a)};
-                    out.push_back({o.frame + 1 + wait, {cx - d.x, ropeY - d.y}, {cx + d.x, ropeY + d.y}});
+                    out.push_back(
+                        {o.frame + 1 + wait, {cx - d.x, ropeY - d.y}, {cx + d.x, ropeY + d.y}});
                 }
             }
         }
@@ -191,7 +195,8 @@ public:
                 break;
             }
         float apex = o.pos.y + o.vel.y * o.vel.y / (2 * kGravity);
-        return -(std::fabs(o.pos.x - target.x) * 1.5f + std::fabs(std::min(apex, target.y + 1) - target.y));
+        return -(std::fabs(o.pos.x - target.x) * 1.5f +
+                 std::fabs(std::min(apex, target.y + 1) - target.y));
     }
 
     bool Search(std::vector<Stroke>& plan, const Outcome& at, int depth) {
@@ -213,7 +218,8 @@ public:
             if (o.kind == Outcome::RISING) tried.push_back({s, o, Score(o)});
             if (plays_ >= opt_.budget) return false;
         }
-        std::stable_sort(tried.begin(), tried.end(), [](auto& a, auto& b) { return a.score > b.score; });
+        std::stable_sort(tried.begin(), tried.end(),
+                         [](auto& a, auto& b) { return a.score > b.score; });
         // Only the most promising few are followed further.
         if (tried.size() > 3) tried.resize(3);
         for (auto& t : tried) {
@@ -227,8 +233,10 @@ public:
     int Run() {
         Log::SetDestination("");
         Application::SetHeadless(true);
-        data_ = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
-                ("sunrise-solver-" + std::to_string(::getpid()));
+        data_ =
+            (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                       : std::filesystem::temp_directory_path()) /
+            ("sunrise-solver-" + std::to_string(::getpid()));
         std::vector<Stroke> plan;
         Outcome first = Play(plan);
         bool cleared = first.kind == Outcome::CLEARED ||
@@ -243,17 +251,20 @@ public:
         Settings::Close();
         std::filesystem::remove_all(data_);
         ToReplay(plan).Save(opt_.out);
-        std::printf("cleared with %zu ropes at frame %ld (%d plays)\n", plan.size(), end.frame, plays_);
+        std::printf("cleared with %zu ropes at frame %ld (%d plays)\n", plan.size(), end.frame,
+                    plays_);
         return 0;
     }
 
-private:
+  private:
     Options opt_;
     std::filesystem::path data_;
     int plays_ = 0;
 };
 
-bool ParsePoint(const char* s, Vector2& out) { return std::sscanf(s, "%f,%f", &out.x, &out.y) == 2; }
+bool ParsePoint(const char* s, Vector2& out) {
+    return std::sscanf(s, "%f,%f", &out.x, &out.y) == 2;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,15 +274,22 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = nullptr;
         Vector2 p;
-        if (!std::strcmp(a, "--stage") && (v = next())) opt.stage = std::atoi(v);
-        else if (!std::strcmp(a, "--scene") && (v = next())) opt.scene = v;
-        else if (!std::strcmp(a, "--frames") && (v = next())) opt.maxFrames = std::atol(v);
-        else if (!std::strcmp(a, "--budget") && (v = next())) opt.budget = std::atoi(v);
-        else if (!std::strcmp(a, "--via") && (v = next()) && ParsePoint(v, p)) opt.via.push_back(p);
-        else if (a[0] != '-' && opt.out.empty()) opt.out = a;
+        if (!std::strcmp(a, "--stage") && (v = next()))
+            opt.stage = std::atoi(v);
+        else if (!std::strcmp(a, "--scene") && (v = next()))
+            opt.scene = v;
+        else if (!std::strcmp(a, "--frames") && (v = next()))
+            opt.maxFrames = std::atol(v);
+        else if (!std::strcmp(a, "--budget") && (v = next()))
+            opt.budget = std::atoi(v);
+        else if (!std::strcmp(a, "--via") && (v = next()) && ParsePoint(v, p))
+            opt.via.push_back(p);
+        else if (a[0] != '-' && opt.out.empty())
+            opt.out = a;
         else {
             std::fprintf(stderr,
-                         "usage: stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--frames N] "
+                         "usage: stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... "
+                         "[--frames N] "
                          "[--budget N]\n");
             return 2;
         }

@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/replay.h"
 #include "support/temp_assets.h"
@@ -52,7 +51,8 @@ class StageReplay : public ::testing::TestWithParam<int> {};
 TEST_P(StageReplay, ClearsTheStage) {
     const int stage = GetParam();
     const std::string replayFile = ReplayOf(stage);
-    ASSERT_TRUE(fs::exists(replayFile)) << "stage " << stage << " has no replay; make one with tools/make_stage_replays.sh";
+    ASSERT_TRUE(fs::exists(replayFile))
+        << "stage " << stage << " has no replay; make one with tools/make_stage_replays.sh";
     std::string err;
     auto replay = Replay::Load(replayFile, err);
     ASSERT_TRUE(replay) << err;
@@ -63,12 +63,14 @@ TEST_P(StageReplay, ClearsTheStage) {
         }
     }
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --stage " + std::to_string(stage) +
-                      " --replay " + replayFile + " --frames " + std::to_string(replay->lastFrame() + 360) +
-                      " --data-dir " + data.path() + " --dump-scene " + (data / "scene.json") + " --log " +
-                      (data / "log.txt") + " 2>&1";
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --stage " +
+                      std::to_string(stage) + " --replay " + replayFile + " --frames " +
+                      std::to_string(replay->lastFrame() + 360) + " --data-dir " + data.path() +
+                      " --dump-scene " + (data / "scene.json") + " --log " + (data / "log.txt") +
+                      " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    EXPECT_EQ(DumpedStatus(data / "scene.json"), 3) << "stage " << stage << " not CLEARED by " << replayFile;
+    EXPECT_EQ(DumpedStatus(data / "scene.json"), 3)
+        << "stage " << stage << " not CLEARED by " << replayFile;
     std::ifstream log(data / "log.txt");
     std::string line;
     while (std::getline(log, line)) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
