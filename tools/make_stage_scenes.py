@@ -123,6 +123,12 @@ objects = [
      ]},
 ]
 
+def analytics_objects():
+    """The analytics bridge: stage results are logged on the GAManager of the scene."""
+    return [{"name": "GAManager", "components": [{"type": "GAManager"}]}]
+
+objects += analytics_objects()
+
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
     anchor present when it starts, so these wait under an inactive holder that a one-shot

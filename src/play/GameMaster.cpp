@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "analytics/GAManager.h"
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
 #include "platform/log.h"
@@ -118,11 +119,13 @@ Routine GameMaster::Failed() {
     Show(failedPanel, true);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
+    if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(false);
 }
 
 Routine GameMaster::Clear() {
     ClearStageController clear;
     clear.SaveClearStage(stageNo);
+    if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(true);
     co_await Wait(2.0f);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
