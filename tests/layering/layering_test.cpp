@@ -16,6 +16,7 @@
 namespace {
 
 struct Part {
+    bool engine = false;  // an engine part (may wrap libraries and use detail/ headers)
     std::vector<std::string> uses;
     std::set<std::string> libs;
     std::vector<std::string> files;
@@ -42,9 +43,10 @@ Layers ReadLayers(const std::string& path) {
         for (std::string col; std::getline(row, col, '\t');) cols.push_back(col);
         if (cols.size() >= 2 && cols[0] == "part") {
             Part& p = layers.parts[cols[1]];
-            if (cols.size() > 2) p.uses = Words(cols[2]);
-            if (cols.size() > 3)
-                for (auto& lib : Words(cols[3])) p.libs.insert(lib);
+            p.engine = cols.size() > 2 && cols[2] == "engine";
+            if (cols.size() > 3) p.uses = Words(cols[3]);
+            if (cols.size() > 4)
+                for (auto& lib : Words(cols[4])) p.libs.insert(lib);
         } else if (cols.size() == 3 && cols[0] == "file") {
             layers.parts[cols[1]].files.push_back(cols[2]);
             if (cols[2].starts_with("src/") && cols[2].ends_with(".h"))
@@ -105,14 +107,13 @@ std::vector<Include> IncludesOf(const std::string& path) {
 
 // Every broken rule in the tree rooted at `sourceDir`, one line each.
 std::vector<std::string> Violations(const Layers& layers, const std::string& sourceDir) {
-    static const std::set<std::string> kEngineParts = {"core",      "storage", "physics", "render",
-                                                       "ui",        "animation", "audio", "device"};
     std::vector<std::string> out;
     for (auto& [name, part] : layers.parts) {
-        const bool engine = kEngineParts.count(name) > 0;
+        const bool engine = part.engine;
         const std::set<std::string> reach = Reach(layers, name);
         for (auto& file : part.files) {
-            const bool publicHeader = engine && file.ends_with(".h") && file.find("/detail/") == std::string::npos;
+            const bool publicHeader =
+                engine && file.ends_with(".h") && file.find("/detail/") == std::string::npos;
             for (auto& inc : IncludesOf(sourceDir + "/" + file)) {
                 std::string where = file + ":" + std::to_string(inc.line) + ": ";
                 std::string lib = LibraryOf(inc.header);
@@ -131,7 +132,10 @@ std::vector<std::string> Violations(const Layers& layers, const std::string& sou
                     continue;
                 }
                 auto owner = layers.ownerOfHeader.find(inc.header);
-                if (owner != layers.ownerOfHeader.end() && kEngineParts.count(owner->second) &&
+                if (owner == layers.ownerOfHeader.end()) continue;
+                auto ownerPart = layers.parts.find(owner->second);
+                // Game folders use each other freely; engine parts are used as listed.
+                if (ownerPart != layers.parts.end() && ownerPart->second.engine &&
                     !reach.count(owner->second))
                     out.push_back(where + inc.header + " is part '" + owner->second +
                                   "'; add it to the USES of '" + name + "' in CMakeLists.txt");
@@ -142,7 +146,7 @@ std::vector<std::string> Violations(const Layers& layers, const std::string& sou
 }
 
 class Layering : public ::testing::Test {
-protected:
+  protected:
     Layers layers = ReadLayers(std::string(SUNRISE_BINARY_DIR) + "/layers.txt");
 };
 
@@ -184,20 +188,21 @@ TEST(LayeringRules, EachForbiddenIncludeIsReported) {
         {"\"platform/physics.h\"", "play", "src/play/A.cpp", false},
         {"<vector>", "play", "src/play/A.cpp", false},
         {"<box2d/box2d.h>", "physics", "src/platform/detail/physics_world.h", false},
-        {"<box2d/box2d.h>", "physics", "src/platform/physics.h", true},  // public header
-        {"<box2d/box2d.h>", "render", "src/platform/render.cpp", true},  // not its library
+        {"<box2d/box2d.h>", "physics", "src/platform/physics.h", true},      // public header
+        {"<box2d/box2d.h>", "render", "src/platform/render.cpp", true},      // not its library
         {"\"platform/ui.h\"", "physics", "src/platform/physics.cpp", true},  // above it
     };
     for (auto& c : cases) {
-        std::filesystem::create_directories(std::filesystem::path(dir + "/" + c.file).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(dir + "/" + c.file).parent_path());
         std::ofstream(dir + "/" + c.file) << "// fixture\n#include " << c.include << "\n";
         Layers l;
-        l.parts["physics"] = {{"core"}, {"box2d::box2d"}, {}};
-        l.parts["render"] = {{"core", "physics"}, {"SDL2::SDL2"}, {}};
-        l.parts["ui"] = {{"core", "render"}, {}, {}};
-        l.parts["core"] = {};
-        l.parts["play"] = {{"core", "physics"}, {}, {}};
-        l.parts["progress"] = {{"core"}, {}, {}};
+        l.parts["physics"] = {true, {"core"}, {"box2d::box2d"}, {}};
+        l.parts["render"] = {true, {"core", "physics"}, {"SDL2::SDL2"}, {}};
+        l.parts["ui"] = {true, {"core", "render"}, {}, {}};
+        l.parts["core"] = {true, {}, {}, {}};
+        l.parts["play"] = {false, {"core", "physics"}, {}, {}};
+        l.parts["progress"] = {false, {"core"}, {}, {}};
         l.ownerOfHeader = {{"platform/physics.h", "physics"},
                            {"platform/ui.h", "ui"},
                            {"platform/detail/physics_world.h", "physics"}};
