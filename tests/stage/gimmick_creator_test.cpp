@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gimmick/MoveObjectController.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
@@ -36,6 +37,10 @@ const char* const kTemplates[][2] = {
     {"Yokai/Walls/wallR_7", R"({"name": "wallR_7", "rotation": [15, 0, 0]})"},
     {"Yokai/Walls/wallL_4", R"({"name": "wallL_4"})"},
     {"Yokai/Walls/wallN_4", R"({"name": "wallN_4"})"},
+    // The first mover sits on an inactive child: it still takes the movement numbers.
+    {"Yokai/Medama", R"({"name": "Medama", "children": [
+        {"name": "Body", "active": false, "components": [{"type": "MoveObjectController"}]},
+        {"name": "Other", "components": [{"type": "MoveObjectController"}]}]})"},
     {"Devices/AnchorPair", R"({"name": "AnchorPair", "children": [
         {"name": "First", "components": [{"type": "RopeController"}]},
         {"name": "Second", "components": [{"type": "RopeController"}]}]})"},
@@ -185,6 +190,20 @@ TEST_F(Builder, GimmicksRopesWallsThenDevicesInRecordOrder) {
                      ->GetComponent<RopeController>()
                      ->isStartPoint);
     EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(Builder, MovementNumbersGoToTheFirstMoverInactiveOnesIncluded) {
+    ASSERT_TRUE(Build(6, Record(R"("gimmicks": [{"type": 2, "pos": [0, 0], "moveSpeedX": 1.5, "moveSpeedY": 0.25,
+        "moveX": 2, "moveY": -1}])")));
+    ASSERT_EQ(Built(), std::vector<std::string>{"Medama"});
+    auto* first = BuiltAt(0)->transform().Find("Body")->gameObject()->GetComponent<MoveObjectController>();
+    auto* other = BuiltAt(0)->transform().Find("Other")->gameObject()->GetComponent<MoveObjectController>();
+    EXPECT_EQ(first->speedX, 1.5f);
+    EXPECT_EQ(first->speedY, 0.25f);
+    EXPECT_EQ(first->moveX, 2.f);
+    EXPECT_EQ(first->moveY, -1.f);
+    EXPECT_EQ(other->speedX, 0.f);
+    EXPECT_EQ(other->moveX, 0.f);
 }
 
 TEST_F(Builder, AMissingRecordBuildsNothingAndLeavesTheGoal) {
