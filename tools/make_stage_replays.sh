@@ -12,4 +12,5 @@ want() { [ -z "$only" ] || echo " $only " | grep -q " $1 "; }
 only="$*"
 
 want 1 && solve 1
+want 2 && solve 2
 exit 0
