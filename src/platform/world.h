@@ -31,6 +31,12 @@ struct ProjectSettings {
     bool Load(const std::string& jsonText, const std::string& fileName);
 };
 
+// What a RoutineHandle sees of a started routine; lives as long as the scheduler's entry.
+struct RoutineState {
+    std::weak_ptr<GameObject> owner;
+    bool stopped = false;
+};
+
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -93,9 +99,13 @@ public:
     unsigned structureVersion() const { return structureVersion_; }
     const std::vector<Component*>& FindComponents(const std::type_info& type, bool (*matches)(Component*));
 
-    void StartRoutine(GameObject* owner, const Component* starter, Routine r);
+    // Runs `r` at once up to its first wait, owned by `owner`. The handle is empty when the
+    // routine finished at once or the owner cannot run routines (destroyed or inactive).
+    RoutineHandle StartRoutine(GameObject* owner, const Component* starter, Routine r);
     void StopRoutines(GameObject* owner, const Component* starter);
     size_t routineCount() const { return routines_.size(); }
+    // The object whose routine is running right now (nullptr outside the routine step).
+    GameObject* runningRoutineOwner() const { return runningOwner_; }
 
     // Every live component in creation order (pause/resume delivery, dumps).
     void ForEachComponent(const std::function<void(Component&)>& f);
@@ -127,7 +137,9 @@ private:
         std::weak_ptr<GameObject> owner;
         const Component* starter;
         Routine::Handle handle;
+        std::shared_ptr<RoutineState> state;  // handles see it expire with the entry
     };
+    GameObject* runningOwner_ = nullptr;
     std::vector<RoutineEntry> routines_;
 
     struct DelayedDestroy {
