@@ -16,8 +16,8 @@ using nlohmann::json;
 namespace {
 World* g_current = nullptr;
 
-std::multimap<int, World::SystemFactory>& Factories() {
-    static std::multimap<int, World::SystemFactory> f;
+std::multimap<SystemOrder, World::SystemFactory>& Factories() {
+    static std::multimap<SystemOrder, World::SystemFactory> f;
     return f;
 }
 }  // namespace
@@ -114,7 +114,18 @@ World::~World() {
 World& World::Current() { return *g_current; }
 bool World::HasCurrent() { return g_current != nullptr; }
 
-void World::RegisterSystemFactory(int order, SystemFactory f) { Factories().emplace(order, std::move(f)); }
+void World::RegisterSystemFactory(SystemOrder order, SystemFactory f) { Factories().emplace(order, std::move(f)); }
+
+std::vector<std::string> World::systemNames() const {
+    std::vector<std::string> names;
+    for (auto& s : systems_) names.push_back(s->name());
+    return names;
+}
+
+float World::ClampFrameTime(float measured) {
+    if (!(measured > 0)) return 1.0f / 60.0f;
+    return measured > kMaxFrameTime ? kMaxFrameTime : measured;
+}
 
 Scene* World::FindScene(const std::string& name) const {
     for (auto& s : scenes_)
