@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
         if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
         StopHost();
     }
+    Analytics::WaitForPendingChecks();
     Settings::Close();
     return status;
 }
