@@ -270,7 +270,7 @@ private:
 };
 
 [[maybe_unused]] const bool kAudioRegistered = (World::RegisterSystemFactory(
-    70, [](World&) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); }), true);
+    SystemOrder::Audio, [](World&) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); }), true);
 
 }  // namespace
 
