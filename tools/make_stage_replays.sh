@@ -13,4 +13,11 @@ only="$*"
 
 want 1 && solve 1
 want 2 && solve 2
+want 3 && solve 3
+want 4 && solve 4
+want 5 && solve 5
+want 6 && solve 6
+want 7 && solve 7
+want 8 && solve 8
+want 9 && solve 9
 exit 0

@@ -3,8 +3,10 @@
 // come down. Every candidate rope (a little left or right, flat or tilted to steer) is tried
 // by playing the stage from the start, and the one that brings the sun nearest to the next
 // waypoint is kept; a dead end goes back and takes the next best.
-//   stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--frames N] [--budget N]
+//   stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--drag X,Y,X,Y]...
+//                [--frames N] [--budget N]
 // Waypoints lead the sun around what a straight climb would hit; the goal is the last.
+// Drags move gimmicks before the start, as a player arranges the stage.
 // Pointer events are written in world space, so camera moves cannot shift them.
 // Exit code 0 when the stage was cleared.
 #include <unistd.h>
@@ -36,8 +38,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kGravity = 9.81f * 3;
 constexpr float kSunRadius = 0.45f;
-constexpr long kStartFrame = 10;
-constexpr int kMoves = 6;  // pointer moves per stroke, one a frame
+constexpr long kFirstDrag = 5;
+constexpr long kDragFrames = 12;  // down, moves, up and a pause before the next
+constexpr int kMoves = 6;         // pointer moves per stroke, one a frame
 
 struct Stroke {
     long frame;  // the finger goes down
@@ -49,6 +52,7 @@ struct Options {
     std::string out, scene;  // empty: the first scene of the build, as the game starts
     std::optional<int> stage;
     std::vector<Vector2> via;
+    std::vector<std::pair<Vector2, Vector2>> drags;
     long maxFrames = 2400;
     int budget = 1500;  // plays of the stage before giving up
 };
@@ -69,22 +73,34 @@ Vector2 ToScreen(Vector2 w) {
     return {s.x, s.y};
 }
 
-Replay ToReplay(const std::vector<Stroke>& plan) {
+long StartFrame(const Options& o) {
+    return kFirstDrag + kDragFrames * static_cast<long>(o.drags.size()) + 5;
+}
+
+Replay ToReplay(const std::vector<Stroke>& plan, const Options& opt) {
     Replay r;
+    auto add = [&](long frame, const char* type, Vector2 p) {
+        ReplayEvent e;
+        e.frame = frame;
+        e.type = type;
+        e.pos = {std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000};
+        e.world = true;
+        r.Add(e);
+    };
+    long f = kFirstDrag;
+    for (auto& [from, to] : opt.drags) {
+        add(f, "down", from);
+        for (int i = 1; i <= kMoves; ++i)
+            add(f + 1 + i, "move", from + (to - from) * (static_cast<float>(i) / kMoves));
+        add(f + 2 + kMoves, "up", to);
+        f += kDragFrames;
+    }
     ReplayEvent click;
-    click.frame = kStartFrame;
+    click.frame = StartFrame(opt);
     click.type = "click";
     click.target = "Canvas/StartPanel/Card/StartButton";
     r.Add(click);
     for (const Stroke& s : plan) {
-        auto add = [&](long frame, const char* type, Vector2 p) {
-            ReplayEvent e;
-            e.frame = frame;
-            e.type = type;
-            e.pos = {std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000};
-            e.world = true;
-            r.Add(e);
-        };
         add(s.frame, "down", s.from);
         for (int i = 1; i <= kMoves; ++i)
             add(s.frame + 2 + i, "move",
@@ -106,6 +122,7 @@ class Solver {
         std::filesystem::remove_all(data_);
         std::filesystem::create_directories(data_);
         Settings::Open(data_.string());
+        Application::SetDataDir(data_.string());  // logs and analytics stay out of the way
         Random::SetSeed(1);
         GameMaster::createStage = opt_.stage.has_value();
         GameMaster::stageNo = opt_.stage.value_or(1);
@@ -115,8 +132,8 @@ class Solver {
         std::string first =
             !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
         if (!world.LoadSceneNow(first)) return out;
-        Replay replay = ToReplay(plan);
-        long lastUp = plan.empty() ? kStartFrame : plan.back().upFrame();
+        Replay replay = ToReplay(plan, opt_);
+        long lastUp = plan.empty() ? StartFrame(opt_) : plan.back().upFrame();
         for (long frame = 1; frame <= opt_.maxFrames; ++frame) {
             for (const ReplayEvent* e : replay.EventsAt(frame)) ApplyReplayEvent(*e, ToScreen);
             world.Frame(kFrame);
@@ -250,7 +267,7 @@ class Solver {
         Outcome end = Play(plan);
         Settings::Close();
         std::filesystem::remove_all(data_);
-        ToReplay(plan).Save(opt_.out);
+        ToReplay(plan, opt_).Save(opt_.out);
         std::printf("cleared with %zu ropes at frame %ld (%d plays)\n", plan.size(), end.frame,
                     plays_);
         return 0;
@@ -274,6 +291,7 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = nullptr;
         Vector2 p;
+        std::pair<Vector2, Vector2> d;
         if (!std::strcmp(a, "--stage") && (v = next()))
             opt.stage = std::atoi(v);
         else if (!std::strcmp(a, "--scene") && (v = next()))
