@@ -10,6 +10,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "play/GoalController.h"
+#include "play/LifeController.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
@@ -20,23 +21,23 @@ int32_t GameMaster::stageNo = 1;
 
 SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
                     .Field("mode", &GameMaster::mode)
-                    .Field("startPanel", &GameMaster::startPanel)
-                    .Field("clearPanel", &GameMaster::clearPanel)
-                    .Field("failedPanel", &GameMaster::failedPanel)
-                    .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
-                    .Field("stageNoTxts", &GameMaster::stageNoTxts)
-                    .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
-                    .Field("candleCountText", &GameMaster::candleCountText)
-                    .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
-                    .Field("makeStage", &GameMaster::makeStage)
-                    .Field("bombNum", &GameMaster::bombNum)
-                    .Field("status", &GameMaster::status)
-                    .Method("GameStart", &GameMaster::GameStart)
-                    .Method("Initialize", &GameMaster::Initialize)
-                    .Method("TaiyoDead", &GameMaster::TaiyoDead)
-                    .Method("GameOver", &GameMaster::GameOver)
-                    .Method("PlusCandle", &GameMaster::PlusCandle)
-                    .Method("SetBombUI", &GameMaster::SetBombUI))
+                        .Field("startPanel", &GameMaster::startPanel)
+                        .Field("clearPanel", &GameMaster::clearPanel)
+                        .Field("failedPanel", &GameMaster::failedPanel)
+                        .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
+                        .Field("stageNoTxts", &GameMaster::stageNoTxts)
+                        .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
+                        .Field("candleCountText", &GameMaster::candleCountText)
+                        .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
+                        .Field("makeStage", &GameMaster::makeStage)
+                        .Field("bombNum", &GameMaster::bombNum)
+                        .Field("status", &GameMaster::status)
+                        .Method("GameStart", &GameMaster::GameStart)
+                        .Method("Initialize", &GameMaster::Initialize)
+                        .Method("TaiyoDead", &GameMaster::TaiyoDead)
+                        .Method("GameOver", &GameMaster::GameOver)
+                        .Method("PlusCandle", &GameMaster::PlusCandle)
+                        .Method("SetBombUI", &GameMaster::SetBombUI))
 
 namespace {
 void Show(const Ref<GameObject>& panel, bool shown) {
@@ -60,6 +61,7 @@ void GameMaster::Start() {
     for (auto& t : stageNoTxts)
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
+    lc = Ref<LifeController>(FindObjectOfType<LifeController>());
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
     Show(startPanel, true);
     Show(clearPanel, false);
@@ -106,6 +108,7 @@ Routine GameMaster::Ready() {
 
 Routine GameMaster::SetBombUI() {
     co_await Wait(1.0f);
+    if (lc) lc->SetBombUI(bombNum);
     Initialize();
 }
 
