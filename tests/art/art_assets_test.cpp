@@ -96,9 +96,9 @@ struct ArtEntry {
 
 const std::vector<ArtEntry>& ArtList() {
     static const std::vector<ArtEntry> list = {
-        {"Sprites/Backdrop/night", 900, 1600}, {"Sprites/Backdrop/morning", 900, 1600},
-        {"Sprites/Backdrop/night_02", 900, 1600}, {"Sprites/Backdrop/morning_02", 900, 1600},
-        {"Sprites/Backdrop/night_03", 900, 1600}, {"Sprites/Backdrop/morning_03", 900, 1600},
+        {"Yokai/bg/Bg_01_night", 900, 1600}, {"Yokai/bg/Bg_01_morning", 900, 1600},
+        {"Yokai/bg/Bg_02_night", 900, 1600}, {"Yokai/bg/Bg_02_morning", 900, 1600},
+        {"Yokai/bg/Bg_03_night", 900, 1600}, {"Yokai/bg/Bg_03_morning", 900, 1600},
         {"Sprites/Backdrop/moon", 200, 200},
         {"Sprites/Stage/ground", 300, 100}, {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
@@ -109,6 +109,8 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Villain/pipe", 240, 280}, {"Sprites/Villain/pipe_back", 120, 120},
         {"Sprites/Villain/shutter", 120, 120}, {"Sprites/Villain/villain", 140, 140},
         {"Sprites/Villain/villain_throw", 140, 140},
+        {"Sprites/Tutorial/hint_draw", 320, 320}, {"Sprites/Tutorial/hint_bounce", 320, 320},
+        {"Sprites/Tutorial/hint_goal", 320, 320},
         {"Sprites/Goal/goal_back", 260, 260}, {"Sprites/Goal/goal_front", 260, 260},
         {"Sprites/Rope/rope", 24, 48, 0.5f, 0.0f}, {"Sprites/Rope/rope_piece", 28, 40},
         {"Sprites/Anchor/ring", 64, 64}, {"Sprites/Anchor/filled", 64, 64},
