@@ -5,6 +5,7 @@
 
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
+#include "gimmick/MoveObjectController.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -74,9 +75,11 @@ void GameMaster::Update() {
 void GameMaster::GameStart() {
     Show(startPanel, false);
     status = STATUS::START;
+    for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
 }
 
 void GameMaster::Initialize() {
+    for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->Initialize();
     StartRoutine(BallInitialize());
     if (IsShown(failedPanel)) Show(failedPanel, false);
     if (auto* goal = FindObjectOfType<GoalController>()) goal->ChangeSprite(true);
