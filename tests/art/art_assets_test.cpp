@@ -139,7 +139,14 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/candle_glow", 120, 120}, {"Sprites/Gimmick/blue_fire", 80, 100},
         {"Sprites/Gimmick/enemy_purple", 120, 120}, {"Sprites/Gimmick/enemy_teal", 120, 120},
         {"Sprites/Gimmick/enemy_pink", 120, 120}, {"Sprites/Gimmick/windmill", 240, 240},
-        {"Sprites/Gimmick/cannon", 160, 120, 50.f / 160, 0.5f},
+        {"Sprites/Gimmick/cannon", 280, 160, 0.2f, 0.5f},
+        {"Sprites/Gimmick/cannon_base", 200, 120, 0.5f, 0.8833333f},
+        {"Sprites/Gimmick/windmill_post", 80, 220, 0.5f, 0.9545455f},
+        {"Sprites/Gimmick/swing", 280, 48}, {"Sprites/Gimmick/swing_dial", 160, 160},
+        {"Sprites/Gimmick/enemy_inhale", 120, 120}, {"Sprites/Gimmick/enemy_pink_eat", 120, 120},
+        {"Sprites/Gimmick/wing", 80, 60, 0.925f, 0.4333333f}, {"Sprites/Gimmick/notice", 48, 80},
+        {"Sprites/Gimmick/inhale_swirl", 320, 320}, {"Sprites/Gimmick/medama_body", 300, 340},
+        {"Sprites/Gimmick/medama_eye", 72, 72},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
     };
     return list;
