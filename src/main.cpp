@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -16,7 +17,6 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/world.h"
-#include "platform/detail/scene_io.h"
 #include "host.h"
 
 namespace fs = std::filesystem;
@@ -213,11 +213,12 @@ int main(int argc, char** argv) {
             StopRecording();
             if (!recording.Save(opt.record)) std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
         }
-        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpObjects(world).dump(1));
+        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpScenes());
         Settings::Save();
         if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
         StopHost();
     }
+    Analytics::WaitForPendingChecks();
     Settings::Close();
     return status;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <random>
@@ -102,7 +103,67 @@ std::string Format::General(float value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
-    return buf;
+    std::string text = buf;
+    // snprintf writes the C locale's "."; the culture decides what the player reads.
+    char separator = Culture::DecimalSeparator(Culture::Current());
+    if (separator != '.')
+        for (char& c : text)
+            if (c == '.') c = separator;
+    return text;
+}
+
+namespace {
+struct CultureState {
+    bool read = false;
+    std::string tag;
+};
+CultureState& CultureS() {
+    static CultureState s;
+    return s;
+}
+
+// "de_DE.UTF-8@euro" -> "de-DE"; "C" and "POSIX" are the invariant culture.
+std::string TagFromLocaleName(std::string name) {
+    if (auto cut = name.find_first_of(".@"); cut != std::string::npos) name.resize(cut);
+    if (name.empty() || name == "C" || name == "POSIX") return "";
+    for (char& c : name)
+        if (c == '_') c = '-';
+    return name;
+}
+}  // namespace
+
+const std::string& Culture::Current() {
+    auto& s = CultureS();
+    if (!s.read) {
+        s.read = true;
+        for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) {
+                s.tag = TagFromLocaleName(v);
+                break;
+            }
+        }
+    }
+    return s.tag;
+}
+
+void Culture::SetCurrent(const std::string& tag) {
+    CultureS().read = true;
+    CultureS().tag = tag;
+}
+
+char Culture::DecimalSeparator(const std::string& tag) {
+    std::string lang = tag.substr(0, tag.find('-'));
+    for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Languages whose usual number format writes a decimal comma.
+    static const char* const kComma[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es",
+                                         "et", "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is",
+                                         "it", "ka", "kk", "ky", "lt", "lv", "mk", "mn", "nb", "nl", "nn",
+                                         "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr",
+                                         "uk", "uz", "vi"};
+    for (const char* l : kComma)
+        if (lang == l) return ',';
+    return '.';
 }
 
 std::string Strings::RegexReplace(const std::string& input, const std::string& pattern,

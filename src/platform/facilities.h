@@ -24,10 +24,21 @@ namespace Format {
 // ZeroPadded(-5, 3) "-005").
 std::string ZeroPadded(int64_t value, int digits);
 // The general format of a 32-bit float: at most 7 significant digits, no trailing zeros,
-// scientific notation ("1E-05", "1.5E+10") only for very small or large magnitudes; "." as
-// the decimal separator. NaN and infinities read "NaN", "Infinity", "-Infinity".
+// scientific notation ("1E-05", "1.5E+10") only for very small or large magnitudes; the
+// current culture's decimal separator ("1.4" in "en-US", "1,4" in "de-DE"). NaN and
+// infinities read "NaN", "Infinity", "-Infinity".
 std::string General(float value);
 }  // namespace Format
+
+namespace Culture {
+// The device's culture as a language tag ("en-US", "de-DE"); on desktop read once from
+// LC_ALL, LC_NUMERIC or LANG ("de_DE.UTF-8" -> "de-DE"); "" (invariant) when none is set.
+const std::string& Current();
+// Overrides the device's culture ("" for the invariant culture).
+void SetCurrent(const std::string& tag);
+// The decimal separator of `tag`: ',' for the languages that write a decimal comma.
+char DecimalSeparator(const std::string& tag);
+}  // namespace Culture
 
 namespace Strings {
 // Every match of the ECMAScript regular expression `pattern` in `input` replaced by

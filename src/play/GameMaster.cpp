@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "ads/GoogleMobileAdManager.h"
+#include "analytics/GAManager.h"
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
 #include "gimmick/MoveObjectController.h"
@@ -61,6 +63,8 @@ void GameMaster::Start() {
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
+    // No banner over the play area: it comes back with the clear and failure panels.
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
     Show(startPanel, true);
     Show(clearPanel, false);
     Show(failedPanel, false);
@@ -81,7 +85,10 @@ void GameMaster::GameStart() {
 void GameMaster::Initialize() {
     for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->Initialize();
     StartRoutine(BallInitialize());
-    if (IsShown(failedPanel)) Show(failedPanel, false);
+    if (IsShown(failedPanel)) {
+        Show(failedPanel, false);
+        if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
+    }
     if (auto* goal = FindObjectOfType<GoalController>()) goal->ChangeSprite(true);
     StartRoutine(Ready());
 }
@@ -121,13 +128,17 @@ Routine GameMaster::Failed() {
     Show(failedPanel, true);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
+    if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(false);
 }
 
 Routine GameMaster::Clear() {
     ClearStageController clear;
     clear.SaveClearStage(stageNo);
+    if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(true);
     co_await Wait(2.0f);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
     Show(clearPanel, true);
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
 }

@@ -95,7 +95,24 @@ TEST(NumberFormats, GeneralFormatOfAFloat) {
         {INFINITY, "Infinity"},
         {-INFINITY, "-Infinity"},
     };
+    Culture::SetCurrent("");
     for (auto& c : cases) EXPECT_EQ(Format::General(c.value), c.text) << c.value;
+}
+
+TEST(FormatGeneral, FollowsTheCulturesDecimalSeparator) {
+    struct Case {
+        const char* culture;
+        float value;
+        const char* text;
+    } cases[] = {
+        {"en-US", 1.4f, "1.4"}, {"de-DE", 1.4f, "1,4"},     {"fr-FR", -0.1f, "-0,1"},
+        {"ja-JP", 2.5f, "2.5"}, {"pt-BR", 12345678.f, "1,234568E+07"}, {"de-DE", 3.f, "3"},
+    };
+    for (auto& c : cases) {
+        Culture::SetCurrent(c.culture);
+        EXPECT_EQ(Format::General(c.value), c.text) << c.culture;
+    }
+    Culture::SetCurrent("");
 }
 
 TEST(RegexReplace, RemovesNonDigitsAndReportsBadPatterns) {
