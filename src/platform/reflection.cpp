@@ -293,18 +293,29 @@ const FieldCodec& FieldCodecOf<Ref<GameObject>>::Get() {
 bool ReadComponentFields(Component& c, const json& fields, LoadContext& ctx, const std::string& basePath,
                          std::string& errorPath, std::string& error) {
     const TypeInfo& type = c.Type();
-    for (auto& [key, value] : fields.items()) {
-        if (key == "type") continue;
+    auto read = [&](const std::string& key, const json& value, const std::string& at) {
         const FieldInfo* f = type.FindField(key);
         if (!f) {
-            errorPath = basePath + "/" + key;
+            errorPath = at;
             error = "unknown field \"" + key + "\" of " + type.name;
             return false;
         }
         if (!f->codec->read(f->access(c), ReadNode(value), ctx, error)) {
-            errorPath = basePath + "/" + key;
+            errorPath = at;
             return false;
         }
+        return true;
+    };
+    for (auto& [key, value] : fields.items()) {
+        if (key == "type") continue;
+        // "fields": {...} holds fields by name as the scene dump writes them: the way to set
+        // a field that is itself called "type".
+        if (key == "fields" && value.is_object() && !type.FindField(key)) {
+            for (auto& [name, v] : value.items())
+                if (!read(name, v, basePath + "/fields/" + name)) return false;
+            continue;
+        }
+        if (!read(key, value, basePath + "/" + key)) return false;
     }
     return true;
 }

@@ -84,7 +84,8 @@ class FrameOrder : public ::testing::Test {
 
 TEST_F(FrameOrder, SystemsRunInTheTableOrder) {
     const std::vector<std::string> expected = {"audio",     "physics", "render",
-                                               "Animation", "UI",      "UI drawing"};
+                                               "Animation", "UI",      "UI drawing",
+                                               "ads",       "analytics"};
     EXPECT_EQ(world->systemNames(), expected);
 }
 
