@@ -20,4 +20,6 @@ want 6 && solve 6
 want 7 && solve 7
 want 8 && solve 8
 want 9 && solve 9
+want 10 && solve 10 --drag 0,1.6,3.2,1.6 --via 0,1.6
+want 11 && solve 11
 exit 0
