@@ -17,7 +17,6 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/world.h"
-#include "platform/detail/scene_io.h"
 #include "host.h"
 
 namespace fs = std::filesystem;
@@ -217,7 +216,7 @@ int main(int argc, char** argv) {
             StopRecording();
             if (!recording.Save(opt.record)) std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
         }
-        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpObjects(world).dump(1));
+        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpScenes());
         Settings::Save();
         if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
         StopHost();

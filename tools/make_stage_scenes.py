@@ -129,6 +129,38 @@ def analytics_objects():
 
 objects += analytics_objects()
 
+def ads_objects():
+    """The ad manager (kept across scenes), the rewarded-video go-between, and the retry offer
+    on the failure panel: watch a video to try again, withdrawn after a 5 s count-down."""
+    return [{"template": "Prefabs/AdManager"},
+            {"name": "MovieReward", "components": [{"type": "MovieRewardController"}]}]
+
+OFFER = "Canvas/FailedPanel/RetryOffer"
+
+def add_retry_offer(objs):
+    canvas = next(o for o in objs if o.get("name") == "Canvas")
+    failed = next(c for c in canvas["children"] if c["name"] == "FailedPanel")
+    offer = ui("RetryOffer", [rect((0.5, 0.5), (0.5, 0.5), (0, -420), (900, 420)),
+                              {"type": "MovieRetryButton", "noThanksBtn": OFFER + "/NoThanks", "countDown": OFFER + "/Watch/Count/Label",
+                               "buttons": []}], [
+        ui("Watch", [rect((0.5, 0.5), (0.5, 0.5), (0, 70), (700, 180)),
+                     {"type": "Image", "sprite": "Sprites/UI/button_main", "imageType": 1},
+                     {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": OFFER, "method": "PlayMovie"}]}], [
+            image("Icon", "Sprites/UI/icon_play", (-250, 0), (110, 110)),
+            ui("Label", [rect((0, 0), (1, 1), (40, 0), (-160, 0)),
+                         {"type": "Text", "text": "Watch a video\nto try again", "fontSize": 52, "color": "#3A2600"}]),
+            ui("Count", [rect((1, 0.5), (1, 0.5), (40, 0), (130, 130)),
+                         {"type": "Image", "color": "#1B2250", "cornerRadius": 65, "raycastTarget": False}],
+               [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": "5", "fontSize": 64, "color": "#FFD166"}])])]),
+        ui("NoThanks", [rect((0.5, 0.5), (0.5, 0.5), (0, -110), (420, 110)),
+                        {"type": "Image", "color": "#00000000"},
+                        {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": OFFER, "method": "NoThanks"}]}],
+           [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": "No thanks", "fontSize": 48, "color": "#8D99AE"}])])])
+    failed["children"].append(offer)
+
+objects += ads_objects()
+add_retry_offer(objects)
+
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
     anchor present when it starts, so these wait under an inactive holder that a one-shot

@@ -43,11 +43,6 @@ public:
     virtual void OnSceneUnloaded(Scene&) {}
 };
 
-namespace Layers {
-int NameToLayer(const std::string& name);  // -1 if unknown
-std::string LayerToName(int layer);
-}  // namespace Layers
-
 class World {
 public:
     // Makes this world the current one (one at a time); reads the project file.

@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "ads/GoogleMobileAdManager.h"
 #include "analytics/GAManager.h"
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
+#include "gimmick/MoveObjectController.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -61,6 +63,8 @@ void GameMaster::Start() {
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
+    // No banner over the play area: it comes back with the clear and failure panels.
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
     Show(startPanel, true);
     Show(clearPanel, false);
     Show(failedPanel, false);
@@ -75,11 +79,16 @@ void GameMaster::Update() {
 void GameMaster::GameStart() {
     Show(startPanel, false);
     status = STATUS::START;
+    for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
 }
 
 void GameMaster::Initialize() {
+    for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->Initialize();
     StartRoutine(BallInitialize());
-    if (IsShown(failedPanel)) Show(failedPanel, false);
+    if (IsShown(failedPanel)) {
+        Show(failedPanel, false);
+        if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
+    }
     if (auto* goal = FindObjectOfType<GoalController>()) goal->ChangeSprite(true);
     StartRoutine(Ready());
 }
@@ -119,6 +128,7 @@ Routine GameMaster::Failed() {
     Show(failedPanel, true);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
     if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(false);
 }
 
@@ -130,4 +140,5 @@ Routine GameMaster::Clear() {
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
     Show(clearPanel, true);
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
 }
