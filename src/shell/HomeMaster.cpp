@@ -1,10 +1,10 @@
 // Stage-select map.
 #include "shell/HomeMaster.h"
 
+#include "ads/GoogleMobileAdManager.h"
 #include "platform/settings.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
-#include "shell/AdGate.h"
 #include "shell/PageButton.h"
 #include "shell/StageSelector.h"
 #include "stage/Stage.h"
@@ -35,7 +35,7 @@ void HomeMaster::Start() {
         worldNum = Settings::GetInt(Const::prefWorldNum, 1);
         InitializePosition(false);
     }
-    AdGate::ShowBanner();
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
 }
 
 void HomeMaster::Update() {

@@ -1,10 +1,10 @@
 // Scene button.
 #include "shell/LoadScene.h"
 
+#include "ads/GoogleMobileAdManager.h"
 #include "feedback/SeManager.h"
 #include "platform/scene.h"
 #include "play/GameMaster.h"
-#include "shell/AdGate.h"
 
 SUNRISE_DEFINE_TYPE(LoadScene, Behaviour,
                     .Field("sceneName", &LoadScene::sceneName)
@@ -15,10 +15,9 @@ void LoadScene::Load() {
     GameMaster::stageNo = 0;
     Ref<LoadScene> self(this);
     // The load never waits for an ad that is not shown.
-    bool shown = AdGate::ShowInterstitial(false, [self] {
+    GoogleMobileAdManager::AfterInterstitial([self] {
         if (self) self->LoadSceneExec();
     });
-    if (!shown) LoadSceneExec();
 }
 
 void LoadScene::LoadSceneExec() {

@@ -1,11 +1,11 @@
 // Back key, tall-screen camera fit and resume interstitial.
 #include "shell/MainController.h"
 
+#include "ads/GoogleMobileAdManager.h"
 #include "platform/app.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "shell/AdGate.h"
 
 int MainController::showCount = 0;
 bool MainController::insteOK = true;
@@ -52,7 +52,7 @@ void MainController::OnApplicationPause(bool paused) {
         showCount = 1;  // the first resume after launch never shows an ad
         return;
     }
-    AdGate::ShowInterstitial(true);
+    GoogleMobileAdManager::ShowInterstitial(true);
 }
 
 void MainController::LoadTitle() { SceneManager::LoadScene(0); }

@@ -141,6 +141,13 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/enemy_pink", 120, 120}, {"Sprites/Gimmick/windmill", 240, 240},
         {"Sprites/Gimmick/cannon", 160, 120, 50.f / 160, 0.5f},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
+        {"Sprites/Map/node_open", 200, 200}, {"Sprites/Map/node_cleared", 240, 240},
+        {"Sprites/Map/node_locked", 200, 200}, {"Sprites/Map/node_candle", 200, 200},
+        {"Sprites/Map/candle_lit", 200, 200}, {"Sprites/Map/node_boss", 280, 280},
+        {"Sprites/Map/node_unknown", 280, 280}, {"Sprites/Map/marker", 120, 150},
+        {"Sprites/Map/star", 40, 40}, {"Sprites/Map/dot", 24, 24},
+        {"Sprites/Map/sky_1", 60, 600}, {"Sprites/Map/sky_2", 60, 600}, {"Sprites/Map/sky_3", 60, 600},
+        {"Sprites/Map/hills_1", 1080, 420}, {"Sprites/Map/hills_2", 1080, 420}, {"Sprites/Map/hills_3", 1080, 420},
     };
     return list;
 }
