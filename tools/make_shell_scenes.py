@@ -83,7 +83,8 @@ def write(rel, data):
 
 
 def sound_players():
-    return [{"template": "Prefabs/SeManager"}, {"template": "Prefabs/BGMManager"}]
+    """The kept players: sounds, music and the ad manager (later copies remove themselves)."""
+    return [{"template": "Prefabs/SeManager"}, {"template": "Prefabs/BGMManager"}, {"template": "Prefabs/AdManager"}]
 
 
 def camera():

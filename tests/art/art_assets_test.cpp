@@ -127,6 +127,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/UI/icon_map", 128, 128}, {"Sprites/UI/icon_star", 128, 128},
         {"Sprites/UI/icon_bomb", 128, 128}, {"Sprites/UI/icon_bomb_off", 128, 128},
         {"Sprites/UI/icon_lock", 128, 128}, {"Sprites/UI/icon_check", 128, 128},
+        {"Sprites/UI/icon_skin", 128, 128},
         {"Sprites/UI/ribbon", 720, 200},
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
