@@ -15,6 +15,9 @@ SUNRISE_DEFINE_TYPE(
     .Field("isEscape", &MainController::isEscape).Method("LoadTitle", &MainController::LoadTitle))
 
 void MainController::Awake() {
+    // A key still held from the press that opened this scene is that press, not a new one:
+    // holding it must not go on to quit from the launch scene.
+    isEscape = Input::GetBackKey();
     // Wider than 9:16 keeps its sizes; taller screens see more height at the same width.
     constexpr float kReference = 16.0f / 9.0f;
     if (Screen::width() <= 0) return;
