@@ -178,7 +178,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto& order = world.project().scenes;
-        std::string first = !opt.scene.empty() ? opt.scene : (order.empty() ? "main" : order.front());
+        // --stage plays that stage as the map would start it, so the launch step is skipped.
+        std::string first = !opt.scene.empty() ? opt.scene
+                            : (opt.stage || order.empty()) ? "main"
+                                                           : order.front();
         if (!world.LoadSceneNow(first)) {
             std::fprintf(stderr, "sunrise: cannot load scene %s\n", first.c_str());
             status = 2;
