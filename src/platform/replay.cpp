@@ -75,7 +75,8 @@ bool ReadEvent(const json& e, ReplayEvent& ev, std::string& error) {
         error = "unknown type \"" + ev.type + "\"";
         return false;
     }
-    for (auto& [k, v] : e.items()) {
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        const std::string& k = it.key();
         if (std::find_if(keys.begin(), keys.end(), [&](const char* n) { return k == n; }) ==
             keys.end()) {
             error = "unknown key \"" + k + "\" for \"" + ev.type + "\"";
