@@ -18,7 +18,6 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/world.h"
-#include "platform/detail/scene_io.h"
 #include "host.h"
 
 namespace fs = std::filesystem;
@@ -227,11 +226,7 @@ int main(int argc, char** argv) {
             if (replay)
                 for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
             float dt = frameTime;
-            if (!opt.headless && !opt.frameTime) {
-                dt = measured;
-                if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, breakpoint) is not a time jump
-                if (dt <= 0) dt = 1.0f / 60.0f;
-            }
+            if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(measured);
             if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
             world.Frame(dt);
             measured = EndHostFrame();
@@ -244,7 +239,7 @@ int main(int argc, char** argv) {
             StopRecording();
             if (!recording.Save(opt.record)) std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
         }
-        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpObjects(world).dump(1));
+        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpScenes());
         Settings::Save();
         if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
         StopHost();

@@ -10,6 +10,12 @@
 
 enum class LoadSceneMode { Single, Additive };
 
+// Named layers of the project file (index = layer number).
+namespace Layers {
+int NameToLayer(const std::string& name);  // -1 if unknown
+std::string LayerToName(int layer);        // "" if unknown
+}  // namespace Layers
+
 class Scene {
 public:
     const std::string& name() const { return name_; }
@@ -93,3 +99,7 @@ GameObject* FindWithTag(const std::string& tag);
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 // By name (first active object of that name) or by path "Canvas/StartPanel".
 GameObject* FindObject(const std::string& nameOrPath);
+
+// Every loaded scene's objects (path, name, tag, layer, active, placement, components with
+// their serialised fields) as indented JSON text, the persistent scene last.
+std::string DumpScenes();

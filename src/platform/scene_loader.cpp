@@ -402,3 +402,5 @@ json DumpObjects(World& world) {
     }
     return json{{"frame", world.frameCount}, {"time", world.time}, {"scenes", std::move(scenes)}};
 }
+
+std::string DumpScenes() { return DumpObjects(World::Current()).dump(1); }

@@ -6,6 +6,7 @@
 
 #include "feedback/SeManager.h"
 #include "feedback/VibrateScript.h"
+#include "gimmick/GimmickSeController.h"
 #include "platform/app.h"
 #include "platform/facilities.h"
 #include "platform/log.h"
@@ -99,7 +100,7 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
     if (isVibrate) VibrateScript::Vibrate(30);
     GameObject* other = collision.gameObject;
     if (!other) return;
-    // The gimmick's own collision sound joins with the gimmick base.
+    if (auto* se = other->GetComponentInParent<GimmickSeController>()) se->PlaySe();
     if (other->CompareTag("Rope")) {
         for (Vector2 p : collision.contacts) {
             if (auto* se = Se()) se->playBounce1();
@@ -127,7 +128,8 @@ void BallController::OnTriggerEnter2D(Collider2D& other) {
         status = STATUS::DEAD;
         StartRoutine(FailMove());
     }
-    if (area->CompareTag("Goal") && !cantExplode) {
+    // Only the sun clears a stage: bombs and scissors pass through the goal.
+    if (area->CompareTag("Goal") && gameObject()->CompareTag("Ball") && !cantExplode) {
         if (rb) rb->SetFreezeRotation(true);
         cantExplode = true;
         StartRoutine(ClearMove());

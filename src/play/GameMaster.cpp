@@ -3,17 +3,21 @@
 
 #include <string>
 
+#include "ads/GoogleMobileAdManager.h"
 #include "analytics/GAManager.h"
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
+#include "gimmick/MoveObjectController.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "play/GoalController.h"
+#include "play/LifeController.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
+#include "stage/GimmickCreator.h"
 
 bool GameMaster::createStage = false;
 int32_t GameMaster::stageNo = 1;
@@ -53,14 +57,19 @@ void GameMaster::Start() {
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
         Settings::SetInt(Const::prefPlayedStage, stageNo);
-        // The stage builder joins here once stages are built from their records.
+        auto* creator = gameObject()->GetComponent<GimmickCreator>();
+        // No record: the builder has already sent the player away from this stage.
+        if (creator && !creator->CreateGimmick(stageNo)) return;
     }
     // No rope anchor survives the start of a stage.
     for (auto* anchor : FindObjectsOfType<RopeController>()) Destroy(anchor->gameObject());
     for (auto& t : stageNoTxts)
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
+    lc = Ref<LifeController>(FindObjectOfType<LifeController>());
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
+    // No banner over the play area: it comes back with the clear and failure panels.
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
     Show(startPanel, true);
     Show(clearPanel, false);
     Show(failedPanel, false);
@@ -75,11 +84,16 @@ void GameMaster::Update() {
 void GameMaster::GameStart() {
     Show(startPanel, false);
     status = STATUS::START;
+    for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
 }
 
 void GameMaster::Initialize() {
+    for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->Initialize();
     StartRoutine(BallInitialize());
-    if (IsShown(failedPanel)) Show(failedPanel, false);
+    if (IsShown(failedPanel)) {
+        Show(failedPanel, false);
+        if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
+    }
     if (auto* goal = FindObjectOfType<GoalController>()) goal->ChangeSprite(true);
     StartRoutine(Ready());
 }
@@ -106,6 +120,7 @@ Routine GameMaster::Ready() {
 
 Routine GameMaster::SetBombUI() {
     co_await Wait(1.0f);
+    if (lc) lc->SetBombUI(bombNum);
     Initialize();
 }
 
@@ -119,6 +134,7 @@ Routine GameMaster::Failed() {
     Show(failedPanel, true);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
     if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(false);
 }
 
@@ -130,4 +146,5 @@ Routine GameMaster::Clear() {
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
     Show(clearPanel, true);
+    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
 }

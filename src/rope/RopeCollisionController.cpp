@@ -2,7 +2,6 @@
 #include "rope/RopeCollisionController.h"
 
 #include "platform/scene.h"
-#include "platform/world.h"
 #include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
 

@@ -1,0 +1,278 @@
+// Ad manager.
+#include "ads/GoogleMobileAdManager.h"
+
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "progress/Const.h"
+
+std::unique_ptr<Ads::InterstitialAd> GoogleMobileAdManager::interstitial;
+Ads::RewardBasedVideoAd* GoogleMobileAdManager::rewardBasedVideo = nullptr;
+bool GoogleMobileAdManager::isInstance = false;
+bool GoogleMobileAdManager::isBannerHide = false;
+bool GoogleMobileAdManager::insteOK = false;
+float GoogleMobileAdManager::interstitialTimer = 0;
+std::string GoogleMobileAdManager::ConfigInterstitialAndroidAdId;
+std::string GoogleMobileAdManager::ConfigMovieRewardAndroidAdId;
+GoogleMobileAdManager::InterstitialClosed GoogleMobileAdManager::interstitialClosedEvent;
+GoogleMobileAdManager::InterstitialFailed GoogleMobileAdManager::interstitialFailedEvent;
+GoogleMobileAdManager::AdMovieRewardPlaying GoogleMobileAdManager::AdMovieRewardPlayingEvent;
+GoogleMobileAdManager::AdMovieRewardClosed GoogleMobileAdManager::AdMovieRewardClosedEvent;
+GoogleMobileAdManager::AdMovieRewardFailed GoogleMobileAdManager::AdMovieRewardFailedEvent;
+GoogleMobileAdManager::AdMovieRewardTimeOut GoogleMobileAdManager::AdMovieRewardTimeOutEvent;
+bool GoogleMobileAdManager::isInsteLoadingShared = false;
+
+SUNRISE_DEFINE_TYPE(GoogleMobileAdManager, Behaviour,
+                    .Field("ApplicationAndroidId", &GoogleMobileAdManager::ApplicationAndroidId)
+                    .Field("BannerAndroidAdId", &GoogleMobileAdManager::BannerAndroidAdId)
+                    .Field("InterstitialAndroidAdId", &GoogleMobileAdManager::InterstitialAndroidAdId)
+                    .Field("MovieRewardAndroidAdId", &GoogleMobileAdManager::MovieRewardAndroidAdId)
+                    .Field("TestDeviceId", &GoogleMobileAdManager::TestDeviceId)
+                    .Field("BannerAdPosition", &GoogleMobileAdManager::BannerAdPosition)
+                    .Field("BannerSize", &GoogleMobileAdManager::BannerSize)
+                    .Method("ShowBanner", &GoogleMobileAdManager::ShowBanner)
+                    .Method("HideBanner", &GoogleMobileAdManager::HideBanner)
+                    .Method("DestroyBanner", &GoogleMobileAdManager::DestroyBanner)
+                    .Method("ShowAdRewardMovie", &GoogleMobileAdManager::ShowAdRewardMovie))
+
+namespace {
+bool NoAds() { return Settings::HasKey(Const::prefNoAds); }
+
+void FillFromConfig(std::string& field, const std::string& configured) {
+    if (field.empty()) field = configured;
+}
+
+// Clears both interstitial slots after one of them ran.
+void RaiseInterstitialSlot(std::function<void()>& slot) {
+    auto handler = slot;
+    if (!handler) return;
+    handler();
+    GoogleMobileAdManager::interstitialClosedEvent = nullptr;
+    GoogleMobileAdManager::interstitialFailedEvent = nullptr;
+}
+
+void Raise(const std::function<void()>& slot) {
+    if (auto handler = slot) handler();  // a copy: the handler may replace the slot
+}
+
+// Every load goes out with a fresh request naming the test device and nothing else.
+Ads::AdRequest MakeRequest(const std::string& testDevice) {
+    return Ads::AdRequestBuilder().AddTestDevice(testDevice).Build();
+}
+}  // namespace
+
+void GoogleMobileAdManager::Awake() {
+    if (isInstance) {
+        KeepSingleAcrossScenes(gameObject(), isInstance);  // switched off and destroyed
+        return;
+    }
+    KeepSingleAcrossScenes(gameObject(), isInstance);
+    owner_ = true;
+    Ads::Config config = Ads::LoadConfig();
+    FillFromConfig(ApplicationAndroidId, config.appId);
+    FillFromConfig(BannerAndroidAdId, config.bannerId);
+    FillFromConfig(InterstitialAndroidAdId, config.interstitialId);
+    FillFromConfig(MovieRewardAndroidAdId, config.rewardedId);
+    FillFromConfig(TestDeviceId, config.testDeviceId);
+    if (BannerAdPosition.empty() || BannerAdPosition == "Top") BannerAdPosition = config.bannerPosition;
+    if (BannerSize.empty()) BannerSize = config.bannerSize;
+
+    Ads::Initialize(ApplicationAndroidId);
+    ConfigMovieRewardAndroidAdId = MovieRewardAndroidAdId;
+    rewardBasedVideo = &Ads::RewardBasedVideoAd::Instance();
+    Ref<GoogleMobileAdManager> self(this);
+    auto call = [self](void (GoogleMobileAdManager::*handler)()) {
+        return [self, handler] {
+            if (self) (self.get()->*handler)();
+        };
+    };
+    rewardBasedVideo->OnAdLoaded = call(&GoogleMobileAdManager::HandleRewardBasedVideoLoaded);
+    rewardBasedVideo->OnAdFailedToLoad = call(&GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad);
+    rewardBasedVideo->OnAdRewarded = call(&GoogleMobileAdManager::HandleRewardBasedVideoRewarded);
+    rewardBasedVideo->OnAdClosed = call(&GoogleMobileAdManager::HandleRewardBasedVideoClosed);
+    LoadMovieReward();
+    if (NoAds()) return;
+    ConfigInterstitialAndroidAdId = InterstitialAndroidAdId;
+    RequestInterstitial();
+    RequestBanner();
+}
+
+void GoogleMobileAdManager::OnDestroy() {
+    if (!owner_) return;
+    // The SDK's objects outlive this behaviour only at shutdown: let go of them.
+    if (rewardBasedVideo) {
+        rewardBasedVideo->OnAdLoaded = rewardBasedVideo->OnAdFailedToLoad = nullptr;
+        rewardBasedVideo->OnAdRewarded = rewardBasedVideo->OnAdClosed = nullptr;
+    }
+    bannerView.reset();
+    interstitial.reset();
+    isInstance = false;
+}
+
+void GoogleMobileAdManager::ShowBanner() {
+    if (NoAds() || !bannerView || !isBannerHide) return;
+    bannerView->Show();
+    isBannerHide = false;
+}
+
+void GoogleMobileAdManager::HideBanner() {
+    if (!bannerView || isBannerHide) return;
+    bannerView->Hide();
+    isBannerHide = true;
+}
+
+void GoogleMobileAdManager::DestroyBanner() {
+    if (bannerView) bannerView->Destroy();
+}
+
+void GoogleMobileAdManager::RequestBanner() {
+    if (BannerAndroidAdId.empty()) return;
+    bannerView = std::make_unique<Ads::BannerView>(
+        BannerAndroidAdId, BannerSize == "Banner" ? Ads::AdSize::Banner : Ads::AdSize::SmartBanner,
+        BannerAdPosition == "Bottom" ? Ads::AdPosition::Bottom : Ads::AdPosition::Top);
+    Ref<GoogleMobileAdManager> self(this);
+    bannerView->OnAdFailedToLoad = [self] {
+        if (self) self->BannerFailtoLoad();
+    };
+    bannerView->OnAdLoaded = [self] {
+        if (self) self->BannerLoaded();
+    };
+    isBannerLoading = true;
+    bannerView->LoadAd(MakeRequest(TestDeviceId));
+    // A hidden banner stays hidden when it is replaced by a retry.
+    if (isBannerHide) bannerView->Hide();
+}
+
+void GoogleMobileAdManager::BannerLoaded() {
+    isBannerLoading = false;
+    bannerLoaded = true;
+}
+
+void GoogleMobileAdManager::BannerFailtoLoad() {
+    isBannerLoading = false;
+    bannerLoaded = false;
+}
+
+void GoogleMobileAdManager::RequestInterstitial() {
+    if (interstitial) interstitial->Destroy();
+    interstitial.reset();
+    if (ConfigInterstitialAndroidAdId.empty()) return;
+    interstitial = std::make_unique<Ads::InterstitialAd>(ConfigInterstitialAndroidAdId);
+    interstitial->OnAdFailedToLoad = &GoogleMobileAdManager::HandleOnAdFailedToLoad;
+    interstitial->OnAdClosed = &GoogleMobileAdManager::HandleInterstitialClosed;
+    interstitial->OnAdLoaded = &GoogleMobileAdManager::HandleInterstitialLoaded;
+    isInsteLoadingShared = true;
+    std::string device;
+    if (auto* m = FindObjectOfType<GoogleMobileAdManager>()) device = m->TestDeviceId;
+    interstitial->LoadAd(MakeRequest(device));
+}
+
+void GoogleMobileAdManager::HandleInterstitialLoaded() { isInsteLoadingShared = false; }
+
+void GoogleMobileAdManager::HandleOnAdFailedToLoad() {
+    isInsteLoadingShared = false;
+    RaiseInterstitialSlot(interstitialFailedEvent);
+}
+
+void GoogleMobileAdManager::HandleInterstitialClosed() {
+    if (interstitial) interstitial->Destroy();  // stays current, as an ad that has not loaded
+    RaiseInterstitialSlot(interstitialClosedEvent);
+}
+
+bool GoogleMobileAdManager::ShowInterstitial(bool force) {
+    if (NoAds()) return false;
+    if (!interstitial) return false;
+    if (!insteOK && !force) return false;
+    insteOK = false;
+    interstitialTimer = 0;
+    if (!interstitial->IsLoaded()) return false;
+    interstitial->Show();
+    return true;
+}
+
+void GoogleMobileAdManager::AfterInterstitial(std::function<void()> continuation, bool force) {
+    interstitialClosedEvent = continuation;
+    interstitialFailedEvent = continuation;
+    if (ShowInterstitial(force)) return;
+    interstitialClosedEvent = nullptr;
+    interstitialFailedEvent = nullptr;
+    if (continuation) continuation();
+}
+
+void GoogleMobileAdManager::LoadMovieReward() {
+    if (ConfigMovieRewardAndroidAdId.empty() || !rewardBasedVideo) return;
+    rewardBasedVideo->LoadAd(MakeRequest(TestDeviceId), ConfigMovieRewardAndroidAdId);
+    isMovieLoading = true;
+}
+
+void GoogleMobileAdManager::ShowAdRewardMovie() {
+    isMoviePlay = true;
+    timeOutTimer = timeOutTime;
+    if (!loadingMovie) {
+        loadingMovie = Instantiate(TemplateRef("MovieLoadingCanvas"));
+        if (loadingMovie) {
+            if (Transform* t = loadingMovie->transform().Find("FailedPanel")) failedPanel = t->gameObject();
+            if (failedPanel) failedPanel->SetActive(false);
+        }
+    }
+}
+
+Routine GoogleMobileAdManager::MoviePlay() {
+    isBannerHideBeforeMovie = isBannerHide;
+    HideBanner();
+    if (loadingMovie) Destroy(loadingMovie);
+    loadingMovie = {};
+    isMoviePlay = false;
+    isShowingMovie = true;
+    co_await Wait(0.3f);
+    if (rewardBasedVideo) rewardBasedVideo->Show();
+}
+
+Routine GoogleMobileAdManager::LoadingFailed() {
+    isMoviePlay = false;
+    if (failedPanel) failedPanel->SetActive(true);
+    co_await Wait(2.f);
+    if (loadingMovie) Destroy(loadingMovie);
+    loadingMovie = {};
+    Raise(AdMovieRewardTimeOutEvent);
+}
+
+void GoogleMobileAdManager::HandleRewardBasedVideoLoaded() { isMovieLoading = false; }
+
+void GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad() {
+    isMovieLoading = false;
+    Raise(AdMovieRewardFailedEvent);
+}
+
+void GoogleMobileAdManager::HandleRewardBasedVideoRewarded() {
+    isMovieLoading = false;
+    Raise(AdMovieRewardPlayingEvent);
+}
+
+void GoogleMobileAdManager::HandleRewardBasedVideoClosed() {
+    isShowingMovie = false;
+    if (!isBannerHideBeforeMovie) ShowBanner();
+    Raise(AdMovieRewardClosedEvent);
+}
+
+void GoogleMobileAdManager::Update() {
+    if (!owner_) return;
+    float dt = Time::deltaTime();
+    if (isMoviePlay) {
+        if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) {
+            StartRoutine(MoviePlay());
+            return;
+        }
+        timeOutTimer -= dt;
+        if (timeOutTimer < 0) StartRoutine(LoadingFailed());
+    }
+    if (rewardBasedVideo && !rewardBasedVideo->IsLoaded() && !isMovieLoading && !isShowingMovie) LoadMovieReward();
+    if (bannerView && !bannerView->isLoaded() && !isBannerLoading) RequestBanner();
+    if (!insteOK) {
+        interstitialTimer += dt;
+        if (interstitialTimer >= interstitialInterval) insteOK = true;
+    }
+    if (interstitial && !interstitial->IsLoaded() && !isInsteLoadingShared) RequestInterstitial();
+    isInsteLoading = isInsteLoadingShared;
+}

@@ -1,0 +1,99 @@
+// The one app-wide driver of the advertising SDK: keeps a banner, an interstitial and a
+// rewarded video loaded, retries failed loads on the next frame, gates interstitials to one
+// per 30 s of play, and runs the rewarded video's waiting screen, time-out and start. The
+// game hears back through six single-handler event slots.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class GoogleMobileAdManager : public Behaviour {
+    SUNRISE_TYPE(GoogleMobileAdManager)
+public:
+    using InterstitialClosed = std::function<void()>;
+    using InterstitialFailed = std::function<void()>;
+    using AdMovieRewardPlaying = std::function<void()>;
+    using AdMovieRewardClosed = std::function<void()>;
+    using AdMovieRewardFailed = std::function<void()>;
+    using AdMovieRewardTimeOut = std::function<void()>;
+
+    // Ad identifiers: set on the scene object, or (when left empty there) from the ad
+    // configuration file (Config/ads.json, overridden by ads.json in the data directory).
+    std::string ApplicationAndroidId;
+    std::string BannerAndroidAdId;
+    std::string InterstitialAndroidAdId;
+    std::string MovieRewardAndroidAdId;
+    std::string TestDeviceId;
+    std::string BannerAdPosition = "Top";
+    std::string BannerSize = "SmartBanner";
+
+    static constexpr float timeOutTime = 60.f;
+    static constexpr float interstitialInterval = 30.f;
+
+    // Process-wide state.
+    static std::unique_ptr<Ads::InterstitialAd> interstitial;
+    static Ads::RewardBasedVideoAd* rewardBasedVideo;
+    static bool isInstance;
+    static bool isBannerHide;
+    static bool insteOK;
+    static float interstitialTimer;
+    static std::string ConfigInterstitialAndroidAdId;
+    static std::string ConfigMovieRewardAndroidAdId;
+    static InterstitialClosed interstitialClosedEvent;
+    static InterstitialFailed interstitialFailedEvent;
+    static AdMovieRewardPlaying AdMovieRewardPlayingEvent;
+    static AdMovieRewardClosed AdMovieRewardClosedEvent;
+    static AdMovieRewardFailed AdMovieRewardFailedEvent;
+    static AdMovieRewardTimeOut AdMovieRewardTimeOutEvent;
+
+    std::unique_ptr<Ads::BannerView> bannerView;
+    bool bannerLoaded = false;
+    bool isBannerLoading = false;
+    bool isInsteLoading = false;
+    bool isMovieLoading = false;
+    bool isMoviePlay = false;
+    bool isShowingMovie = false;
+    float timeOutTimer = 0;
+    Ref<GameObject> loadingMovie;
+    Ref<GameObject> failedPanel;
+    bool isBannerHideBeforeMovie = false;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void ShowBanner();
+    void HideBanner();
+    void DestroyBanner();
+    static bool ShowInterstitial(bool force);
+    void ShowAdRewardMovie();
+
+    void RequestBanner();
+    static void RequestInterstitial();
+    void LoadMovieReward();
+    Routine MoviePlay();
+    Routine LoadingFailed();
+
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad();
+    void HandleRewardBasedVideoRewarded();
+    void HandleRewardBasedVideoClosed();
+    void BannerLoaded();
+    void BannerFailtoLoad();
+    static void HandleInterstitialLoaded();
+    static void HandleOnAdFailedToLoad();
+    static void HandleInterstitialClosed();
+
+    // Runs `continuation` after an interstitial if one is shown now, else at once: the
+    // caller contract of the interstitial slots, in one place.
+    static void AfterInterstitial(std::function<void()> continuation, bool force = false);
+
+private:
+    static bool isInsteLoadingShared;  // interstitial load in flight (kept with the ad)
+    bool owner_ = false;               // this copy is the one kept across scenes
+};

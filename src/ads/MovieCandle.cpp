@@ -1,0 +1,37 @@
+// Candle offer.
+#include "ads/MovieCandle.h"
+
+#include <string>
+
+#include "ads/MovieRewardController.h"
+#include "platform/scene.h"
+#include "play/GameMaster.h"
+
+SUNRISE_DEFINE_TYPE(MovieCandle, Behaviour,
+                    .Field("candleCountText", &MovieCandle::candleCountText)
+                    .Field("candleCount", &MovieCandle::candleCount)
+                    .Method("PlayMovie", &MovieCandle::PlayMovie))
+
+void MovieCandle::Start() {
+    mrc = FindObjectOfType<MovieRewardController>();
+    if (candleCountText) candleCountText->text = "+" + std::to_string(candleCount);
+}
+
+void MovieCandle::PlayMovie() {
+    if (!mrc) mrc = FindObjectOfType<MovieRewardController>();
+    if (!mrc) return;
+    Ref<MovieCandle> self(this);
+    mrc->rewardExecute = [self] {
+        if (self) self->PlayMovieExecute();
+    };
+    mrc->failedRewardExecute = [self] {
+        if (self) self->FailedMovie();
+    };
+    mrc->PlayMovie();
+}
+
+void MovieCandle::PlayMovieExecute() {
+    if (auto* gm = FindObjectOfType<GameMaster>()) gm->PlusCandle(candleCount);
+}
+
+void MovieCandle::FailedMovie() {}
