@@ -83,8 +83,8 @@ class FrameOrder : public ::testing::Test {
 };
 
 TEST_F(FrameOrder, SystemsRunInTheTableOrder) {
-    const std::vector<std::string> expected = {"audio",     "physics", "render",
-                                               "Animation", "UI",      "UI drawing"};
+    const std::vector<std::string> expected = {"audio", "physics",    "render",    "Animation",
+                                               "UI",    "UI drawing", "analytics", "ads"};
     EXPECT_EQ(world->systemNames(), expected);
 }
 
