@@ -112,7 +112,7 @@ public:
     double time = 0;
     long frameCount = 0;
 
-    // --- engine-internal interface (used by scene.cpp, object.cpp, routine.cpp, loaders) ---
+    // --- engine-internal interface (scene manager, finding, objects, routines, loaders) ---
     Scene* activeScene() const { return activeScene_; }
     Scene* persistentScene() { return persistent_.get(); }
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
