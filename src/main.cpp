@@ -1,5 +1,6 @@
 // The executable: options, window or headless, the frame loop, and the automation
 // interface (replays, recording, dumps, screenshots) our tests and bug reports use.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/analytics.h"
 #include "platform/app.h"
+#include "platform/facilities.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/replay.h"
@@ -37,12 +39,11 @@ struct Options {
     std::optional<unsigned> seed;
 };
 
-bool ParseNumber(const std::string& s, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || errno) return false;
-    out = v;
+// A whole number within [lo, hi] (the shared parse routine: digits, optional sign).
+bool ParseWhole(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
+    std::optional<int64_t> v = Strings::ParseInt64(s);
+    if (!v || *v < lo || *v > hi) return false;
+    out = *v;
     return true;
 }
 
@@ -56,27 +57,26 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        long n = 0;
+        int64_t n = 0;
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return "--frames needs a whole number of frames";
+            if (!value(v) || !ParseWhole(v, 0, INT64_MAX, n)) return "--frames needs a whole number of frames";
             o.frames = n;
         } else if (a == "--frame-time") {
-            if (!value(v)) return "--frame-time needs seconds";
-            char* end = nullptr;
-            float f = std::strtof(v.c_str(), &end);
-            if (*end || !(f > 0) || f > 1) return "--frame-time needs seconds between 0 and 1";
-            o.frameTime = f;
+            std::optional<double> f;
+            if (!value(v) || !(f = Strings::ParseDouble(v)) || !(*f > 0) || *f > 1)
+                return "--frame-time needs seconds between 0 and 1";
+            o.frameTime = static_cast<float>(*f);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir needs a directory";
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
         } else if (a == "--stage") {
-            if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 100000) return "--stage needs a stage number from 1";
+            if (!value(v) || !ParseWhole(v, 1, 100000, n)) return "--stage needs a stage number from 1";
             o.stage = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, n) || n < 0 || n > 4294967295L) return "--seed needs a whole number";
+            if (!value(v) || !ParseWhole(v, 0, UINT32_MAX, n)) return "--seed needs a whole number";
             o.seed = static_cast<unsigned>(n);
         } else if (a == "--replay") {
             if (!value(o.replay)) return "--replay needs a file";
