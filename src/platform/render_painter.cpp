@@ -171,7 +171,7 @@ class SdlPainter final : public FramePainter {
             const Glyph* gl = GetGlyph(g.cp, px, style.bold, !soft_);
             if (!gl || !gl->surface) continue;
             float x0 = left + (g.x + float(gl->offsetX)) * k, x1 = x0 + float(gl->surface->w) * k;
-            float y1 = top - g.y * k, y0 = y1 - float(gl->surface->h) * k;
+            float y1 = top - (g.y + float(gl->offsetY)) * k, y0 = y1 - float(gl->surface->h) * k;
             Affine2D q = m * Affine2D::FromRect({x0, y0, x1 - x0, y1 - y0});
             Source src;
             if (soft_) {

@@ -43,9 +43,10 @@ enum class SystemOrder : int {
                 // in the same frame)
     UI,         // input step: pointer to buttons, sliders, scroll views; late update: layout
     UIDrawing,  // registers the canvas drawer after the scene's, so UI is drawn on top
-    Analytics,  // end of frame: publishes the active scene's name after this frame's loads
-    Ads,        // input step: delivers the ad network's events between frames;
-                // end of frame: advances load and reward timers, delivers the rest
+    Ads,        // input step (after UI, so a close button's event reaches the game before its
+                // behaviours run): SDK events delivered; end of frame: the test network's load
+                // timers and count-downs, then their events
+    Analytics,  // end of frame (after the scene loads): the active scene's name for workers
 };
 
 class EngineSystem {

@@ -47,6 +47,7 @@ struct Glyph {
     SDL_Texture* texture = nullptr;
     SDL_Rect placed{};
     int offsetX = 0;  // bitmap left relative to the pen
+    int offsetY = 0;  // bitmap top below the line's top (a fallback font's other ascent)
     int advance = 0;
     int height = 0;  // bitmap height (the font height)
 };
@@ -67,7 +68,7 @@ struct Backend {
     SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
     float interpolation = 0;            // the fixed step when drawn bodies are interpolated
     float stepFraction = 1;             // part of the next physics step already elapsed
-    FontFace faces[2];                  // regular, bold
+    FontFace faces[4];                  // regular, bold, fallback regular, fallback bold
     bool ttfReady = false;
 };
 Backend& B();
