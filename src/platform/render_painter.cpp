@@ -2,6 +2,7 @@
 // or rasterised offscreen for headless frames; clipping and blend modes.
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "platform/detail/render_state.h"
 
@@ -28,7 +29,9 @@ class SdlPainter final : public FramePainter {
         if (!Resolve(sprite, uv, src, u0, v0, u1, v1)) return;
         if (flipX) std::swap(u0, u1);
         if (flipY) std::swap(v0, v1);
-        Emit(src, view_ * placement, u0, v0, u1, v1, ToSdl(color));
+        Affine2D m = view_ * placement;
+        Emit(src, m, u0, v0, u1, v1, ToSdl(color));
+        if (Slanted(m)) Feather(src, m, u0, v0, u1, v1, ToSdl(color));
     }
 
     void Triangles(const Sprite* sprite, const Vertex2D* v, size_t count) override {
@@ -268,6 +271,59 @@ class SdlPainter final : public FramePainter {
         push(1, 1, u1, v1);
         push(0, 1, u0, v1);
         for (int q : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + q);
+    }
+
+    // Whether the quad's edges run off the pixel grid's axes (rotated or sheared).
+    static bool Slanted(const Affine2D& m) {
+        const float kTilt = 1e-3f;
+        return std::fabs(m.b) > kTilt * (std::fabs(m.a) + std::fabs(m.b)) ||
+               std::fabs(m.c) > kTilt * (std::fabs(m.c) + std::fabs(m.d));
+    }
+
+    // A slanted edge is cut where the pixel grid falls, in steps. A skirt one device pixel
+    // wide outside each edge fades the quad's own edge texels (which the atlas padding
+    // repeats) to transparent, so the edge reads smooth; small wedges close the corners.
+    void Feather(const Source& src, const Affine2D& m, float u0, float v0, float u1, float v1,
+                 SDL_Color c) {
+        const float kWidth = 1.0f;  // device pixels
+        const Vector2 p[4] = {m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({1, 1}), m.Apply({0, 1})};
+        const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        const Vector2 centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+        Vector2 n[4];
+        for (int i = 0; i < 4; ++i) {
+            Vector2 e = p[(i + 1) % 4] - p[i];
+            float len = std::sqrt(e.x * e.x + e.y * e.y);
+            if (len < 1e-3f) return;  // degenerate: nothing to smooth
+            n[i] = Vector2{e.y, -e.x} * (kWidth / len);
+            Vector2 mid = (p[i] + p[(i + 1) % 4]) * 0.5f - centre;
+            if (n[i].x * mid.x + n[i].y * mid.y < 0) n[i] = n[i] * -1.0f;
+        }
+        SDL_Color clear = c;
+        clear.a = 0;
+        auto tri = [&](Vector2 a, Vector2 ua, SDL_Color ca, Vector2 b, Vector2 ub, SDL_Color cb,
+                       Vector2 d, Vector2 ud, SDL_Color cd) {
+            if (soft_) {
+                SoftRaster::Triangle(
+                    *soft_, {a, {ca.r, ca.g, ca.b, ca.a}, ua}, {b, {cb.r, cb.g, cb.b, cb.a}, ub},
+                    {d, {cd.r, cd.g, cd.b, cd.a}, ud}, src.solid ? nullptr : &src.soft,
+                    blend_ == BlendMode::Additive);
+                return;
+            }
+            for (auto [pt, t, col] :
+                 {std::tuple{a, ua, ca}, std::tuple{b, ub, cb}, std::tuple{d, ud, cd}}) {
+                indices_.push_back(int(verts_.size()));
+                verts_.push_back(SDL_Vertex{{pt.x, pt.y}, col, {t.x, t.y}});
+            }
+        };
+        if (!soft_) Use(src.texture);
+        for (int i = 0; i < 4; ++i) {
+            int j = (i + 1) % 4;
+            Vector2 po = p[i] + n[i], qo = p[j] + n[i];
+            tri(p[i], uv[i], c, p[j], uv[j], c, qo, uv[j], clear);
+            tri(p[i], uv[i], c, qo, uv[j], clear, po, uv[i], clear);
+            // The wedge at corner j between this edge's skirt and the next one's.
+            tri(p[j], uv[j], c, qo, uv[j], clear, p[j] + n[j], uv[j], clear);
+        }
     }
 
     void Use(SDL_Texture* tex) {
