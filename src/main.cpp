@@ -28,7 +28,8 @@ namespace {
 const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
-    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n";
+    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
+    "               [--window WxH]\n";
 
 struct Options {
     bool headless = false;
@@ -37,6 +38,7 @@ struct Options {
     std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot;
     std::optional<int> stage;
     std::optional<unsigned> seed;
+    int width = 540, height = 960;
 };
 
 // A whole number within [lo, hi] (the shared parse routine: digits, optional sign).
@@ -78,6 +80,14 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--seed") {
             if (!value(v) || !ParseWhole(v, 0, UINT32_MAX, n)) return "--seed needs a whole number";
             o.seed = static_cast<unsigned>(n);
+        } else if (a == "--window") {
+            size_t x = value(v) ? v.find('x') : std::string::npos;
+            int64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), 1, 16384, w) ||
+                !ParseWhole(v.substr(x + 1), 1, 16384, h))
+                return "--window needs a size in pixels, WxH";
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--replay") {
             if (!value(o.replay)) return "--replay needs a file";
         } else if (a == "--record") {
@@ -171,6 +181,8 @@ int main(int argc, char** argv) {
         launch.seed = opt.seed;
         launch.stage = opt.stage;
         launch.headless = opt.headless;
+        launch.width = opt.width;
+        launch.height = opt.height;
         launch.screenshot = !opt.screenshot.empty();
         if (!StartHost(launch)) {
             std::fprintf(stderr, "sunrise: cannot start the display\n");

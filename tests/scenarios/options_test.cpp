@@ -49,6 +49,10 @@ TEST(Options, NumbersAreWholeAndInRange) {
         {"--seed -1", "--seed needs a whole number"},
         {"--stage 0", "--stage needs a stage number"},
         {"--stage x1", "--stage needs a stage number"},
+        {"--frames 1 --window 720x400", nullptr},
+        {"--window 720", "--window needs a size in pixels"},
+        {"--window 0x400", "--window needs a size in pixels"},
+        {"--window 720x-4", "--window needs a size in pixels"},
     };
     for (const Case& c : cases) {
         RunResult r = Sunrise(std::string(c.args) + dir);
