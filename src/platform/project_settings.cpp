@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/detail/json_parse.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
 using nlohmann::json;
 
 bool ProjectSettings::Load(const std::string& text, const std::string& fileName) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    std::string why;
+    if (!JsonParse::Parse(text, j, why) || !j.is_object()) {
         Log::Error(fileName + ": not a JSON object");
         return false;
     }
