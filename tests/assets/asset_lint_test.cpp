@@ -64,7 +64,13 @@ TEST_F(AssetLint, EverySceneLoadsAndRunsAFewFramesCleanly) {
         for (int i = 0; i < 5; ++i) world->Frame(1.0f / 60.0f);
         EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
     }
-    for (auto& name : world->project().scenes) EXPECT_TRUE(Resources::Exists("Scenes/" + name, ".json") || name != "Launch") << name;
+}
+
+TEST_F(AssetLint, EverySceneOfTheBuildOrderExists) {
+    ASSERT_FALSE(world->project().scenes.empty());
+    EXPECT_EQ(world->project().scenes.front(), "Launch");
+    for (auto& name : world->project().scenes)
+        EXPECT_TRUE(Resources::Exists("Scenes/" + name, ".json")) << "project.json lists a missing scene: " << name;
 }
 
 TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
