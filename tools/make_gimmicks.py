@@ -334,7 +334,7 @@ def make_break_wall():
         [collider_poly(pts, 0.3, 0.4)],
         [sprite("Sprite", "Sprites/Gimmick/break_wall", 5, size=(w, h), sliced=True)], se=NO_BOUNCE))
     write_json("Effects/BreakWall.json", {
-        "name": "BreakWall", "layer": "Effect", "children": [
+        "name": "BreakPieces", "layer": "Effect", "children": [
             {"name": "Pieces", "components": [{
                 "type": "ParticleSystem", "sortingOrder": 30, "loop": False, "duration": 0.6, "rateOverTime": 0,
                 "burstCount": 7, "startLifetime": 0.8, "lifetimeVariation": 0.3, "startSpeed": 3.5, "speedVariation": 0.5,
