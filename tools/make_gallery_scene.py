@@ -213,7 +213,7 @@ def trial():
          "components": [{"type": "Camera", "orthographicSize": 8, "backgroundColor": "#0B1030"}]},
         {"template": "Prefabs/SeManager"},
         {"name": "Backdrop", "position": [0, 0, 5], "components": [
-            {"type": "SpriteRenderer", "sprite": "Sprites/Backdrop/night_02", "sortingOrder": -100}]},
+            {"type": "SpriteRenderer", "sprite": "Yokai/bg/Bg_02_night", "sortingOrder": -100}]},
         {"name": "Stage", "children": walls + [ground]},
         {"name": "FieldObject", "children": stage},
         {"template": "Prefabs/Ball", "name": "Ball", "position": [0, -5.5, 0]},
