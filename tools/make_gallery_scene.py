@@ -40,6 +40,7 @@ class Item:
 class Section:
     title: str
     items: list
+    column: int = -1  # -1: whichever column is shorter
 
 
 def sprite(name, path, pos=(0, 0), order=5, active=True):
@@ -53,7 +54,8 @@ def sprite(name, path, pos=(0, 0), order=5, active=True):
 def walls(side):
     # Side walls grow from their pivot into the stage: L to the right, R to the left.
     shift = {"L": -1.0, "R": 1.0, "N": 0.0}[side]
-    return [Item("wall%s_%d" % (side, n), "Yokai/Walls/wall%s_%d" % (side, n), 2.9, 1.9 if n == 4 else 1.3,
+    heights = {"N": (0.9, 2.4, 1.9, 1.2)}.get(side, (0.9, 1.1, 1.2, 2.1))
+    return [Item("wall%s_%d" % (side, n), "Yokai/Walls/wall%s_%d" % (side, n), 2.9, heights[n - 1],
                  shift=shift) for n in range(1, 5)]
 
 
@@ -76,8 +78,8 @@ SECTIONS = [
                                Item("boundWall_3", "Yokai/BoundWalls/boundWall_3", 1.6),
                                Item("boundWall_4", "Yokai/BoundWalls/boundWall_4", 1.6),
                                Item("boundWallCircle", "Yokai/BoundWalls/boundWallCircle", 2.2)]),
-    Section("Walls: left side", walls("L")),
-    Section("Walls: right side", walls("R")),
+    Section("Walls: left side", walls("L"), 0),
+    Section("Walls: right side", walls("R"), 1),
     Section("Walls: free standing", walls("N")),
     Section("Blocks", [Item("BreakWall", "Yokai/BreakWall", 2.2), Item("BreakWall HP 2", "Yokai/BreakWall", 2.2,
                                                                        overrides={"BreakWall:BreakWallController": {"HP": 2}}),
@@ -148,7 +150,7 @@ def layout(sections):
     height (top at y = 0)."""
     objects, tops = [], [0.0] * COLUMNS
     for si, sec in enumerate(sections):
-        col = max(range(COLUMNS), key=lambda c: tops[c])
+        col = sec.column if sec.column >= 0 else max(range(COLUMNS), key=lambda c: tops[c])
         x0 = (col - (COLUMNS - 1) / 2) * (ROW_WIDTH + 0.4)
         placed, tops[col] = layout_section(si, sec, x0, tops[col])
         objects += placed
