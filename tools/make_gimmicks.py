@@ -5,7 +5,8 @@ make the polygon collider, so what the sun bounces off is what the player sees.
 
 Template layout (see assets/README.md, "Gimmick templates"): the root is the holder that
 the stage builder places, turns and scales; its child of the same name carries the
-behaviour, the collider and the tag; the pictures are children of that child."""
+behaviour, a kinematic body, the collider and the tag; the pictures are children of that
+child."""
 import json, math, os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -185,7 +186,9 @@ def gimmick(name, behaviour, colliders, pictures, tag="Gimmick", se=None, extra=
     """Holder and behaviour object. Both the gimmick kind and the sound type are fields
     called "type", a key a component's class takes in JSON, so templates write them under
     their aliases "gimmickType" and "seType"."""
-    comps = list(colliders) + [behaviour]
+    # A kinematic body: the gimmick base moves it every frame, and the physics engine
+    # teleports a body far more cheaply than it rebuilds static colliders.
+    comps = [{"type": "Rigidbody2D", "bodyType": 1}] + list(colliders) + [behaviour]
     if se is not None:
         comps.append({"type": "GimmickSeController", "seType": se})
     comps += list(extra)
@@ -472,6 +475,7 @@ def make_candle():
 
 def make_blue_fire():
     fire = {"name": "Bluefire", "tag": "Untagged", "components": [
+        {"type": "Rigidbody2D", "bodyType": 1},
         {"type": "CircleCollider2D", "radius": 0.36, "offset": [0, -0.08], "isTrigger": True},
         {"type": "SpriteRenderer", "sprite": "Sprites/Gimmick/blue_fire", "sortingOrder": 6},
         behaviour("FireController", FIRE),
