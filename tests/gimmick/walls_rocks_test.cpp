@@ -102,6 +102,46 @@ INSTANTIATE_TEST_SUITE_P(
                       GimmickTemplate{"Yokai/Limestones/limestone_2", KIND::LIMESTONE, 2},
                       GimmickTemplate{"Yokai/Block", static_cast<KIND>(12), -1}));
 
+// Every numbered design the stage builder can ask for exists and reports its own number.
+TEST_F(WallsAndRocks, EveryNumberedDesignReportsTheNumberItIsBuiltBy) {
+    struct Family {
+        const char* prefix;
+        int designs;
+    };
+    for (Family f :
+         {Family{"Yokai/Rocks/Rock_", 4}, Family{"Yokai/BoundWalls/boundWall_", 4},
+          Family{"Yokai/Decoration/decoration_", 4}, Family{"Yokai/Limestones/limestone_", 3}}) {
+        for (int n = 1; n <= f.designs; ++n) {
+            std::string path = f.prefix + std::to_string(n);
+            SCOPED_TRACE(path);
+            GameObject* g = Build(path);
+            ASSERT_NE(g, nullptr);
+            Step(1);
+            EXPECT_EQ(g->GetComponentInChildren<MoveObjectController>()->pattern, n);
+            if (auto* b = g->GetComponentInChildren<BoundWallController>()) {
+                EXPECT_EQ(b->BoundShapePattern, n);
+            }
+            if (auto* r = g->GetComponentInChildren<RockController>()) {
+                EXPECT_EQ(r->RockPattern, n);
+            }
+        }
+    }
+    for (const char* side : {"L", "R", "N"}) {
+        for (int n = 1; n <= 4; ++n) {
+            std::string path = std::string("Yokai/Walls/wall") + side + "_" + std::to_string(n);
+            SCOPED_TRACE(path);
+            GameObject* g = Build(path);
+            ASSERT_NE(g, nullptr);
+            Step(1);
+            auto* w = g->GetComponent<WallController>();
+            ASSERT_NE(w, nullptr);  // on the root: the builder names the root after the template
+            EXPECT_EQ(w->WallPattern, n);
+            EXPECT_EQ(w->WallSide, *side == 'L' ? -1.f : *side == 'R' ? 1.f : 0.f);
+        }
+    }
+    EXPECT_FALSE(Log::Contains("error"));
+}
+
 struct BoundCase {
     const char* path;
     const char* rename;  // "" keeps the template's name
