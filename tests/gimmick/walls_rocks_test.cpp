@@ -166,6 +166,21 @@ INSTANTIATE_TEST_SUITE_P(Names, BoundShapes,
                                                      1},
                                            BoundCase{"Yokai/BoundWalls/boundWallCircle", "", -1}));
 
+TEST_F(WallsAndRocks, NamesWithoutTheirNumbersAreReportedAsTemplateErrors) {
+    GameObject* wall = Build("Yokai/Walls/wallN_1");
+    wall->name = "wallN";
+    auto* bound =
+        Build("Yokai/BoundWalls/boundWall_2")->GetComponentInChildren<BoundWallController>();
+    bound->gameObject()->name = "boundWall_x";
+    auto* rock = Build("Yokai/Rocks/Rock_1")->GetComponentInChildren<RockController>();
+    rock->gameObject()->name = "Rock";
+    Step(1);
+    EXPECT_TRUE(Log::Contains("error: wall \"wallN\""));
+    EXPECT_TRUE(Log::Contains("error: bouncing wall \"boundWall_x\""));
+    EXPECT_TRUE(Log::Contains("error: rock \"Rock\""));
+    EXPECT_EQ(bound->BoundShapePattern, -1);
+}
+
 TEST_F(WallsAndRocks, ABouncingWallThrowsTheSunBackRingingAndFlashing) {
     GameObject* g = Build("Yokai/BoundWalls/boundWall_1", {0, -2});
     auto* b = g->GetComponentInChildren<BoundWallController>();
