@@ -155,7 +155,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/bound_3", 132, 124}, {"Sprites/Gimmick/bound_4", 132, 132}, {"Sprites/Gimmick/citizen_1", 84, 128},
         {"Sprites/Gimmick/citizen_2", 84, 128}, {"Sprites/Gimmick/citizen_3", 84, 128}, {"Sprites/Gimmick/citizen_face_dazed", 84, 128},
         {"Sprites/Gimmick/citizen_face_eyes", 84, 128}, {"Sprites/Gimmick/citizen_face_happy", 84, 128}, {"Sprites/Gimmick/decoration_1", 96, 160},
-        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 96, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
+        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 128, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
         {"Sprites/Gimmick/flower_head", 80, 80}, {"Sprites/Gimmick/flower_stem", 92, 224}, {"Sprites/Gimmick/limestone_1", 124, 244},
         {"Sprites/Gimmick/limestone_2", 132, 252}, {"Sprites/Gimmick/limestone_3", 224, 96}, {"Sprites/Gimmick/rock_1", 120, 108},
         {"Sprites/Gimmick/rock_2", 180, 96}, {"Sprites/Gimmick/rock_3", 128, 136}, {"Sprites/Gimmick/rock_4", 188, 184},
