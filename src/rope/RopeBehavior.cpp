@@ -177,8 +177,7 @@ void RopeBehavior::ReleaseAnchors() {
     }
 }
 
-void RopeBehavior::Broken(bool playEffect) {
-    if (isBreaking) return;
+void RopeBehavior::FreeAnchors() {
     isStretching = false;
     isBreaking = true;
     if (startRC) startRC->haveRope = false;
@@ -188,10 +187,22 @@ void RopeBehavior::Broken(bool playEffect) {
         if (startRC) startRC->retired = true;
         if (endRC) endRC->retired = true;
     }
+}
+
+void RopeBehavior::Broken(bool playEffect) {
+    if (isBreaking) return;
+    FreeAnchors();
     if (playEffect) {
         StartRoutine(PlayEffect());
         return;
     }
+    ReleaseAnchors();
+    Destroy(gameObject());
+}
+
+void RopeBehavior::Remove() {
+    StopAllRoutines();
+    FreeAnchors();
     ReleaseAnchors();
     Destroy(gameObject());
 }

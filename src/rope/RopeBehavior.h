@@ -41,6 +41,9 @@ class RopeBehavior : public Behaviour {
 
     void Initialized(RopeController* rc);
     void Broken(bool playEffect);
+    // Gone at the end of this frame whatever its state (breaking included), with its
+    // free-drawn anchors; snap anchors are shown free.
+    void Remove();
     Routine PlayEffect();
 
   private:
@@ -48,6 +51,7 @@ class RopeBehavior : public Behaviour {
     void TapToRemove();
     void ReleaseEnd();
     void ReleaseAnchors();
+    void FreeAnchors();
     void AimAt(Vector3 screenDelta, float worldLength);
     void SetColor(Color c);
     bool IsFreeDraw() const;
