@@ -125,6 +125,22 @@ objects = [
      ]},
 ]
 
+def add_stage_builder(objs):
+    """The stage builder on the stage controller's object, the "FieldObject" it builds into,
+    and the panel shown when a stage number has no record and there is no map to go to."""
+    objs.insert(next(i for i, o in enumerate(objs) if o.get("name") == "Goal"), {"name": "FieldObject"})
+    gm = next(o for o in objs if o.get("name") == "GameMaster")
+    gm["components"].append(
+        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj",
+         "missingStagePanel": "Canvas/MissingStagePanel", "missingStageText": "Canvas/MissingStagePanel/Card/Message"})
+    canvas = next(o for o in objs if o.get("name") == "Canvas")
+    canvas["children"].append(panel_card("MissingStagePanel", (0, 80), (900, 640), [
+        text("Title", "COMING SOON", 96, (0, 200), (820, 150), "#FFD166"),
+        text("Message", "", 46, (0, 20), (820, 180), "#E8D8B0"),
+        button("BackButton", "PLAY LAST STAGE", (0, -190), (720, 170), "GameMaster", "BackToLastStage")], active=False))
+
+add_stage_builder(objects)
+
 def analytics_objects():
     """The analytics bridge: stage results are logged on the GAManager of the scene."""
     return [{"name": "GAManager", "components": [{"type": "GAManager"}]}]
@@ -163,13 +179,75 @@ def add_retry_offer(objs):
 objects += ads_objects()
 add_retry_offer(objects)
 
-def find(objs, name):
+def named(objs, name):
     return next(o for o in objs if o.get("name") == name)
 
 def child(obj, path):
+    """The descendant at a slash-separated path of child names."""
     for name in path.split("/"):
         obj = next(c for c in obj["children"] if c.get("name") == name)
     return obj
+
+def follow_camera_and_backdrop(objs):
+    """The camera climbs with the sun; the backdrop (the night over the morning of the stage's
+    world, its moon drawn in) follows with a slight parallax and fades to morning on a clear.
+    The pictures are set from the stage number when the stage starts; a touch larger than the
+    screen so the parallax never shows an edge."""
+    named(objs, "Main Camera")["components"].append({"type": "CameraController"})
+    night = sprite_obj("Night", "Yokai/bg/Bg_01_night", (0, 0, 0), -100, scale=(1.03, 1.03, 1))
+    night["components"].append({"type": "BackgroundController", "nightBg": "Backdrop/Night",
+                                "moon": "Backdrop/Night/Moon", "morningBg": "Backdrop/Morning"})
+    night["children"] = [{"name": "Moon"}]
+    backdrop = {"name": "Backdrop", "position": [0, 0, 5], "children": [
+        sprite_obj("Morning", "Yokai/bg/Bg_01_morning", (0, 0, 0), -101, scale=(1.03, 1.03, 1)), night]}
+    i = next(i for i, o in enumerate(objs) if o.get("name") == "Backdrop")
+    objs[i] = backdrop
+    # Side walls reach well above one screen: stages may stand taller than the view.
+    stage = named(objs, "Stage")
+    for w in ("WallLeft", "WallRight"):
+        wall = child(stage, w)
+        wall["position"][1] = 29
+        wall["components"][0]["size"][1] = 80
+        wall["components"][1]["size"][1] = 80
+
+def hud_bombs_and_daybar(objs):
+    """The bomb-count row (filled by the stage controller's SetBombUI) and the day bar up the
+    left edge: the sun's height on its way to the goal, the sun on the bar as its handle."""
+    hud = child(named(objs, "Canvas"), "HUD")
+    hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (40, -180), (420, 100), (0, 1)),
+                                        {"type": "LifeController", "bombObj": "UI/BombIcon", "spacing": [104, 0]}]))
+    bar = "Canvas/HUD/DayBar"
+    hud["children"].append(ui("DayBar", [
+        rect((0, 0.5), (0, 0.5), (34, 60), (40, 760), (0, 0.5)),
+        {"type": "Slider", "value": 0, "direction": 2, "interactable": False, "fillRect": bar + "/Fill", "handleRect": bar + "/Handle"},
+        {"type": "Daybar", "daybar": bar, "goal": "Goal"}], [
+        ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "sprite": "Sprites/UI/bar_back", "imageType": 1, "raycastTarget": False}]),
+        ui("Fill", [rect((0, 0), (1, 0)), {"type": "Image", "sprite": "Sprites/UI/bar_fill", "imageType": 1, "raycastTarget": False}]),
+        ui("Handle", [rect((0, 0), (1, 0), (0, 0), (40, 80)),
+                      {"type": "Image", "sprite": "Sprites/UI/bar_sun", "preserveAspect": True, "raycastTarget": False}])]))
+
+def tutorial(objs):
+    """Stage 1's three hint cards, cycled while the stage waits to start: draw a rope under
+    the sun (a hand runs the stroke and the rope grows behind it), the sun bounces off it,
+    bounce it into the gate. Clear of the sun on its ledge, the start card and the goal."""
+    def card(name, sprite, pos, caption, extra=()):
+        return ui(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (300, 370)), {"type": "CanvasGroup", "blocksRaycasts": False}], [
+            image("Picture", "Sprites/Tutorial/" + sprite, (0, 35), (300, 300), children=extra),
+            text("Caption", caption, 38, (0, -150), (320, 90), "#FFF3D6")], active=False)
+    draw = card("Hint1", "hint_draw", (-360, -700), "Draw a rope\nunder the sun", [
+        ui("Rope", [rect((0.5, 0.5), (0.5, 0.5), (-97, -70), (194, 14), (0, 0.5)),
+                    {"type": "Image", "color": "#E8D8B0", "cornerRadius": 7, "raycastTarget": False}]),
+        ui("Hand", [rect((0.5, 0.5), (0.5, 0.5), (-100, -70), (92, 92), (0.46875, 0.90625)),
+                    {"type": "Image", "sprite": "Sprites/UI/hand", "raycastTarget": False}])])
+    draw["components"].append({"type": "Animator", "controller": "Animations/TutorialDraw"})
+    bounce = card("Hint2", "hint_bounce", (360, -700), "It bounces\nthe sun up")
+    goal = card("Hint3", "hint_goal", (360, 560), "Up into\nthe dawn!")
+    root = "Canvas/Tutorial/"
+    canvas = named(objs, "Canvas")
+    canvas["children"].insert(len(canvas["children"]) - 1, ui("Tutorial", [
+        rect((0, 0), (1, 1)),
+        {"type": "TutorialController", "tutorialObjs": [root + "Hint1", root + "Hint2", root + "Hint3"]}],
+        [draw, bounce, goal]))
 
 def icon_button(name, label, icon, pos, box, target, method, sprite="Sprites/UI/button_main", label_color="#3A2600", extra=()):
     """A wide button with an icon at its left and a label."""
@@ -184,9 +262,9 @@ def pause_and_restart(objs):
     """Pause and restart: the pause button at the right of the HUD row, the pause panel
     (resume, restart at the checkpoint or the stage, start over), the restart button of the
     failure card, `Reload` on the "GameMaster" object and `TimeManager` on the canvas."""
-    gm = find(objs, "GameMaster")
+    gm = named(objs, "GameMaster")
     gm["components"].append({"type": "Reload", "ballTemplate": "Prefabs/Ball", "pausepanel": "Canvas/PausePanel"})
-    canvas = find(objs, "Canvas")
+    canvas = named(objs, "Canvas")
     canvas["components"].append({"type": "TimeManager", "gm": "GameMaster", "pausePanel": "Canvas/PausePanel"})
     hud = child(canvas, "HUD")
     # One row: stage, candles, vibration, sound, pause; every button a 130-unit circle.
@@ -213,7 +291,20 @@ def pause_and_restart(objs):
     guard = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "TouchGuardPanel")
     canvas["children"].insert(guard, pause)
 
+follow_camera_and_backdrop(objects)
+hud_bombs_and_daybar(objects)
+tutorial(objects)
 pause_and_restart(objects)
+
+def tall_stage():
+    """A stage three screens tall for trying the thrower and the camera: no standing sun, the
+    villain throws it in from the pipe at the start, and the goal waits 14 units up."""
+    objs = json.loads(json.dumps(objects))
+    objs.remove(named(objs, "Ball"))
+    named(objs, "Goal")["position"] = [0, 19.5, 0]
+    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 6.3, 0],
+                 "overrides": {"StartPipeController": {"villanItem": 5, "bomNum": 1, "initVelo": [1.6, -0.5]}}})
+    return objs
 
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
@@ -240,7 +331,7 @@ def snap_variant(mode):
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
 for name, objs in [("main", objects), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
-                   ("snapDrawAlwaysCollision", snap_variant(2))]:
+                   ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())]:
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)
         f.write("\n")

@@ -12,10 +12,12 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "play/GoalController.h"
+#include "play/LifeController.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
+#include "stage/GimmickCreator.h"
 
 bool GameMaster::createStage = false;
 int32_t GameMaster::stageNo = 1;
@@ -55,13 +57,16 @@ void GameMaster::Start() {
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
         Settings::SetInt(Const::prefPlayedStage, stageNo);
-        // The stage builder joins here once stages are built from their records.
+        auto* creator = gameObject()->GetComponent<GimmickCreator>();
+        // No record: the builder has already sent the player away from this stage.
+        if (creator && !creator->CreateGimmick(stageNo)) return;
     }
     // No rope anchor survives the start of a stage.
     for (auto* anchor : FindObjectsOfType<RopeController>()) Destroy(anchor->gameObject());
     for (auto& t : stageNoTxts)
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
+    lc = Ref<LifeController>(FindObjectOfType<LifeController>());
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
     // No banner over the play area: it comes back with the clear and failure panels.
     if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
@@ -115,6 +120,7 @@ Routine GameMaster::Ready() {
 
 Routine GameMaster::SetBombUI() {
     co_await Wait(1.0f);
+    if (lc) lc->SetBombUI(bombNum);
     Initialize();
 }
 

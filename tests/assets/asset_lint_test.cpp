@@ -70,7 +70,7 @@ TEST_F(AssetLint, EverySceneLoadsAndRunsAFewFramesCleanly) {
 TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
     world->CreateScene("lint", 0);
     std::vector<std::string> templates = {"RopeObject"};
-    for (const char* folder : {"Prefabs", "Effects", "UI"})
+    for (const char* folder : {"Prefabs", "Effects", "UI", "Yokai"})
         for (auto& t : JsonResources(folder)) templates.push_back(t);
     for (auto& t : templates) {
         SCOPED_TRACE(t);
@@ -79,6 +79,9 @@ TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
         EXPECT_NE(copy, nullptr);
         world->Frame(1.0f / 60.0f);
         EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+        // Each copy alone: an enemy's harmful area must not meet the bombs copied before it.
+        if (copy) Destroy(copy);
+        world->Frame(1.0f / 60.0f);
     }
 }
 
