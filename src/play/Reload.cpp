@@ -3,10 +3,19 @@
 
 #include "ads/GoogleMobileAdManager.h"
 #include "feedback/SeManager.h"
+#include "gimmick/BreakWallController.h"
+#include "gimmick/CandleController.h"
+#include "gimmick/ChaseEnemyController.h"
+#include "gimmick/JumpEnemyController.h"
+#include "gimmick/medamaController.h"
+#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "play/BackgroundController.h"
 #include "play/BallController.h"
+#include "play/CameraController.h"
+#include "play/Daybar.h"
 #include "play/GameMaster.h"
 #include "play/TimeManager.h"
 #include "rope/RopeBehavior.h"
@@ -20,7 +29,19 @@ SUNRISE_DEFINE_TYPE(Reload, Behaviour,
                         .Method("initialize", &Reload::initialize)
                         .Method("LoadScene", &Reload::LoadScene))
 
-void Reload::Start() { gm = Ref<GameMaster>(FindObjectOfType<GameMaster>()); }
+void Reload::Start() {
+    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    cc = Ref<CameraController>(FindObjectOfType<CameraController>());
+    bc = Ref<BackgroundController>(FindObjectOfType<BackgroundController>());
+}
+
+// Taken on the first frame, while every wall still stands: a broken wall is inactive and can
+// no longer be found.
+void Reload::Update() {
+    if (wallsTaken_) return;
+    wallsTaken_ = true;
+    for (auto* w : FindObjectsOfType<BreakWallController>()) breakWalls.emplace_back(w);
+}
 
 BallController* Reload::PlaceBall(Vector3 at) {
     if (gm && gm->status == GameMaster::STATUS::FAILED) {
@@ -50,12 +71,41 @@ void Reload::ReLoad() {
     BallController* ball = PlaceBall(p + Vector3{0, 1, 0});
     player = Ref<BallController>(ball);
     if (!ball) return;
-    // Whole ropes go, with their anchors: the "Rope" tag is only on their collision child.
-    for (auto* rope : FindObjectsOfType<RopeBehavior>()) rope->Remove();
+    ResetStage(ball, p);
     if (pausepanel) pausepanel->SetActive(false);
     if (gm && gm->startPanel) gm->startPanel->SetActive(true);
     TimeManager::nowGmStatus = GameMaster::STATUS::READY;
     ball->firstjump = false;
+}
+
+void Reload::ResetStage(BallController* ball, Vector3 checkpoint) {
+    Vector3 view = checkpoint + Vector3{0, 4, 0};
+    if (cc) cc->setposition(view);
+    if (bc) bc->setposition(view);
+    // Whole ropes go, with their anchors: the "Rope" tag is only on their collision child.
+    for (auto* rope : FindObjectsOfType<RopeBehavior>()) rope->Remove();
+    auto* first = FindObjectOfType<BallController>();
+    for (auto* bar : FindObjectsOfType<Daybar>())
+        bar->player = Ref<GameObject>(first ? first->gameObject() : nullptr);
+    Ref<GameObject> sun(FindWithTag("Ball"));
+    for (auto* e : FindObjectsOfType<JumpEnemyController>()) {
+        e->setstartPos();
+        e->player = sun;
+        if (e->anim) e->anim->SetBool("Notice", false);
+    }
+    for (auto* e : FindObjectsOfType<ChaseEnemyController>()) {
+        e->setstartPos();
+        e->player = sun;
+        e->bc = Ref<BallController>(ball);
+    }
+    for (auto* e : FindObjectsOfType<medamaController>())
+        if (e->anim) e->anim->SetBool("Failed", false);
+    for (auto& w : breakWalls) {
+        if (!w) continue;
+        w->setHP();
+        w->gameObject()->SetActive(true);
+    }
+    for (auto* c : FindObjectsOfType<CandleController>()) c->Unlight();
 }
 
 void Reload::initialize() {

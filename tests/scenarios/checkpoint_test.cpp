@@ -1,11 +1,14 @@
 // Checkpoints, restarts and pause in the real stage scene, with checkpoints placed from
 // their template as the stage builder places them.
 #include "ads/GoogleMobileAdManager.h"
+#include "gimmick/BreakWallController.h"
+#include "gimmick/CandleController.h"
 #include "platform/ads.h"
 #include "platform/time.h"
 #include "play/CheckpointController.h"
 #include "play/Reload.h"
 #include "play/TimeManager.h"
+#include "progress/CandleManager.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"
@@ -81,6 +84,9 @@ TEST_F(Checkpoints, TheLastCheckpointReachedIsWhereANewSunStandsAfterAFailure) {
     Vector3 bp = b->transform().position();
     EXPECT_NEAR(sun->transform().position().x, bp.x, 1e-4f);
     EXPECT_NEAR(sun->transform().position().y, bp.y + 1, 1e-4f);
+    Vector3 cam = Camera::main()->transform().position();
+    EXPECT_NEAR(cam.x, bp.x, 1e-4f);
+    EXPECT_NEAR(cam.y, bp.y + 4, 1e-4f);
     Step(1);
     EXPECT_TRUE(Log::Contains("checkpoint"));
     EXPECT_FALSE(Shown("Canvas/FailedPanel"));
@@ -116,6 +122,40 @@ TEST_F(Checkpoints, ARestartTakesAwayEveryRopeWholeWithItsAnchors) {
     EXPECT_TRUE(FindObjectsOfType<RopeBehavior>().empty());
     EXPECT_TRUE(FindObjectsOfType<RopeController>().empty());
     EXPECT_TRUE(FindGameObjectsWithTag("Rope").empty());
+}
+
+TEST_F(Checkpoints, ARestartStandsBrokenWallsUpAndPutsCandlesOutButKeepsTheirCount) {
+    // Built with the stage, as the builder does, before the first frame.
+    GameObject *wallRoot = nullptr, *candleRoot = nullptr;
+    Load("main", [&] {
+        wallRoot = Instantiate(TemplateRef("Yokai/BreakWall"), Vector3{2.5f, 3, 0},
+                               Quaternion::Identity());
+        candleRoot =
+            Instantiate(TemplateRef("Yokai/Candle"), Vector3{-2.5f, 2, 0}, Quaternion::Identity());
+    });
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    Step(2);
+    auto* wall = wallRoot->GetComponentInChildren<BreakWallController>();
+    auto* candle = candleRoot->GetComponentInChildren<CandleController>();
+    ASSERT_TRUE(wall && candle);
+    Touch(PlaceCheckpoint({0, -2}));
+    // The sun lights the candle; the wall is broken (as three hits leave it).
+    int before = CandleManager::GetCandleCount();
+    Ball()->transform().SetPosition(candle->transform().position());
+    Step(3);
+    ASSERT_TRUE(candle->onFire);
+    EXPECT_EQ(CandleManager::GetCandleCount(), before + 1);
+    wall->HP = 0;
+    wall->gameObject()->SetActive(false);
+    FailAndWaitForThePanel();
+    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/RestartButton"));
+    Step(1);
+    EXPECT_TRUE(wall->gameObject()->activeInHierarchy());
+    EXPECT_EQ(wall->HP, 3);
+    EXPECT_FALSE(candle->onFire);
+    EXPECT_FALSE(
+        candle->transform().GetChild(0)->GetChild(0)->gameObject()->activeSelf());  // flame out
+    EXPECT_EQ(CandleManager::GetCandleCount(), before + 1);                         // still counted
 }
 
 TEST_F(Checkpoints, RestartFromThePausePanelMovesTheSunThatIsInPlay) {
