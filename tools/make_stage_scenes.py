@@ -291,10 +291,28 @@ def pause_and_restart(objs):
     guard = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "TouchGuardPanel")
     canvas["children"].insert(guard, pause)
 
+def stage_moments(objs):
+    """The end of a stage as a moment: `StageMoments` (stars at the goal, the sun's spin, the
+    HUD stepping aside, a fallen sun peeking back), and every card easing in with a small
+    overshoot. The failure card's message wraps where it reads well."""
+    gm = named(objs, "GameMaster")
+    gm["components"].append({"type": "StageMoments", "clearBurst": "Effects/ClearBurst", "hud": "Canvas/HUD"})
+    canvas = named(objs, "Canvas")
+    child(canvas, "HUD")["components"].append({"type": "CanvasGroup"})
+    for panel in ("StartPanel", "ClearPanel", "FailedPanel", "PausePanel"):
+        card = child(canvas, panel + "/Card")
+        card["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn"}]
+    offer = child(canvas, "FailedPanel/RetryOffer")
+    offer["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn", "delay": 0.12}]
+    message = child(canvas, "FailedPanel/Card/Message")
+    message["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, -55), (820, 130))
+    message["components"][1]["text"] = "The sun slipped back\ninto the night."
+
 follow_camera_and_backdrop(objects)
 hud_bombs_and_daybar(objects)
 tutorial(objects)
 pause_and_restart(objects)
+stage_moments(objects)
 
 def tall_stage():
     """A stage three screens tall for trying the thrower and the camera: no standing sun, the
