@@ -307,6 +307,13 @@ def stage_moments(objs):
     message = child(canvas, "FailedPanel/Card/Message")
     message["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, -55), (820, 130))
     message["components"][1]["text"] = "The sun slipped back\ninto the night."
+    # The clear card's sun wears the played skin's face, and the morning shows through warm.
+    sun = child(canvas, "ClearPanel/Card/Sun")
+    sun["components"].append({"type": "SkinFace"})
+    def eye(name, kids=()):
+        return ui(name, [rect((0, 0), (1, 1)), {"type": "Image", "raycastTarget": False}], kids)
+    sun["children"] = sun.get("children", []) + [eye("eye1"), eye("eye2", [eye("eye3")])]
+    child(canvas, "ClearPanel/Dim")["components"][1]["color"] = "#FFB70326"
 
 follow_camera_and_backdrop(objects)
 hud_bombs_and_daybar(objects)

@@ -73,3 +73,28 @@ TEST_F(Moments, ASunThatFellOutOfViewComesBackUpToFail) {
     EXPECT_GE(Audio::CountPlays("Sounds/collide"), 1);  // the thud
 }
 }  // namespace
+
+namespace {
+TEST_F(Moments, TheClearCardsSunWearsTheSkinThatWasPlayed) {
+    for (const char* skin : {"01", "03", "12"}) {
+        SCOPED_TRACE(skin);
+        Settings::SetString("Skin", skin);
+        Load("main");
+        gm->clearPanel->SetActive(true);
+        std::string nn = skin;
+        auto sprite = [&](const char* path) {
+            return FindObject(std::string("Canvas/ClearPanel/Card/Sun/") + path)
+                ->GetComponent<Image>()
+                ->sprite;
+        };
+        bool exists = std::string(skin) != "12";  // no twelfth skin: the picture stays bare
+        for (auto [path, suffix] : {std::pair{"eye1", "_0"}, {"eye2", "_1"}, {"eye2/eye3", "_2"}}) {
+            auto s = sprite(path);
+            EXPECT_EQ(bool(s), exists) << path;
+            if (s) {
+                EXPECT_EQ(s->name, "character_" + nn + suffix);
+            }
+        }
+    }
+}
+}  // namespace
