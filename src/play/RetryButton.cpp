@@ -1,4 +1,4 @@
-// Retry from the start.
+// Retry control.
 #include "play/RetryButton.h"
 
 #include "platform/scene.h"
@@ -6,5 +6,6 @@
 SUNRISE_DEFINE_TYPE(RetryButton, Behaviour, .Method("Click", &RetryButton::Click))
 
 void RetryButton::Click() {
-    if (Scene* s = SceneManager::GetActiveScene()) SceneManager::LoadScene(s->buildIndex());
+    if (Scene* active = SceneManager::GetActiveScene())
+        SceneManager::LoadScene(active->buildIndex());
 }

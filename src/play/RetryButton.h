@@ -1,4 +1,4 @@
-// Starts the stage over at once: reloads the stage scene, no advertisement.
+// The stage screen's retry control: reloads the stage scene at once, with no advertisement.
 #pragma once
 
 #include "platform/behaviour.h"

@@ -1,5 +1,5 @@
 // Skin eyes on a card's sun.
-#include "skin/SkinFace.h"
+#include "play/SkinFace.h"
 
 #include "platform/facilities.h"
 #include "platform/settings.h"
