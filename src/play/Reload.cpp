@@ -118,7 +118,13 @@ void Reload::initialize() {
 }
 
 void Reload::LoadScene() {
-    if (Scene* s = SceneManager::GetActiveScene()) SceneManager::LoadScene(s->buildIndex());
+    // Scenes outside the build order (the practice scenes) reload by name.
+    if (Scene* s = SceneManager::GetActiveScene()) {
+        if (s->buildIndex() >= 0)
+            SceneManager::LoadScene(s->buildIndex());
+        else
+            SceneManager::LoadScene(s->name());
+    }
     Log::Info("reload");
     if (auto* se = FindObjectOfType<SeManager>()) se->StopSe();
 }

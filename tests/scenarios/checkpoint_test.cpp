@@ -319,3 +319,26 @@ TEST_F(Checkpoints, LeavingTheAppPausesAStageInPlayOnly) {
     }
 }
 }  // namespace
+
+namespace {
+// The practice scenes are not in the build order; starting over reloads them all the same.
+TEST_F(Checkpoints, EveryStageSceneStartsOverAsItself) {
+    for (const char* scene : {"main", "snapDraw"}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        Log::ClearRecent();
+        GameMaster* before = gm;
+        ASSERT_TRUE(Click("Canvas/HUD/PauseButton"));
+        ASSERT_TRUE(Click("Canvas/PausePanel/Card/StartOverButton"));
+        Step(2);
+        EXPECT_NE(Master(), before);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), scene);
+        for (auto& line : Log::Recent()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+        ASSERT_TRUE(Click("Canvas/HUD/PauseButton"));
+        ASSERT_TRUE(Click("Canvas/PausePanel/Card/RestartButton"));  // no checkpoint: a reload
+        Step(2);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), scene);
+        for (auto& line : Log::Recent()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+    }
+}
+}  // namespace
