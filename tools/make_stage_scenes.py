@@ -182,8 +182,11 @@ add_retry_offer(objects)
 def named(objs, name):
     return next(o for o in objs if o.get("name") == name)
 
-def child(o, name):
-    return next(c for c in o["children"] if c.get("name") == name)
+def child(obj, path):
+    """The descendant at a slash-separated path of child names."""
+    for name in path.split("/"):
+        obj = next(c for c in obj["children"] if c.get("name") == name)
+    return obj
 
 def follow_camera_and_backdrop(objs):
     """The camera climbs with the sun; the backdrop (the night over the morning of the stage's
@@ -246,9 +249,77 @@ def tutorial(objs):
         {"type": "TutorialController", "tutorialObjs": [root + "Hint1", root + "Hint2", root + "Hint3"]}],
         [draw, bounce, goal]))
 
+def icon_button(name, label, icon, pos, box, target, method, sprite="Sprites/UI/button_main", label_color="#3A2600", extra=()):
+    """A wide button with an icon at its left and a label."""
+    return ui(name, [rect((0.5, 0.5), (0.5, 0.5), pos, box),
+                     {"type": "Image", "sprite": sprite, "imageType": 1},
+                     {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": target, "method": method}] if target else [{"method": method}]}]
+              + list(extra),
+              [image("Icon", icon, (-box[0] / 2 + 80, 0), (88, 88)),
+               ui("Label", [rect((0, 0), (1, 1), (50, 0), (-100, 0)), {"type": "Text", "text": label, "fontSize": 60, "color": label_color}])])
+
+def pause_and_restart(objs):
+    """Pause and restart: the pause button at the right of the HUD row, the pause panel
+    (resume, restart at the checkpoint or the stage, start over), the restart button of the
+    failure card, `Reload` on the "GameMaster" object and `TimeManager` on the canvas."""
+    gm = named(objs, "GameMaster")
+    gm["components"].append({"type": "Reload", "ballTemplate": "Prefabs/Ball", "pausepanel": "Canvas/PausePanel"})
+    canvas = named(objs, "Canvas")
+    canvas["components"].append({"type": "TimeManager", "gm": "GameMaster", "pausePanel": "Canvas/PausePanel"})
+    hud = child(canvas, "HUD")
+    # One row: stage, candles, vibration, sound, pause; every button a 130-unit circle.
+    label = child(hud, "StageLabel")
+    label["components"][0] = rect((0, 1), (0, 1), (30, -40), (310, 120), (0, 1))
+    candles = child(hud, "Candles")
+    candles["components"][0] = rect((0, 1), (0, 1), (360, -40), (250, 120), (0, 1))
+    child(candles, "Icon")["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (-75, 0), (90, 90))
+    child(candles, "Count")["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (40, 0), (160, 100))
+    for name, x in (("VibrationButton", -320), ("SoundButton", -175)):
+        child(hud, name)["overrides"] = {"RectTransform": {"anchoredPosition": [x, -35], "sizeDelta": [130, 130]}}
+    hud["children"].append(ui("PauseButton", [rect((1, 1), (1, 1), (-30, -35), (130, 130), (1, 1)),
+                                              {"type": "Image", "sprite": "UI/Icons/pause", "preserveAspect": True},
+                                              {"type": "Button", "pressedScale": 0.92, "onClick": [{"target": "Canvas", "method": "Pause"}]}]))
+    failed = child(canvas, "FailedPanel/Card")
+    failed["children"].append(icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -230), (560, 150), "GameMaster", "ReLoad"))
+    pause = panel_card("PausePanel", (0, 60), (900, 820), [
+        text("Title", "PAUSED", 100, (0, 300), (760, 140), "#FFD166"),
+        icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 120), (620, 170), "Canvas", "SetNormalTimescale"),
+        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -80), (620, 150), "GameMaster", "ReLoad",
+                    sprite="Sprites/UI/button_secondary"),
+        icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -260), (620, 150), None, "Click",
+                    sprite="Sprites/UI/button_secondary", extra=[{"type": "RetryButton"}])], active=False)
+    guard = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "TouchGuardPanel")
+    canvas["children"].insert(guard, pause)
+
+def stage_moments(objs):
+    """The end of a stage as a moment: `StageMoments` (stars at the goal, the sun's spin, the
+    HUD stepping aside, a fallen sun peeking back), and every card easing in with a small
+    overshoot. The failure card's message wraps where it reads well."""
+    gm = named(objs, "GameMaster")
+    gm["components"].append({"type": "StageMoments", "clearBurst": "Effects/ClearBurst", "hud": "Canvas/HUD"})
+    canvas = named(objs, "Canvas")
+    child(canvas, "HUD")["components"].append({"type": "CanvasGroup"})
+    for panel in ("StartPanel", "ClearPanel", "FailedPanel", "PausePanel"):
+        card = child(canvas, panel + "/Card")
+        card["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn"}]
+    offer = child(canvas, "FailedPanel/RetryOffer")
+    offer["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn", "delay": 0.12}]
+    message = child(canvas, "FailedPanel/Card/Message")
+    message["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, -55), (820, 130))
+    message["components"][1]["text"] = "The sun slipped back\ninto the night."
+    # The clear card's sun wears the played skin's face, and the morning shows through warm.
+    sun = child(canvas, "ClearPanel/Card/Sun")
+    sun["components"].append({"type": "SkinFace"})
+    def eye(name, kids=()):
+        return ui(name, [rect((0, 0), (1, 1)), {"type": "Image", "raycastTarget": False}], kids)
+    sun["children"] = sun.get("children", []) + [eye("eye1"), eye("eye2", [eye("eye3")])]
+    child(canvas, "ClearPanel/Dim")["components"][1]["color"] = "#FFB70326"
+
 follow_camera_and_backdrop(objects)
 hud_bombs_and_daybar(objects)
 tutorial(objects)
+pause_and_restart(objects)
+stage_moments(objects)
 
 def tall_stage():
     """A stage three screens tall for trying the thrower and the camera: no standing sun, the

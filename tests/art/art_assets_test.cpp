@@ -113,6 +113,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Tutorial/hint_goal", 320, 320},
         {"Sprites/Goal/goal_back", 260, 260}, {"Sprites/Goal/goal_front", 260, 260},
         {"Sprites/Rope/rope", 24, 48, 0.5f, 0.0f}, {"Sprites/Rope/rope_piece", 28, 40},
+        {"Sprites/Rope/rope_glow", 48, 32, 0.5f, 0.0f},
         {"Sprites/Anchor/ring", 64, 64}, {"Sprites/Anchor/filled", 64, 64},
         {"Sprites/Anchor/dot", 24, 24}, {"Sprites/Anchor/glow", 100, 100},
         {"Sprites/Effects/soft", 64, 64}, {"Sprites/Effects/spark", 32, 64},
