@@ -15,6 +15,7 @@ struct InputState {
     bool held = false, down = false, up = false, back = false;
     bool backHeld = false;
     Vector2 pos;
+    Vector2 releasePos;
 };
 InputState& S() {
     static InputState s;
@@ -26,6 +27,7 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
 bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 Vector3 Input::mousePosition() { return {S().pos.x, S().pos.y, 0}; }
+Vector3 Input::releasePosition() { return {S().releasePos.x, S().releasePos.y, 0}; }
 bool Input::GetBackKeyDown() { return S().back; }
 bool Input::GetBackKey() { return S().back || S().backHeld; }
 
@@ -46,6 +48,7 @@ void Input::BeginFrame() {
                 s.up = true;
                 s.held = false;
                 s.pos = e.pos;
+                s.releasePos = e.pos;
                 break;
             case Kind::Back:
                 s.back = true;

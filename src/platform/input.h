@@ -9,6 +9,7 @@ bool GetMouseButtonDown(int button);  // went down this frame
 bool GetMouseButton(int button);      // held
 bool GetMouseButtonUp(int button);    // released this frame
 Vector3 mousePosition();              // screen pixels, z = 0
+Vector3 releasePosition();            // where the pointer was last released, z = 0
 bool GetBackKeyDown();                // Android back key / Escape on desktop: went down this frame
 bool GetBackKey();                    // held, or tapped this frame
 
