@@ -17,29 +17,30 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
+#include "skin/SkinSelectMaster.h"
 
 bool GameMaster::createStage = false;
 int32_t GameMaster::stageNo = 1;
 
 SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
                     .Field("mode", &GameMaster::mode)
-                    .Field("startPanel", &GameMaster::startPanel)
-                    .Field("clearPanel", &GameMaster::clearPanel)
-                    .Field("failedPanel", &GameMaster::failedPanel)
-                    .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
-                    .Field("stageNoTxts", &GameMaster::stageNoTxts)
-                    .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
-                    .Field("candleCountText", &GameMaster::candleCountText)
-                    .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
-                    .Field("makeStage", &GameMaster::makeStage)
-                    .Field("bombNum", &GameMaster::bombNum)
-                    .Field("status", &GameMaster::status)
-                    .Method("GameStart", &GameMaster::GameStart)
-                    .Method("Initialize", &GameMaster::Initialize)
-                    .Method("TaiyoDead", &GameMaster::TaiyoDead)
-                    .Method("GameOver", &GameMaster::GameOver)
-                    .Method("PlusCandle", &GameMaster::PlusCandle)
-                    .Method("SetBombUI", &GameMaster::SetBombUI))
+                        .Field("startPanel", &GameMaster::startPanel)
+                        .Field("clearPanel", &GameMaster::clearPanel)
+                        .Field("failedPanel", &GameMaster::failedPanel)
+                        .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
+                        .Field("stageNoTxts", &GameMaster::stageNoTxts)
+                        .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
+                        .Field("candleCountText", &GameMaster::candleCountText)
+                        .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
+                        .Field("makeStage", &GameMaster::makeStage)
+                        .Field("bombNum", &GameMaster::bombNum)
+                        .Field("status", &GameMaster::status)
+                        .Method("GameStart", &GameMaster::GameStart)
+                        .Method("Initialize", &GameMaster::Initialize)
+                        .Method("TaiyoDead", &GameMaster::TaiyoDead)
+                        .Method("GameOver", &GameMaster::GameOver)
+                        .Method("PlusCandle", &GameMaster::PlusCandle)
+                        .Method("SetBombUI", &GameMaster::SetBombUI))
 
 namespace {
 void Show(const Ref<GameObject>& panel, bool shown) {
@@ -108,6 +109,7 @@ void GameMaster::PlusCandle(int32_t count) {
     CandleManager::SaveCandleCount();
     int32_t now = CandleManager::GetCandleCount();
     if (candleCountText) candleCountText->text = std::to_string(now);
+    if (auto* skins = FindObjectOfType<SkinSelectMaster>()) skins->DispCandleText();
 }
 
 Routine GameMaster::Ready() {
