@@ -3,6 +3,7 @@
 // roulette itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -11,10 +12,12 @@
 #include "feedback/SeManager.h"
 #include "platform/ads.h"
 #include "platform/app.h"
+#include "platform/camera.h"
 #include "platform/facilities.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/replay.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -324,6 +327,53 @@ TEST(SkinRoulette, DrawMovesOffTheCurrentSkinToTheFirstOrTheLast) {
     // From 0 of 4: the last one takes the repeats.
     EXPECT_NEAR(fromZero[3] / 4000.0, 0.5, 0.04);
     EXPECT_NEAR(fromZero[1] / 4000.0, 0.25, 0.04);
+}
+
+}  // namespace
+
+namespace {
+
+Vector2 WorldToScreen(Vector2 w) {
+    Vector3 s = Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
+    return {s.x, s.y};
+}
+
+// A player clears stage 1, opens the skins from the clear panel, spins with the candles
+// they have saved, closes the screen and the sun on the stage wears the new skin.
+TEST_F(SkinScreen, FromTheClearPanelASpinDressesTheSunInTheNewSkin) {
+    Settings::SetInt(Const::prefCandleCount, 75);
+    std::string dir = std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/";
+    std::string err;
+    auto replay =
+        Replay::Load(std::filesystem::exists(dir + "stage001.json") ? dir + "stage001.json"
+                                                                    : dir + "clear_stage1.json",
+                     err);
+    ASSERT_TRUE(replay) << err;
+    world = std::make_unique<World>(SUNRISE_ASSET_DIR);
+    ASSERT_TRUE(world->LoadSceneNow("Launch"));
+    GameMaster* gm = nullptr;
+    for (long frame = 1; frame <= replay->lastFrame() + 600; ++frame) {
+        for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, &WorldToScreen);
+        Step(1);
+        gm = FindObjectOfType<GameMaster>();
+        if (gm && gm->clearPanel && gm->clearPanel->activeSelf()) break;
+    }
+    ASSERT_TRUE(gm && gm->clearPanel->activeSelf());
+    ASSERT_TRUE(UI::ClickObject(FindObject("Canvas/ClearPanel/Skins")));
+    Step(2);
+    master = FindObjectOfType<SkinSelectMaster>();
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->candleCountText->text, "75");
+    ASSERT_TRUE(UI::ClickObject(FindObject("SkinCanvas/SpinButton")));
+    StepSeconds(2);
+    std::string skin = Settings::GetString(Const::prefSelectSkin);
+    EXPECT_NE(skin, "01");
+    EXPECT_EQ(Settings::GetInt(Const::prefCandleCount), 25);
+    ASSERT_TRUE(UI::ClickObject(FindObject("SkinCanvas/Close")));
+    Step(2);
+    EXPECT_EQ(SceneManager::GetSceneByName("SkinSelect"), nullptr);
+    EXPECT_EQ(BallEye(), "character_" + skin + "_0");
+    EXPECT_EQ(gm->candleCountText->text, "25");
 }
 
 }  // namespace
