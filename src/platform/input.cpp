@@ -2,7 +2,11 @@
 // in order at the input step, so a down and an up in the same frame both register.
 #include "platform/input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "platform/app.h"
 
 namespace {
 enum class Kind { Down, Move, Up, Back, BackDown, BackUp };
@@ -67,7 +71,20 @@ void Input::BeginFrame() {
 
 namespace {
 void (*g_recorder)(const char*, Vector2) = nullptr;
+// Every pointer position enters here, from touches, the mouse and replays: a position that
+// is not a number is dropped, and one far off the screen is pulled back to a screen's width
+// or height beyond its edge, so later world math stays in the range physics can take.
+bool Admit(Vector2& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    float w = static_cast<float>(std::max(Screen::width(), 1));
+    float h = static_cast<float>(std::max(Screen::height(), 1));
+    p.x = std::clamp(p.x, -w, 2 * w);
+    p.y = std::clamp(p.y, -h, 2 * h);
+    return true;
+}
+
 void Feed(Kind k, Vector2 p, const char* name) {
+    if (k != Kind::Back && !Admit(p)) return;
     S().queue.push_back({k, p});
     if (g_recorder) g_recorder(name, p);
 }

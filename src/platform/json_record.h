@@ -17,6 +17,7 @@
 // std::optional<T> (null when empty) and nested records.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -35,10 +36,16 @@ template <class C, class M>
 struct FieldRef {
     const char* name;
     M C::*member;
+    bool omitEmpty = false;  // an optional extension: not written while it is empty
 };
 template <class C, class M>
 constexpr FieldRef<C, M> F(const char* name, M C::*member) {
     return {name, member};
+}
+// A list field written only when it holds something, so records without it keep their text.
+template <class C, class M>
+constexpr FieldRef<C, M> FOptional(const char* name, M C::*member) {
+    return {name, member, true};
 }
 template <class... Fs>
 constexpr auto Fields(Fs... fs) {
@@ -70,6 +77,7 @@ public:
     // Object member; `found` tells a missing key from a null.
     Value Get(std::string_view key, bool& found) const;
     std::vector<std::string> Keys() const;  // object keys, sorted
+    std::string Dump() const;               // compact JSON text of this value
 
 private:
     friend class Document;
@@ -91,6 +99,13 @@ private:
     std::unique_ptr<Impl> impl_;
     bool ok_ = false;
     std::string error_;
+};
+
+// A value of any shape kept as its compact JSON text, for settings whose keys the record
+// does not know. Empty text is written as null.
+struct RawJson {
+    std::string text;
+    bool operator==(const RawJson&) const = default;
 };
 
 // Compact JSON text pieces.
@@ -130,13 +145,16 @@ template <Record T>
 void WriteRecord(std::string& out, const T& r) {
     out += '{';
     bool first = true;
-    std::apply(
-        [&](auto... f) {
-            ((out += first ? "" : ",", first = false, AppendString(out, f.name), out += ':',
-              Write(out, r.*(f.member))),
-             ...);
-        },
-        T::RecordFields());
+    auto one = [&](const auto& f) {
+        if constexpr (IsVector<std::remove_cvref_t<decltype(r.*(f.member))>>::value)
+            if (f.omitEmpty && (r.*(f.member)).empty()) return;
+        out += first ? "" : ",";
+        first = false;
+        AppendString(out, f.name);
+        out += ':';
+        Write(out, r.*(f.member));
+    };
+    std::apply([&](auto... f) { (one(f), ...); }, T::RecordFields());
     out += '}';
 }
 
@@ -156,6 +174,8 @@ void Write(std::string& out, const T& v) {
         AppendDouble(out, v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendString(out, v);
+    } else if constexpr (std::is_same_v<T, RawJson>) {
+        out += v.text.empty() ? "null" : v.text;
     } else if constexpr (std::is_same_v<T, Vector2>) {
         out += '[';
         AppendFloat(out, v.x);
@@ -268,11 +288,17 @@ bool Read(const Value& v, T& out, const std::string& path, ReadError& err) {
         return ReadInteger(v, out, path, err);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!v.IsNumber()) return Fail(err, path, "expected a number");
-        out = static_cast<T>(v.AsDouble());
+        double d = v.AsDouble();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            return Fail(err, path, "number out of range");
+        out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!v.IsString()) return Fail(err, path, "expected a string");
         out = v.AsString();
+        return true;
+    } else if constexpr (std::is_same_v<T, RawJson>) {
+        out.text = v.Dump();
         return true;
     } else if constexpr (std::is_same_v<T, Vector2>) {
         float f[2];

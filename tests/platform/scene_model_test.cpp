@@ -48,6 +48,15 @@ public:
 };
 SUNRISE_DEFINE_TYPE(Timer, Behaviour, )
 
+// A behaviour with a field called "type", like the gimmicks' kind.
+class Kinded : public Behaviour {
+    SUNRISE_TYPE(Kinded)
+public:
+    int32_t type = 0;
+    int32_t level = 0;
+};
+SUNRISE_DEFINE_TYPE(Kinded, Behaviour, .Field("type", &Kinded::type).Field("level", &Kinded::level))
+
 class SceneModel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -237,6 +246,19 @@ TEST_F(SceneModel, MethodsAndFieldsByName) {
     EXPECT_NE(Reflection::FindType("Probe")->FindField("label"), nullptr);
 }
 
+TEST_F(SceneModel, AFieldCalledTypeIsSetThroughTheFieldsObject) {
+    assets.Write("Scenes/K.json", R"({"objects":[{"name":"k","components":[{"type":"Kinded","level":2,"fields":{"type":7}}]},
+        {"template":"Things/K","name":"k2","overrides":{"Kinded":{"fields":{"type":9,"level":4}}}}]})");
+    assets.Write("Things/K.json", R"({"name":"K","components":[{"type":"Kinded","fields":{"type":3}}]})");
+    ASSERT_TRUE(world->LoadSceneNow("K")) << (Log::Recent().empty() ? "" : Log::Recent().back());
+    auto* k = FindObject("k")->GetComponent<Kinded>();
+    EXPECT_EQ(k->type, 7);
+    EXPECT_EQ(k->level, 2);
+    auto* k2 = FindObject("k2")->GetComponent<Kinded>();
+    EXPECT_EQ(k2->type, 9);
+    EXPECT_EQ(k2->level, 4);
+}
+
 struct BadFile {
     const char* name;
     const char* text;
@@ -250,6 +272,8 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
          "Scenes/UnknownType.json: /objects/0/components/0/type: unknown component type \"Nope\""},
         {"UnknownField", R"({"objects":[{"name":"x","components":[{"type":"Probe","bogus":1}]}]})",
          "Scenes/UnknownField.json: /objects/0/components/0/bogus: unknown field"},
+        {"UnknownInFields", R"({"objects":[{"name":"x","components":[{"type":"Kinded","fields":{"kind":1}}]}]})",
+         "Scenes/UnknownInFields.json: /objects/0/components/0/fields/kind: unknown field"},
         {"WrongType", R"({"objects":[{"name":"x","components":[{"type":"Probe","count":"three"}]}]})",
          "Scenes/WrongType.json: /objects/0/components/0/count: expected an integer"},
         {"Dangling", R"({"objects":[{"name":"x","components":[{"type":"Probe","other":"x/missing"}]}]})",
@@ -268,5 +292,52 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
         EXPECT_EQ(FindObject("x"), nullptr);
     }
     EXPECT_TRUE(world->LoadSceneNow("A"));  // and the game carries on
+}
+// Nested objects: each level is {"name":..., "children":[...]}; the innermost is `leaf`.
+std::string Nest(int levels, const std::string& leaf) {
+    std::string text = leaf;
+    for (int i = 0; i < levels; ++i) text = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + text + "]}";
+    return text;
+}
+
+// Values of the wrong type or size, and trees too deep to walk, fail the file with exactly
+// one line; nothing of it is left in the scene and the next load works.
+TEST_F(SceneModel, WrongTypesAndDeepTreesGiveExactlyOneErrorLine) {
+    assets.Write("Things/Deep.json", Nest(40, R"({"name":"tip"})"));
+    const BadFile cases[] = {
+        {"InstanceName", R"({"objects":[{"template":"Things/Pair","name":5}]})", "/objects/0/name: expected a string"},
+        {"InstanceActive", R"({"objects":[{"template":"Things/Pair","active":"yes"}]})",
+         "/objects/0/active: expected true or false"},
+        {"InstanceTag", R"({"objects":[{"template":"Things/Pair","tag":["Goal"]}]})", "/objects/0/tag: expected a string"},
+        {"InstancePosition", R"({"objects":[{"template":"Things/Pair","position":["a","b"]}]})",
+         "/objects/0/position: expected numbers"},
+        {"InstanceScaleLong", R"({"objects":[{"template":"Things/Pair","scale":[1,1,1,1]}]})",
+         "/objects/0/scale: expected [x, y] or [x, y, z]"},
+        {"InstanceChildren", R"({"objects":[{"template":"Things/Pair","children":"x"}]})",
+         "/objects/0/children: expected an array"},
+        {"HugePosition", R"({"objects":[{"name":"x","position":[1e38,0]}]})", "/objects/0/position: number out of range"},
+        {"HugeInstanceScale", R"({"objects":[{"template":"Things/Pair","scale":[1,-1e30]}]})",
+         "/objects/0/scale: number out of range"},
+        {"OverflowingNumber", R"({"objects":[{"name":"x","position":[1e400,0]}]})", "Scenes/OverflowingNumber.json: /:"},
+        {"ObjectsNotArray", R"({"objects":{"name":"x"}})", "/objects: a scene needs"},
+    };
+    std::vector<std::pair<std::string, std::string>> all;
+    for (auto& c : cases) all.push_back({c.name, c.text});
+    all.push_back({"TenThousandLevels", R"({"objects":[)" + Nest(10000, R"({"name":"x"})") + "]}"});
+    all.push_back({"DeepThroughTemplates", R"({"objects":[)" + Nest(30, R"({"template":"Things/Deep"})") + "]}"});
+    const char* expected[] = {"nested deeper than 100 levels", "objects nest deeper than 64 levels"};
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].first);
+        assets.Write("Scenes/" + all[i].first + ".json", all[i].second);
+        Log::ClearRecent();
+        EXPECT_FALSE(world->LoadSceneNow(all[i].first));
+        ASSERT_EQ(Log::Recent().size(), 1u);
+        std::string want = i < std::size(cases) ? cases[i].expectedInLine : expected[i - std::size(cases)];
+        EXPECT_NE(Log::Recent()[0].find(want), std::string::npos) << Log::Recent()[0];
+        EXPECT_EQ(Log::Recent()[0].rfind("error: Scenes/" + all[i].first + ".json: ", 0), 0u) << Log::Recent()[0];
+        EXPECT_EQ(FindObject("x"), nullptr);
+        EXPECT_EQ(FindObject("Pair"), nullptr);
+    }
+    EXPECT_TRUE(world->LoadSceneNow("A"));
 }
 }  // namespace

@@ -1,0 +1,37 @@
+// The stage scene started as the map starts it: built from the record, or, with no record,
+// back to the map.
+#include "scenarios/stage_fixture.h"
+#include "stage/Stage.h"
+
+namespace {
+class StageBuild : public StageScenario {};
+
+TEST_F(StageBuild, AStageWithoutARecordSendsThePlayerToTheMap) {
+    GameMaster::stageNo = 9999;
+    GameMaster::createStage = true;
+    Load();  // its first frame ends with the scene change
+    Scene* active = SceneManager::GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->name(), "StageSelect");
+    EXPECT_EQ(Settings::GetInt("PlayedStage"), 9999);
+}
+
+TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
+    for (int no = 1; no <= Stage::Count(); ++no) {
+        GameMaster::stageNo = no;
+        GameMaster::createStage = true;
+        Log::ClearRecent();
+        Load();
+        Step(2);
+        auto record = Stage::Load(no);
+        ASSERT_TRUE(record && record->goal);
+        Vector3 goal = FindObject("Goal")->transform().position();
+        EXPECT_EQ(goal, (Vector3{record->goal->pos.x, record->goal->pos.y, 0})) << no;
+        size_t entries = record->gimmicks.size() + record->walls.size() + record->devices.size();
+        // Rope anchor points are removed as the stage starts.
+        EXPECT_EQ(FindObject("FieldObject")->children().size(), entries) << no;
+        for (auto& line : Log::Recent())
+            EXPECT_NE(line.rfind("error: ", 0), 0u) << no << ": " << line;
+    }
+}
+}  // namespace
