@@ -18,6 +18,7 @@
 #include "progress/Const.h"
 #include "rope/RopeController.h"
 #include "stage/MakeStageRetry.h"
+#include "skin/SkinSelectMaster.h"
 #include "stage/GimmickCreator.h"
 
 bool GameMaster::createStage = false;
@@ -114,6 +115,7 @@ void GameMaster::PlusCandle(int32_t count) {
     CandleManager::SaveCandleCount();
     int32_t now = CandleManager::GetCandleCount();
     if (candleCountText) candleCountText->text = std::to_string(now);
+    if (auto* skins = FindObjectOfType<SkinSelectMaster>()) skins->DispCandleText();
 }
 
 Routine GameMaster::Ready() {
