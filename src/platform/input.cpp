@@ -9,7 +9,7 @@
 #include "platform/app.h"
 
 namespace {
-enum class Kind { Down, Move, Up, Back };
+enum class Kind { Down, Move, Up, Back, BackDown, BackUp };
 struct Event {
     Kind kind;
     Vector2 pos;
@@ -17,6 +17,7 @@ struct Event {
 struct InputState {
     std::vector<Event> queue;
     bool held = false, down = false, up = false, back = false;
+    bool backHeld = false;
     Vector2 pos;
     Vector2 releasePos;
 };
@@ -32,6 +33,7 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 Vector3 Input::mousePosition() { return {S().pos.x, S().pos.y, 0}; }
 Vector3 Input::releasePosition() { return {S().releasePos.x, S().releasePos.y, 0}; }
 bool Input::GetBackKeyDown() { return S().back; }
+bool Input::GetBackKey() { return S().back || S().backHeld; }
 
 void Input::BeginFrame() {
     auto& s = S();
@@ -54,6 +56,13 @@ void Input::BeginFrame() {
                 break;
             case Kind::Back:
                 s.back = true;
+                break;
+            case Kind::BackDown:
+                if (!s.backHeld) s.back = true;
+                s.backHeld = true;
+                break;
+            case Kind::BackUp:
+                s.backHeld = false;
                 break;
         }
     }
@@ -85,5 +94,11 @@ void Input::PointerDown(Vector2 p) { Feed(Kind::Down, p, "down"); }
 void Input::PointerMove(Vector2 p) { Feed(Kind::Move, p, "move"); }
 void Input::PointerUp(Vector2 p) { Feed(Kind::Up, p, "up"); }
 void Input::BackKey() { Feed(Kind::Back, {}, "back"); }
+// Held presses are not recorded: a replay's "back" is a tap.
+void Input::BackKeyDown() {
+    S().queue.push_back({Kind::BackDown, {}});
+    if (g_recorder) g_recorder("back", {});
+}
+void Input::BackKeyUp() { S().queue.push_back({Kind::BackUp, {}}); }
 void Input::SetRecorder(void (*recorder)(const char*, Vector2)) { g_recorder = recorder; }
 void Input::Reset() { S() = InputState{}; }
