@@ -1,5 +1,5 @@
 // The stage scene started as the map starts it: built from the record, or, with no record,
-// the player is taken to the stage-select map without a stage to play.
+// back to the map.
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 
@@ -9,10 +9,11 @@ class StageBuild : public StageScenario {};
 TEST_F(StageBuild, AStageWithoutARecordSendsThePlayerToTheMap) {
     GameMaster::stageNo = 9999;
     GameMaster::createStage = true;
-    Load();
-    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "StageSelect");
-    EXPECT_EQ(FindObjectOfType<GameMaster>(), nullptr);
+    Load();  // its first frame ends with the scene change
+    Scene* active = SceneManager::GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->name(), "StageSelect");
+    EXPECT_EQ(Settings::GetInt("PlayedStage"), 9999);
 }
 
 TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {

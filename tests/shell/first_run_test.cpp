@@ -9,7 +9,6 @@
 
 namespace {
 
-// Replays give pointer positions in world units; the main camera turns them into screen points.
 Vector2 WorldToScreen(Vector2 w) {
     Vector3 s = Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
     return {s.x, s.y};
@@ -28,6 +27,7 @@ TEST_F(ShellTest, FreshStartPlaysStageOneAndTheMapThenShowsItClearedAndStageTwoO
     Start("Launch");
     GameMaster* master = nullptr;
     for (long frame = 1; frame <= replay->lastFrame() + 600; ++frame) {
+        // World-space events go through the stage camera, as the executable applies them.
         for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, &WorldToScreen);
         Step(1);
         master = FindObjectOfType<GameMaster>();
