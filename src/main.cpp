@@ -28,6 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A log file stays under this size; a hovering pointer can write a line every frame.
+constexpr std::size_t kLogFileBytes = 4 << 20;
+
 const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
@@ -38,7 +41,7 @@ struct Options {
     bool headless = false;
     long frames = -1;
     std::optional<float> frameTime;
-    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot, frameStats;
+    std::string dataDir, scene, replay, record, log, dumpSettings, dumpScene, screenshot, frameStats;
     std::optional<int> stage;
     std::optional<unsigned> seed;
     int width = 540, height = 960;
@@ -184,11 +187,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // When everything goes to stdout, keep the log off it so dumps stay parseable JSON.
-    std::string logTarget = opt.log;
-    if (logTarget == "-" && (opt.dumpSettings == "-" || opt.dumpScene == "-")) logTarget = "";
-    Log::SetDestination(logTarget);
-
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -196,6 +194,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
         return 2;
     }
+    // When everything goes to stdout, keep the log off it so dumps stay parseable JSON.
+    std::string logTarget = opt.log;
+    if (logTarget == "-" && (opt.dumpSettings == "-" || opt.dumpScene == "-")) logTarget = "";
+    if (logTarget.empty() && opt.log.empty()) {
+        // By default the log goes to the data directory, keeping the previous run's file.
+        logTarget = (fs::path(dataDir) / "sunrise.log").string();
+        fs::rename(logTarget, (fs::path(dataDir) / "sunrise.previous.log").string(), ec);
+        fs::remove(logTarget + ".1", ec);
+    }
+    Log::SetDestination(logTarget, kLogFileBytes);
+
     CatchStopSignals();
     Application::SetDataDir(dataDir);
     Application::SetHeadless(opt.headless);

@@ -2,11 +2,17 @@
 // recorded player clears it, and the map shows it cleared with stage 2 open.
 #include <filesystem>
 
+#include "platform/camera.h"
 #include "platform/replay.h"
 #include "shell/StageSelector.h"
 #include "shell_fixture.h"
 
 namespace {
+
+Vector2 WorldToScreen(Vector2 w) {
+    Vector3 s = Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
+    return {s.x, s.y};
+}
 
 std::string StageOneReplay() {
     std::string dir = std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/";
@@ -21,7 +27,8 @@ TEST_F(ShellTest, FreshStartPlaysStageOneAndTheMapThenShowsItClearedAndStageTwoO
     Start("Launch");
     GameMaster* master = nullptr;
     for (long frame = 1; frame <= replay->lastFrame() + 600; ++frame) {
-        for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, nullptr);
+        // World-space events go through the stage camera, as the executable applies them.
+        for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, &WorldToScreen);
         Step(1);
         master = FindObjectOfType<GameMaster>();
         if (master && master->clearPanel && master->clearPanel->activeSelf()) break;
