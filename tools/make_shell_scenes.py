@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the shell's scenes and templates: the launch scene (assets/Scenes/Launch.json), the
 stage-select map (StageSelect.json) with its three world pages, its make-stage variant
-(makeStageSelect.json) and the stage-button templates (assets/UI/StageButton*.json).
+(makeStageSelect.json), the stage-button templates (assets/UI/StageButton*.json), and the
+skin screen (SkinSelect.json) with its button and page-dot templates.
 
 Run it again after stage records are added: each button takes its kind from the stage's
 record when there is one (assets/Stage/stageNNN.json), and from the map's plan otherwise.
@@ -305,6 +306,117 @@ def make_stage_button():
     return b
 
 
+# ---------------------------------------------------------------- skin screen
+
+SKINS = ["%02d" % n for n in range(1, 17)]
+SKINS_PER_PAGE = 4
+PAGE_W, PAGE_H = 250, 240   # the pages' own units; one page is groupWidth wide
+PAGE_SCALE = 3.4            # shown 850 canvas units wide
+
+
+def skin_button():
+    """One skin: its tile, the sun with the skin's three eye layers, the selection glow and
+    the padlock while the skin is not owned."""
+    eyes = ui("eye1", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (80, 80)),
+                       {"type": "Image", "raycastTarget": False}], [
+        ui("eye2", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (80, 80)), {"type": "Image", "raycastTarget": False}], [
+            ui("eye3", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (80, 80)), {"type": "Image", "raycastTarget": False}])])])
+    return ui("SkinButton", [
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
+        {"type": "Image", "sprite": "Sprites/UI/skin_tile"},
+        {"type": "Button", "pressedScale": 0.94, "onClick": [{"method": "click"}, {"method": "Click"}]},
+        {"type": "BtnController"},
+        {"type": "SkinSelectButton", "skinName": "01", "eyeImages": ["eye1", "eye1/eye2", "eye1/eye2/eye3"],
+         "selectedObj": "Selected", "lockMark": "Lock"}], [
+        image("Selected", "Sprites/UI/skin_selected", (0, 0), (118, 118), active=False),
+        image("Body", "Sprites/Ball/sun_body", (0, 0), (80, 80)),
+        eyes,
+        image("Lock", "Sprites/UI/icon_lock", (34, -34), (40, 40), active=False)])
+
+
+def page_dot():
+    return ui("Dot", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (34, 34)),
+                      {"type": "Image", "color": "#FFFFFF", "cornerRadius": 17, "raycastTarget": False}])
+
+
+def skin_pages():
+    pages = []
+    for p in range(len(SKINS) // SKINS_PER_PAGE):
+        kids = []
+        for i in range(SKINS_PER_PAGE):
+            name = SKINS[p * SKINS_PER_PAGE + i]
+            x, y = (-58 if i % 2 == 0 else 58), (58 if i < 2 else -58)
+            kids.append({"template": "UI/SkinButton", "name": "Skin" + name,
+                         "overrides": {"RectTransform": {"anchoredPosition": [x, y]},
+                                       "SkinSelectButton": {"skinName": name}}})
+        pages.append(ui("Page%d" % (p + 1), [rect((0, 0.5), (0, 0.5), (PAGE_W * p + PAGE_W / 2, 0), (PAGE_W, PAGE_H))], kids))
+    return ui("Pages", [rect((0, 0.5), (0, 0.5), (0, 0), (PAGE_W * len(pages), PAGE_H), (0, 0.5))], pages)
+
+
+def skin_select_scene():
+    """The skin screen, laid over the stage: the preview, pages of skins with their dots, the
+    50-candle roulette (covered while it cannot run) and the candle video offer."""
+    root = "SkinCanvas"
+    eyes = ui("eye1", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 360)), {"type": "Image", "raycastTarget": False}])
+    eye2 = ui("eye2", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 360)), {"type": "Image", "raycastTarget": False}], [
+        ui("eye3", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 360)), {"type": "Image", "raycastTarget": False}])])
+    preview = ui("Taiyo", [rect((0.5, 1), (0.5, 1), (0, -470), (360, 360))], [
+        image("Glow", "Sprites/Anchor/glow", (0, 0), (560, 560), "#FFD166"),
+        ui("Sprite", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 360)),
+                      {"type": "Image", "sprite": "Sprites/Ball/sun_body", "raycastTarget": False}], [eyes, eye2])])
+    scroll = ui("Scroll", [rect((0.5, 0.5), (0.5, 0.5), (0, -110), (PAGE_W, PAGE_H)),
+                           {"type": "Graphic", "color": "#00000000"}, {"type": "RectMask"},
+                           {"type": "ScrollRect", "content": root + "/Scroll/Pages", "horizontal": True,
+                            "vertical": False, "movementType": 1, "inertia": True},
+                           {"type": "SkinScrollController", "contents": root + "/Scroll/Pages",
+                            "pageArea": root + "/PageArea", "pageObj": "UI/SkinPageDot", "groupWidth": PAGE_W}],
+                [skin_pages()])
+    scroll["scale"] = [PAGE_SCALE, PAGE_SCALE, 1]
+    spin = ui("SpinButton", [rect((0.5, 0), (0.5, 0), (-150, 250), (520, 180)),
+                             {"type": "Image", "sprite": "Sprites/UI/button_main", "imageType": 1},
+                             {"type": "Button", "pressedScale": 0.94, "onClick": [
+                                 {"target": root, "method": "click"}, {"target": root, "method": "GetSkin"}]}], [
+        text("Label", "SPIN", 72, (-70, 0), (260, 120), "#3A2600"),
+        image("Candle", "Sprites/UI/icon_candle", (110, 0), (90, 90)),
+        text("Price", "50", 56, (190, 0), (110, 100), "#3A2600"),
+        ui("LockPanel", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#141A45FA", "cornerRadius": 40}], [
+            image("Lock", "Sprites/UI/icon_lock", (-150, 0), (100, 100)),
+            text("Why", "50 candles\nand a locked skin", 38, (60, 0), (340, 120), "#C0C8D8")])])
+    video = ui("CandleVideo", [rect((0.5, 0), (0.5, 0), (300, 250), (260, 180)),
+                               {"type": "Image", "sprite": "Sprites/UI/button_secondary", "imageType": 1},
+                               {"type": "Button", "pressedScale": 0.94, "onClick": [
+                                   {"target": root, "method": "click"}, {"method": "PlayMovie"}]},
+                               {"type": "MovieCandle", "candleCountText": root + "/CandleVideo/Amount", "candleCount": 10}], [
+        image("Play", "Sprites/UI/icon_play", (-70, 20), (70, 70)),
+        image("Candle", "Sprites/UI/icon_candle", (40, 20), (70, 70)),
+        text("Amount", "+10", 48, (0, -48), (220, 60), "#1B2250")])
+    canvas = {"name": root, "layer": "UI",
+              "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
+                              "sortingOrder": 40}, rect((0, 0), (1, 1)),
+                             {"type": "SkinSelectMaster", "content": root + "/Scroll/Pages",
+                              "priceText": root + "/SpinButton/Price", "candleCountText": root + "/Candles/Count",
+                              "lockPanel": root + "/SpinButton/LockPanel", "skinPrice": 50},
+                             {"type": "InventoryMaster"}, {"type": "BtnController"}, {"type": "LoadSkin"}],
+              "children": [
+                  fill("Dim", "#0B1030F2", raycast=True),
+                  image("Card", "Sprites/UI/panel", (0, -10), (980, 1760), sliced=True),
+                  image("Ribbon", "Sprites/UI/ribbon", (20, -120), (520, 150), anchor=(0.5, 1), children=[
+                      text("Title", "SKINS", 72, (0, 8), (460, 100), "#3A2600")]),
+                  ui("Candles", [rect((0, 1), (0, 1), (60, -130), (230, 110), (0, 0.5))], [
+                      fill("Back", "#0B1030CC", corner=40),
+                      image("Icon", "Sprites/UI/icon_candle", (-80, 0), (84, 84)),
+                      text("Count", "0", 56, (30, 0), (150, 100))]),
+                  ui("Close", [rect((1, 1), (1, 1), (-120, -130), (140, 140)),
+                               {"type": "Image", "sprite": "Sprites/UI/button_round"},
+                               {"type": "Button", "pressedScale": 0.92, "onClick": [
+                                   {"target": root, "method": "click"}, {"target": root, "method": "UnLoad"}]}],
+                     [image("Icon", "Sprites/UI/icon_close", (0, 2), (80, 80))]),
+                  preview, scroll,
+                  ui("PageArea", [rect((0.5, 0), (0.5, 0), (0, 405), (600, 40))]),
+                  spin, video]}
+    return {"objects": [canvas]}
+
+
 def main():
     write("Scenes/Launch.json", launch_scene())
     for kind, path in BUTTON_TEMPLATES.items():
@@ -313,6 +425,9 @@ def main():
     write("Animations/MapMarker.json", marker_animation())
     write("Scenes/StageSelect.json", stage_select_scene())
     write("Scenes/makeStageSelect.json", make_stage_select_scene())
+    write("UI/SkinButton.json", skin_button())
+    write("UI/SkinPageDot.json", page_dot())
+    write("Scenes/SkinSelect.json", skin_select_scene())
 
 
 if __name__ == "__main__":

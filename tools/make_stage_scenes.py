@@ -423,7 +423,41 @@ def snap_variant(mode):
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
-for name, objs in [("main", objects), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
+def make_stage_variant():
+    """The stage maker: the stage scene with the maker's tools. Before a trial every gimmick
+    can be dragged; TRY runs it, RESET puts the layout back for another trial, SAVE keeps the
+    layout as the player's own record of the stage, MAP goes back to the make-stage map."""
+    objs = json.loads(json.dumps(objects))
+    gm = named(objs, "GameMaster")
+    gm["components"][0]["makeStage"] = True
+    gm["components"] += [{"type": "CreateScriptable"}, {"type": "MakeStageRetry", "startBtn": "Canvas/StartPanel/Card/StartButton"},
+                         {"type": "MakeStageTrial", "ballTemplate": "Prefabs/Ball"}]
+    canvas = named(objs, "Canvas")
+    start = child(canvas, "StartPanel")
+    card = child(start, "Card")
+    child(card, "Hint")["components"][1]["text"] = "Drag the gimmicks into place,\nthen try the stage!"
+    child(card, "StartButton")["children"][0]["components"][1]["text"] = "TRY"
+    def tool(name, label, x, target, method, sprite="Sprites/UI/button_secondary", color="#1B2250"):
+        return ui(name, [rect((0.5, 0), (0.5, 0), (x, 14), (260, 122), (0.5, 0)),
+                         {"type": "Image", "sprite": sprite, "imageType": 1},
+                         {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": target, "method": method}]}],
+                  [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": label, "fontSize": 48, "color": color}])])
+    # A slim strip along the bottom edge, under the start ledge's sun as little as can be.
+    toolbar = ui("MakerTools", [rect((0, 0), (1, 0), (0, 0), (0, 150), (0.5, 0)),
+                                {"type": "Image", "color": "#1B225099", "raycastTarget": True}], [
+        tool("Reset", "RESET", -340, "GameMaster", "Reset"),
+        tool("Save", "SAVE", 0, "GameMaster", "Create", "Sprites/UI/button_main", "#3A2600"),
+        ui("Map", [rect((0.5, 0), (0.5, 0), (340, 14), (260, 122), (0.5, 0)),
+                   {"type": "Image", "sprite": "Sprites/UI/button_secondary", "imageType": 1},
+                   {"type": "Button", "pressedScale": 0.94, "onClick": [{"method": "Load"}]},
+                   {"type": "LoadScene", "sceneName": "makeStageSelect"}],
+           [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": "MAP", "fontSize": 48, "color": "#1B2250"}])])])
+    # Above the stage panels, so the tools stay at hand after a clear or a failure.
+    canvas["children"].insert(len(canvas["children"]) - 1, toolbar)
+    objs = [o for o in objs if o.get("name") != "Tutorial"]
+    return objs
+
+for name, objs in [("main", objects), ("makeStage", make_stage_variant()), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
                    ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())]:
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)

@@ -18,9 +18,31 @@ LogState& State() {
     static LogState s;
     return s;
 }
+// One message is one line whatever it quotes (a name from a file, say): line breaks and
+// other control characters are written as escapes.
+std::string OneLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    for (char c : message) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if ((u < 0x20 && c != '\t') || u == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            line += buf;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 void Write(const char* prefix, std::string_view message) {
     auto& s = State();
-    std::string line(message);
+    std::string line = OneLine(message);
     if (s.recent.size() > 20000) s.recent.erase(s.recent.begin(), s.recent.begin() + 10000);
     s.recent.push_back(std::string(prefix) + line);
     if (!s.out) return;

@@ -17,6 +17,8 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
+#include "stage/MakeStageRetry.h"
+#include "skin/SkinSelectMaster.h"
 #include "stage/GimmickCreator.h"
 
 bool GameMaster::createStage = false;
@@ -85,6 +87,8 @@ void GameMaster::GameStart() {
     Show(startPanel, false);
     status = STATUS::START;
     for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
+    if (makeStage)
+        for (auto* retry : FindObjectsOfType<MakeStageRetry>()) retry->SaveObj();
 }
 
 void GameMaster::Initialize() {
@@ -111,6 +115,7 @@ void GameMaster::PlusCandle(int32_t count) {
     CandleManager::SaveCandleCount();
     int32_t now = CandleManager::GetCandleCount();
     if (candleCountText) candleCountText->text = std::to_string(now);
+    if (auto* skins = FindObjectOfType<SkinSelectMaster>()) skins->DispCandleText();
 }
 
 Routine GameMaster::Ready() {

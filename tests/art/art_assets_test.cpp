@@ -94,6 +94,9 @@ struct ArtEntry {
     float border[4] = {0, 0, 0, 0};
 };
 
+// Skin sheets Skin/01 to Skin/NN, one per skin of the skin screen.
+constexpr int kSkins = 16;
+
 const std::vector<ArtEntry>& ArtList() {
     static const std::vector<ArtEntry> list = {
         {"Yokai/bg/Bg_01_night", 900, 1600}, {"Yokai/bg/Bg_01_morning", 900, 1600},
@@ -130,7 +133,8 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/UI/icon_map", 128, 128}, {"Sprites/UI/icon_star", 128, 128},
         {"Sprites/UI/icon_bomb", 128, 128}, {"Sprites/UI/icon_bomb_off", 128, 128},
         {"Sprites/UI/icon_lock", 128, 128}, {"Sprites/UI/icon_check", 128, 128},
-        {"Sprites/UI/icon_skin", 128, 128},
+        {"Sprites/UI/icon_skin", 128, 128}, {"Sprites/UI/icon_close", 128, 128},
+        {"Sprites/UI/skin_tile", 200, 200}, {"Sprites/UI/skin_selected", 200, 200},
         {"Sprites/UI/ribbon", 720, 200},
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
@@ -156,7 +160,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/bound_3", 132, 124}, {"Sprites/Gimmick/bound_4", 132, 132}, {"Sprites/Gimmick/citizen_1", 84, 128},
         {"Sprites/Gimmick/citizen_2", 84, 128}, {"Sprites/Gimmick/citizen_3", 84, 128}, {"Sprites/Gimmick/citizen_face_dazed", 84, 128},
         {"Sprites/Gimmick/citizen_face_eyes", 84, 128}, {"Sprites/Gimmick/citizen_face_happy", 84, 128}, {"Sprites/Gimmick/decoration_1", 96, 160},
-        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 96, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
+        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 128, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
         {"Sprites/Gimmick/flower_head", 80, 80}, {"Sprites/Gimmick/flower_stem", 92, 224}, {"Sprites/Gimmick/limestone_1", 124, 244},
         {"Sprites/Gimmick/limestone_2", 132, 252}, {"Sprites/Gimmick/limestone_3", 224, 96}, {"Sprites/Gimmick/rock_1", 120, 108},
         {"Sprites/Gimmick/rock_2", 180, 96}, {"Sprites/Gimmick/rock_3", 128, 136}, {"Sprites/Gimmick/rock_4", 188, 184},
@@ -199,7 +203,11 @@ TEST_F(ArtTest, EverySpriteLoadsAtItsSizePivotAndBorder) {
 TEST_F(ArtTest, NoArtFileIsLeftOutOfTheList) {
     std::set<std::string> listed;
     for (const ArtEntry& s : ArtList()) listed.insert(s.path);
-    for (int n = 1; n <= 8; ++n) listed.insert("Skin/0" + std::to_string(n) + "/character_0" + std::to_string(n));
+    for (int n = 1; n <= kSkins; ++n) {
+        char nn[3];
+        std::snprintf(nn, sizeof nn, "%02d", n);
+        listed.insert(std::string("Skin/") + nn + "/character_" + nn);
+    }
     for (const std::string& path : AllSvgs()) EXPECT_TRUE(listed.count(path)) << path << " has no documented size";
 }
 
@@ -238,7 +246,7 @@ TEST_P(SkinSheet, HasThreeLayersCentredOnTheBodyAndInsideItsSilhouette) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSkins, SkinSheet, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(AllSkins, SkinSheet, ::testing::Range(1, kSkins + 1));
 
 // ---------------------------------------------------------------------------------------
 // Only what the rasteriser draws.

@@ -1,31 +1,19 @@
-// The stage scene started as the map starts it: built from the record, or, with no record
-// and no map to return to, a panel that says so and leads back to the last stage.
+// The stage scene started as the map starts it: built from the record, or, with no record,
+// back to the map.
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 
 namespace {
 class StageBuild : public StageScenario {};
 
-TEST_F(StageBuild, AStageWithoutARecordIsNeverPlayed) {
+TEST_F(StageBuild, AStageWithoutARecordSendsThePlayerToTheMap) {
     GameMaster::stageNo = 9999;
     GameMaster::createStage = true;
-    Load();
-    EXPECT_TRUE(Shown("Canvas/MissingStagePanel"));
-    EXPECT_FALSE(Shown("Canvas/StartPanel"));
-    EXPECT_NE(FindObject("Canvas/MissingStagePanel/Card/Message")
-                  ->GetComponent<Text>()
-                  ->text.find("9999"),
-              std::string::npos);
-    EXPECT_TRUE(FindObject("FieldObject")->children().empty());
-
-    ASSERT_TRUE(Click("Canvas/MissingStagePanel/Card/BackButton"));
-    Step(2);
-    gm = FindObjectOfType<GameMaster>();
-    ASSERT_NE(gm, nullptr);
-    EXPECT_EQ(GameMaster::stageNo, Stage::Count());
-    EXPECT_FALSE(Shown("Canvas/MissingStagePanel"));
-    EXPECT_TRUE(Shown("Canvas/StartPanel"));
-    EXPECT_EQ(gm->status, GameMaster::STATUS::READY);
+    Load();  // its first frame ends with the scene change
+    Scene* active = SceneManager::GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->name(), "StageSelect");
+    EXPECT_EQ(Settings::GetInt("PlayedStage"), 9999);
 }
 
 TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {

@@ -15,6 +15,7 @@
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/facilities.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -37,6 +38,7 @@ class ShellTest : public ::testing::Test {
         Application::SetHeadless(true);
         Screen::SetSize(540, 960);
         Input::Reset();
+        Random::SetSeed(1234);
         ASSERT_TRUE(Settings::Open(data.path()));
         GameMaster::stageNo = 1;
         GameMaster::createStage = false;
