@@ -295,7 +295,11 @@ def add_panel_controls(objs):
         image("Icon", "Sprites/UI/icon_next", (210, 0), (100, 100))])
     panels["ClearPanel"]["children"] += [nxt] + round_controls(-620)
     card = next(c for c in panels["FailedPanel"]["children"] if c["name"] == "Card")
-    card["children"] += round_controls(-215)
+    # The card grows upwards to make room for the row; its bottom stays above the video offer.
+    place = next(c for c in card["components"] if c["type"] == "RectTransform")
+    place["anchoredPosition"][1] += 40
+    place["sizeDelta"][1] += 100
+    card["children"] += round_controls(-228)
 
 objects += shell_objects()
 add_panel_controls(objects)
