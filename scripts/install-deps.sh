@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sunrise needs to build, test and run, when any is missing.
+# With --fuzz, also the compiler and runtime of the fuzz preset (clang and libFuzzer).
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
@@ -8,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

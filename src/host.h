@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::optional<int> stage;
     bool headless = false;
     bool screenshot = false;
+    int width = 540, height = 960;  // window or offscreen pixels; the play area fits inside
 };
 
 bool StartHost(const LaunchOptions& options);

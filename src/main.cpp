@@ -2,6 +2,7 @@
 // interface (replays, recording, dumps, screenshots) our tests and bug reports use.
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/analytics.h"
 #include "platform/app.h"
+#include "platform/facilities.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -26,27 +28,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A log file stays under this size; a hovering pointer can write a line every frame.
+constexpr std::size_t kLogFileBytes = 4 << 20;
+
 const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
     "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
-    "               [--frame-stats FILE]\n";
+    "               [--frame-stats FILE] [--window WxH]\n";
 
 struct Options {
     bool headless = false;
     long frames = -1;
     std::optional<float> frameTime;
-    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot, frameStats;
+    std::string dataDir, scene, replay, record, log, dumpSettings, dumpScene, screenshot, frameStats;
     std::optional<int> stage;
     std::optional<unsigned> seed;
+    int width = 540, height = 960;
 };
 
-bool ParseNumber(const std::string& s, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || errno) return false;
-    out = v;
+// A whole number within [lo, hi] (the shared parse routine: digits, optional sign).
+bool ParseWhole(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
+    std::optional<int64_t> v = Strings::ParseInt64(s);
+    if (!v || *v < lo || *v > hi) return false;
+    out = *v;
     return true;
 }
 
@@ -60,18 +65,17 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        long n = 0;
+        int64_t n = 0;
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return "--frames needs a whole number of frames";
+            if (!value(v) || !ParseWhole(v, 0, INT64_MAX, n)) return "--frames needs a whole number of frames";
             o.frames = n;
         } else if (a == "--frame-time") {
-            if (!value(v)) return "--frame-time needs seconds";
-            char* end = nullptr;
-            float f = std::strtof(v.c_str(), &end);
-            if (*end || !(f > 0) || f > 1) return "--frame-time needs seconds between 0 and 1";
-            o.frameTime = f;
+            std::optional<double> f;
+            if (!value(v) || !(f = Strings::ParseDouble(v)) || !(*f > 0) || *f > 1)
+                return "--frame-time needs seconds between 0 and 1";
+            o.frameTime = static_cast<float>(*f);
         } else if (a == "--frame-stats") {
             if (!value(o.frameStats) || o.frameStats.empty()) return "--frame-stats needs a file";
         } else if (a == "--data-dir") {
@@ -79,11 +83,19 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
         } else if (a == "--stage") {
-            if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 100000) return "--stage needs a stage number from 1";
+            if (!value(v) || !ParseWhole(v, 1, 100000, n)) return "--stage needs a stage number from 1";
             o.stage = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, n) || n < 0 || n > 4294967295L) return "--seed needs a whole number";
+            if (!value(v) || !ParseWhole(v, 0, UINT32_MAX, n)) return "--seed needs a whole number";
             o.seed = static_cast<unsigned>(n);
+        } else if (a == "--window") {
+            size_t x = value(v) ? v.find('x') : std::string::npos;
+            int64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), 1, 16384, w) ||
+                !ParseWhole(v.substr(x + 1), 1, 16384, h))
+                return "--window needs a size in pixels, WxH";
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--replay") {
             if (!value(o.replay)) return "--replay needs a file";
         } else if (a == "--record") {
@@ -175,11 +187,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // When everything goes to stdout, keep the log off it so dumps stay parseable JSON.
-    std::string logTarget = opt.log;
-    if (logTarget == "-" && (opt.dumpSettings == "-" || opt.dumpScene == "-")) logTarget = "";
-    Log::SetDestination(logTarget);
-
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -187,6 +194,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
         return 2;
     }
+    // When everything goes to stdout, keep the log off it so dumps stay parseable JSON.
+    std::string logTarget = opt.log;
+    if (logTarget == "-" && (opt.dumpSettings == "-" || opt.dumpScene == "-")) logTarget = "";
+    if (logTarget.empty() && opt.log.empty()) {
+        // By default the log goes to the data directory, keeping the previous run's file.
+        logTarget = (fs::path(dataDir) / "sunrise.log").string();
+        fs::rename(logTarget, (fs::path(dataDir) / "sunrise.previous.log").string(), ec);
+        fs::remove(logTarget + ".1", ec);
+    }
+    Log::SetDestination(logTarget, kLogFileBytes);
+
     CatchStopSignals();
     Application::SetDataDir(dataDir);
     Application::SetHeadless(opt.headless);
@@ -200,6 +218,8 @@ int main(int argc, char** argv) {
         launch.seed = opt.seed;
         launch.stage = opt.stage;
         launch.headless = opt.headless;
+        launch.width = opt.width;
+        launch.height = opt.height;
         launch.screenshot = !opt.screenshot.empty();
         if (!StartHost(launch)) {
             std::fprintf(stderr, "sunrise: cannot start the display\n");

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes assets/Scenes/GimmickGallery.json: every gimmick template laid out in labelled
-sections, so one screenshot shows them all. Not reached from the menus; open it with
-`sunrise --scene GimmickGallery`.
+sections, so one screenshot shows them all; and assets/Scenes/GimmickTrial.json, a small
+playable scene with a few gimmicks placed by hand (the sun on a bouncing wall under a
+breakable wall, a candle to slide into its path). Neither is reached from the menus; open
+them with `sunrise --scene GimmickGallery` or `--scene GimmickTrial`.
 
 To add a section, append a Section to SECTIONS. Each Item names a template (or gives
 plain objects for a look the template only shows in play) and the width of its slot in
@@ -38,6 +40,7 @@ class Item:
 class Section:
     title: str
     items: list
+    column: int = -1  # -1: whichever column is shorter
 
 
 def sprite(name, path, pos=(0, 0), order=5, active=True):
@@ -51,7 +54,8 @@ def sprite(name, path, pos=(0, 0), order=5, active=True):
 def walls(side):
     # Side walls grow from their pivot into the stage: L to the right, R to the left.
     shift = {"L": -1.0, "R": 1.0, "N": 0.0}[side]
-    return [Item("wall%s_%d" % (side, n), "Yokai/Walls/wall%s_%d" % (side, n), 2.9, 1.9 if n == 4 else 1.3,
+    heights = {"N": (0.9, 2.4, 1.9, 1.2)}.get(side, (0.9, 1.1, 1.2, 2.1))
+    return [Item("wall%s_%d" % (side, n), "Yokai/Walls/wall%s_%d" % (side, n), 2.9, heights[n - 1],
                  shift=shift) for n in range(1, 5)]
 
 
@@ -74,8 +78,8 @@ SECTIONS = [
                                Item("boundWall_3", "Yokai/BoundWalls/boundWall_3", 1.6),
                                Item("boundWall_4", "Yokai/BoundWalls/boundWall_4", 1.6),
                                Item("boundWallCircle", "Yokai/BoundWalls/boundWallCircle", 2.2)]),
-    Section("Walls: left side", walls("L")),
-    Section("Walls: right side", walls("R")),
+    Section("Walls: left side", walls("L"), 0),
+    Section("Walls: right side", walls("R"), 1),
     Section("Walls: free standing", walls("N")),
     Section("Blocks", [Item("BreakWall", "Yokai/BreakWall", 2.2), Item("BreakWall HP 2", "Yokai/BreakWall", 2.2,
                                                                        overrides={"BreakWall:BreakWallController": {"HP": 2}}),
@@ -146,7 +150,7 @@ def layout(sections):
     height (top at y = 0)."""
     objects, tops = [], [0.0] * COLUMNS
     for si, sec in enumerate(sections):
-        col = max(range(COLUMNS), key=lambda c: tops[c])
+        col = sec.column if sec.column >= 0 else max(range(COLUMNS), key=lambda c: tops[c])
         x0 = (col - (COLUMNS - 1) / 2) * (ROW_WIDTH + 0.4)
         placed, tops[col] = layout_section(si, sec, x0, tops[col])
         objects += placed
@@ -164,8 +168,79 @@ def scene():
         {"name": "Gallery", "children": objects}]}
 
 
+def placed(template, at, name=None, overrides=None):
+    o = {"template": template, "position": [at[0], at[1], 0]}
+    if name:
+        o["name"] = name
+    if overrides:
+        o["overrides"] = overrides
+    return o
+
+
+def trial():
+    """The sun rests on a bouncing wall under a breakable wall; the start hop sets it
+    bouncing until the wall breaks, and it rises on past a candle that can be slid along x
+    before the start (moveX 3, speed 0: draggable, never moving by itself)."""
+    start_button = {"name": "StartButton", "layer": "UI", "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, -200],
+         "sizeDelta": [480, 160]},
+        {"type": "Image", "sprite": "Sprites/UI/button_main", "imageType": 1},
+        {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": "GameMaster", "method": "GameStart"}]}],
+        "children": [{"name": "Label", "layer": "UI", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Text", "text": "START", "fontSize": 64, "color": "#3A2600"}]}]}
+    stage = [
+        placed("Yokai/BoundWalls/boundWall_1", (0, -6.2), "Spring"),
+        placed("Yokai/BreakWall", (0, -3.9), "Lid"),
+        placed("Yokai/Candle", (2.6, -2.4), "SlidingCandle",
+               {"Candle:CandleController": {"moveX": 3, "speedX": 0}}),
+        placed("Yokai/Rocks/Rock_4", (-3.1, 3.2), "Boulder"),
+        placed("Yokai/BoundWalls/boundWallCircle", (2.6, 4.6), "Bumper"),
+        placed("Yokai/Decoration/decoration_1", (-3.4, -6.0), "Lantern"),
+        placed("Yokai/Walls/wallL_2", (-4.5, -1.6)),
+        placed("Yokai/Walls/wallR_1", (4.5, -3.0)),
+        placed("Yokai/Limestones/limestone_1", (0.4, 7.3), "Icicle"),
+        placed("Yokai/Flower", (-2.2, -6.5), "Flower"),
+        placed("Yokai/Bluefire", (-1.8, 1.8), "Wisp"),
+    ]
+    walls = [{"name": n, "tag": "Gimmick", "position": [x, 0, 0], "components": [
+        {"type": "BoxCollider2D", "size": [0.6, 22], "friction": 0.4},
+        {"type": "SpriteRenderer", "sprite": "Sprites/Stage/wall", "sortingOrder": 3, "drawMode": 1, "size": [0.6, 22]}]}
+        for n, x in (("WallLeft", -4.8), ("WallRight", 4.8))]
+    ground = {"name": "Ground", "tag": "Ground", "position": [0, -7.2, 0], "components": [
+        {"type": "BoxCollider2D", "size": [9.6, 1.0], "friction": 0.6},
+        {"type": "SpriteRenderer", "sprite": "Sprites/Stage/ground", "sortingOrder": 2, "drawMode": 1, "size": [9.6, 1.0]}]}
+    return {"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 8, "backgroundColor": "#0B1030"}]},
+        {"template": "Prefabs/SeManager"},
+        {"name": "Backdrop", "position": [0, 0, 5], "components": [
+            {"type": "SpriteRenderer", "sprite": "Yokai/bg/Bg_02_night", "sortingOrder": -100}]},
+        {"name": "Stage", "children": walls + [ground]},
+        {"name": "FieldObject", "children": stage},
+        {"template": "Prefabs/Ball", "name": "Ball", "position": [0, -5.5, 0]},
+        {"name": "GameMaster", "components": [
+            {"type": "GameMaster", "mode": 3, "startPanel": "Canvas/StartPanel",
+             "TouchGuardPanel": "Canvas/TouchGuardPanel", "candleCountText": "Canvas/Candles"}]},
+        {"name": "Canvas", "layer": "UI", "components": [
+            {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+         "children": [
+            {"name": "Candles", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                 "anchoredPosition": [-40, -40], "sizeDelta": [200, 100]},
+                {"type": "Text", "text": "0", "fontSize": 64, "color": "#FFD166"}]},
+            {"name": "StartPanel", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+             "children": [start_button]},
+            {"name": "TouchGuardPanel", "layer": "UI", "active": False, "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": "#00000000", "raycastTarget": True}]}]}]}
+
+
 if __name__ == "__main__":
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes", "GimmickGallery.json")
-    with open(path, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
+    for name, data in (("GimmickGallery", scene()), ("GimmickTrial", trial())):
+        with open(os.path.join(root, name + ".json"), "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")

@@ -5,7 +5,8 @@ make the polygon collider, so what the sun bounces off is what the player sees.
 
 Template layout (see assets/README.md, "Gimmick templates"): the root is the holder that
 the stage builder places, turns and scales; its child of the same name carries the
-behaviour, the collider and the tag; the pictures are children of that child."""
+behaviour, a kinematic body, the collider and the tag; the pictures are children of that
+child."""
 import json, math, os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -52,13 +53,33 @@ class Canvas:
         s = "M" + " L".join("%.1f,%.1f" % self.px(p) for p in pts)
         return s + (" Z" if closed else "")
 
+    def rounded_path(self, pts, r):
+        """The closed outline with each corner rounded by up to r units (at most half of
+        either edge, so short edges blend into smooth curves)."""
+        n = len(pts)
+        cuts = []
+        for i in range(n):
+            p0, p1, p2 = pts[i - 1], pts[i], pts[(i + 1) % n]
+            d0 = math.hypot(p1[0] - p0[0], p1[1] - p0[1]) or 1
+            d2 = math.hypot(p2[0] - p1[0], p2[1] - p1[1]) or 1
+            k0, k2 = min(r, d0 / 2) / d0, min(r, d2 / 2) / d2
+            a = (p1[0] + (p0[0] - p1[0]) * k0, p1[1] + (p0[1] - p1[1]) * k0)
+            b = (p1[0] + (p2[0] - p1[0]) * k2, p1[1] + (p2[1] - p1[1]) * k2)
+            cuts.append((a, p1, b))
+        f = lambda q: "%.1f,%.1f" % self.px(q)
+        s = "M" + f(cuts[0][0]) + " Q" + f(cuts[0][1]) + " " + f(cuts[0][2])
+        for a, c, b in cuts[1:]:
+            s += " L" + f(a) + " Q" + f(c) + " " + f(b)
+        return s + " Z"
+
     def add(self, s):
         self.items.append(s)
 
-    def poly(self, pts, fill, stroke, width=4, opacity=None):
+    def poly(self, pts, fill, stroke, width=4, opacity=None, round_by=0.0):
         op = ' fill-opacity="%s"' % opacity if opacity is not None else ""
         st = ' stroke="%s" stroke-width="%d" stroke-linejoin="round"' % (stroke, width) if stroke else ""
-        self.add('<path d="%s" fill="%s"%s%s/>' % (self.path(pts), fill, op, st))
+        d = self.rounded_path(pts, round_by) if round_by > 0 else self.path(pts)
+        self.add('<path d="%s" fill="%s"%s%s/>' % (d, fill, op, st))
 
     def line(self, pts, stroke, width=4, opacity=None):
         op = ' stroke-opacity="%s"' % opacity if opacity is not None else ""
@@ -74,13 +95,15 @@ class Canvas:
                  % (x, y, rx * PPU, ry * PPU, rot, fill, op, st))
 
     def highlight(self, pts, size=1.0):
-        """The one soft highlight at the upper left of a shape."""
-        minx = min(x for x, _ in pts); maxx = max(x for x, _ in pts)
-        miny = min(y for _, y in pts); maxy = max(y for _, y in pts)
-        w, h = maxx - minx, maxy - miny
-        rx = min(0.22, w * 0.18) * size
-        ry = min(0.07, h * 0.12) * size
-        self.ellipse((minx + w * 0.28, maxy - h * 0.22), rx, ry, "#FFFFFF", opacity=0.35, rotate=-20)
+        """The one soft highlight towards the upper left, kept inside the shape: part way
+        from the centre to the outline's most upper-left point."""
+        cx = sum(x for x, _ in pts) / len(pts); cy = sum(y for _, y in pts) / len(pts)
+        ux, uy = max(pts, key=lambda p: (p[1] - cy) - (p[0] - cx))
+        w = max(x for x, _ in pts) - min(x for x, _ in pts)
+        h = max(y for _, y in pts) - min(y for _, y in pts)
+        rx = min(0.2, w * 0.16) * size
+        ry = min(0.065, h * 0.1) * size
+        self.ellipse((cx + (ux - cx) * 0.55, cy + (uy - cy) * 0.55), rx, ry, "#FFFFFF", opacity=0.35, rotate=-25)
 
     def svg(self):
         w, h = round(self.hw * 2 * PPU), round(self.hh * 2 * PPU)
@@ -126,11 +149,11 @@ def mirror(pts):
     return [(-x, y) for x, y in reversed(pts)]
 
 
-def stone_art(outline, cracks=(), fill=STONE, dark=STONE_DARK, line=STONE_LINE, band=True):
+def stone_art(outline, cracks=(), fill=STONE, dark=STONE_DARK, line=STONE_LINE, band=True, round_by=0.08):
     c = Canvas([outline])
-    c.poly(outline, fill, dark)
+    c.poly(outline, fill, dark, round_by=round_by)
     if band:
-        c.poly(inset(outline, 0.09), line, None, opacity=0.35)
+        c.poly(inset(outline, 0.09), line, None, opacity=0.35, round_by=round_by)
     for crack in cracks:
         c.line(crack, line, 4)
     c.highlight(outline)
@@ -163,7 +186,9 @@ def gimmick(name, behaviour, colliders, pictures, tag="Gimmick", se=None, extra=
     """Holder and behaviour object. Both the gimmick kind and the sound type are fields
     called "type", a key a component's class takes in JSON, so templates write them under
     their aliases "gimmickType" and "seType"."""
-    comps = list(colliders) + [behaviour]
+    # A kinematic body: the gimmick base moves it every frame, and the physics engine
+    # teleports a body far more cheaply than it rebuilds static colliders.
+    comps = [{"type": "Rigidbody2D", "bodyType": 1}] + list(colliders) + [behaviour]
     if se is not None:
         comps.append({"type": "GimmickSeController", "seType": se})
     comps += list(extra)
@@ -278,10 +303,9 @@ def make_rocks():
 
 def bound_art(pts):
     c = Canvas([pts])
-    c.poly(pts, BOUNCE, BOUNCE_DARK)
-    c.poly(inset(pts, 0.12), "none", None)
-    c.line(inset(pts, 0.14) + [inset(pts, 0.14)[0]], BOUNCE_LINE, 5)
-    c.line(inset(pts, 0.28) + [inset(pts, 0.28)[0]], BOUNCE_LINE, 5)
+    c.poly(pts, BOUNCE, BOUNCE_DARK, round_by=0.1)
+    c.poly(inset(pts, 0.15), "none", BOUNCE_LINE, 5, round_by=0.08)
+    c.poly(inset(pts, 0.3), "none", BOUNCE_LINE, 5, round_by=0.05)
     c.highlight(pts, 1.2)
     return c
 
@@ -334,7 +358,7 @@ def make_break_wall():
         [collider_poly(pts, 0.3, 0.4)],
         [sprite("Sprite", "Sprites/Gimmick/break_wall", 5, size=(w, h), sliced=True)], se=NO_BOUNCE))
     write_json("Effects/BreakWall.json", {
-        "name": "BreakWall", "layer": "Effect", "children": [
+        "name": "BreakPieces", "layer": "Effect", "children": [
             {"name": "Pieces", "components": [{
                 "type": "ParticleSystem", "sortingOrder": 30, "loop": False, "duration": 0.6, "rateOverTime": 0,
                 "burstCount": 7, "startLifetime": 0.8, "lifetimeVariation": 0.3, "startSpeed": 3.5, "speedVariation": 0.5,
@@ -362,7 +386,7 @@ def make_decorations():
                (0.14, -0.18), (0.14, -0.58), (0.34, -0.64), (0.34, -0.74), (-0.34, -0.74), (-0.34, -0.64),
                (-0.14, -0.58), (-0.14, -0.18), (-0.36, -0.14), (-0.36, -0.04), (-0.26, 0.02), (-0.26, 0.42)]
     c = Canvas([lantern])
-    c.poly(lantern, STONE, STONE_DARK)
+    c.poly(lantern, STONE, STONE_DARK, round_by=0.03)
     c.poly([(-0.16, 0.36), (0.16, 0.36), (0.16, 0.1), (-0.16, 0.1)], "#FFD166", STONE_DARK)
     c.line([(0.0, 0.36), (0.0, 0.1)], STONE_DARK, 3)
     c.highlight(lantern)
@@ -374,7 +398,7 @@ def make_decorations():
             [(-0.4 * math.cos(math.radians(a)), 0.05 + 0.45 * math.sin(math.radians(a))) for a in range(-70, 71, 20)] + \
             [(-0.14, 0.5)]
     c = Canvas([paper])
-    c.poly(paper, "#EF476F", "#8E1F3C")
+    c.poly(paper, "#EF476F", "#8E1F3C", round_by=0.05)
     for yy in (-0.2, 0.05, 0.3):
         half = 0.4 * math.sqrt(max(0.0, 1 - ((yy - 0.05) / 0.45) ** 2)) - 0.03
         c.line([(-half, yy), (half, yy)], "#B8325A", 4)
@@ -386,13 +410,14 @@ def make_decorations():
 
     fox = [(-0.42, -0.7), (0.42, -0.7), (0.42, -0.55), (0.3, -0.5), (0.32, -0.1), (0.24, 0.22), (0.3, 0.62),
            (0.12, 0.42), (-0.12, 0.42), (-0.3, 0.62), (-0.24, 0.22), (-0.32, -0.1), (-0.3, -0.5), (-0.42, -0.55)]
-    c = Canvas([fox])
-    c.poly(fox, PALE, PALE_DARK)
+    c = Canvas([fox, [(0.56, 0.2)]])
+    c.line([(0.3, -0.3), (0.5, -0.1), (0.46, 0.15)], PALE_DARK, 10)
+    c.line([(0.3, -0.3), (0.5, -0.1), (0.46, 0.15)], PALE, 5)
+    c.poly(fox, PALE, PALE_DARK, round_by=0.05)
     c.poly([(-0.42, -0.7), (0.42, -0.7), (0.42, -0.55), (-0.42, -0.55)], STONE, STONE_DARK)
     c.line([(-0.14, 0.18), (-0.05, 0.14)], "#2B1B0E", 4)
     c.line([(0.14, 0.18), (0.05, 0.14)], "#2B1B0E", 4)
     c.poly([(-0.1, -0.02), (0.1, -0.02), (0.0, -0.12)], "#EF476F", "#8E1F3C", 3)
-    c.line([(0.3, -0.3), (0.5, -0.1), (0.46, 0.15)], PALE_DARK, 6)
     c.highlight(fox)
     designs[3] = (fox, c)
 
@@ -400,7 +425,7 @@ def make_decorations():
             [(0.36 * math.sin(math.radians(a)), -0.28 + 0.4 * math.cos(math.radians(a))) for a in range(30, 331, 30)] + \
             [(0.2 * math.sin(math.radians(a)), 0.32 + 0.26 * math.cos(math.radians(a))) for a in range(210, 331, 30)]
     c = Canvas([gourd])
-    c.poly(gourd, "#C98B5A", "#7A5030")
+    c.poly(gourd, "#C98B5A", "#7A5030", round_by=0.1)
     c.poly([(-0.06, 0.7), (0.06, 0.7), (0.05, 0.6), (-0.05, 0.6)], "#7A5030", None)
     c.line([(-0.18, 0.1), (0.18, 0.1)], "#E63946", 6)
     c.highlight(gourd)
@@ -450,6 +475,7 @@ def make_candle():
 
 def make_blue_fire():
     fire = {"name": "Bluefire", "tag": "Untagged", "components": [
+        {"type": "Rigidbody2D", "bodyType": 1},
         {"type": "CircleCollider2D", "radius": 0.36, "offset": [0, -0.08], "isTrigger": True},
         {"type": "SpriteRenderer", "sprite": "Sprites/Gimmick/blue_fire", "sortingOrder": 6},
         behaviour("FireController", FIRE),
@@ -511,10 +537,11 @@ CITIZENS = {1: ("#7B5CD6", "#3F2A85"), 2: ("#2EC4B6", "#17716A"), 3: ("#EF476F",
 
 def citizen_art(fill, dark):
     """A little lantern-carrying spirit of the town: body and the face layers."""
-    body = [(0.0, 0.5), (0.2, 0.44), (0.3, 0.25), (0.32, -0.1), (0.3, -0.36), (0.16, -0.42), (0.08, -0.32),
-            (0.0, -0.42), (-0.08, -0.32), (-0.16, -0.42), (-0.3, -0.36), (-0.32, -0.1), (-0.3, 0.25), (-0.2, 0.44)]
+    top = [(0.32 * math.cos(math.radians(a)), 0.12 + 0.38 * math.sin(math.radians(a))) for a in range(0, 181, 15)]
+    hem = [(-0.32, -0.36), (-0.2, -0.44), (-0.1, -0.34), (0.0, -0.44), (0.1, -0.34), (0.2, -0.44), (0.32, -0.36)]
+    body = top + hem
     c = Canvas([body, [(-0.36, 0.56), (0.36, -0.5)]])
-    c.poly(body, fill, dark)
+    c.poly(body, fill, dark, round_by=0.06)
     c.highlight(body, 0.8)
     c.ellipse((0, 0.22), 0.26, 0.2, "#FFFFFF", opacity=0.12)
     return c.svg()

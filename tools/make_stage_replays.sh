@@ -13,4 +13,13 @@ only="$*"
 
 want 1 && solve 1
 want 2 && solve 2
+want 3 && solve 3
+want 4 && solve 4
+want 5 && solve 5
+want 6 && solve 6
+want 7 && solve 7
+want 8 && solve 8
+want 9 && solve 9
+want 10 && solve 10 --drag 0,1.6,3.2,1.6 --via 0,1.6
+want 11 && solve 11
 exit 0

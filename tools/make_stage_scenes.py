@@ -182,8 +182,11 @@ add_retry_offer(objects)
 def named(objs, name):
     return next(o for o in objs if o.get("name") == name)
 
-def child(o, name):
-    return next(c for c in o["children"] if c.get("name") == name)
+def child(obj, path):
+    """The descendant at a slash-separated path of child names."""
+    for name in path.split("/"):
+        obj = next(c for c in obj["children"] if c.get("name") == name)
+    return obj
 
 def follow_camera_and_backdrop(objs):
     """The camera climbs with the sun; the backdrop (the night over the morning of the stage's
@@ -246,9 +249,77 @@ def tutorial(objs):
         {"type": "TutorialController", "tutorialObjs": [root + "Hint1", root + "Hint2", root + "Hint3"]}],
         [draw, bounce, goal]))
 
+def icon_button(name, label, icon, pos, box, target, method, sprite="Sprites/UI/button_main", label_color="#3A2600", extra=()):
+    """A wide button with an icon at its left and a label."""
+    return ui(name, [rect((0.5, 0.5), (0.5, 0.5), pos, box),
+                     {"type": "Image", "sprite": sprite, "imageType": 1},
+                     {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": target, "method": method}] if target else [{"method": method}]}]
+              + list(extra),
+              [image("Icon", icon, (-box[0] / 2 + 80, 0), (88, 88)),
+               ui("Label", [rect((0, 0), (1, 1), (50, 0), (-100, 0)), {"type": "Text", "text": label, "fontSize": 60, "color": label_color}])])
+
+def pause_and_restart(objs):
+    """Pause and restart: the pause button at the right of the HUD row, the pause panel
+    (resume, restart at the checkpoint or the stage, start over), the restart button of the
+    failure card, `Reload` on the "GameMaster" object and `TimeManager` on the canvas."""
+    gm = named(objs, "GameMaster")
+    gm["components"].append({"type": "Reload", "ballTemplate": "Prefabs/Ball", "pausepanel": "Canvas/PausePanel"})
+    canvas = named(objs, "Canvas")
+    canvas["components"].append({"type": "TimeManager", "gm": "GameMaster", "pausePanel": "Canvas/PausePanel"})
+    hud = child(canvas, "HUD")
+    # One row: stage, candles, vibration, sound, pause; every button a 130-unit circle.
+    label = child(hud, "StageLabel")
+    label["components"][0] = rect((0, 1), (0, 1), (30, -40), (310, 120), (0, 1))
+    candles = child(hud, "Candles")
+    candles["components"][0] = rect((0, 1), (0, 1), (360, -40), (250, 120), (0, 1))
+    child(candles, "Icon")["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (-75, 0), (90, 90))
+    child(candles, "Count")["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (40, 0), (160, 100))
+    for name, x in (("VibrationButton", -320), ("SoundButton", -175)):
+        child(hud, name)["overrides"] = {"RectTransform": {"anchoredPosition": [x, -35], "sizeDelta": [130, 130]}}
+    hud["children"].append(ui("PauseButton", [rect((1, 1), (1, 1), (-30, -35), (130, 130), (1, 1)),
+                                              {"type": "Image", "sprite": "UI/Icons/pause", "preserveAspect": True},
+                                              {"type": "Button", "pressedScale": 0.92, "onClick": [{"target": "Canvas", "method": "Pause"}]}]))
+    failed = child(canvas, "FailedPanel/Card")
+    failed["children"].append(icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -230), (560, 150), "GameMaster", "ReLoad"))
+    pause = panel_card("PausePanel", (0, 60), (900, 820), [
+        text("Title", "PAUSED", 100, (0, 300), (760, 140), "#FFD166"),
+        icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 120), (620, 170), "Canvas", "SetNormalTimescale"),
+        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -80), (620, 150), "GameMaster", "ReLoad",
+                    sprite="Sprites/UI/button_secondary"),
+        icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -260), (620, 150), None, "Click",
+                    sprite="Sprites/UI/button_secondary", extra=[{"type": "RetryButton"}])], active=False)
+    guard = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "TouchGuardPanel")
+    canvas["children"].insert(guard, pause)
+
+def stage_moments(objs):
+    """The end of a stage as a moment: `StageMoments` (stars at the goal, the sun's spin, the
+    HUD stepping aside, a fallen sun peeking back), and every card easing in with a small
+    overshoot. The failure card's message wraps where it reads well."""
+    gm = named(objs, "GameMaster")
+    gm["components"].append({"type": "StageMoments", "clearBurst": "Effects/ClearBurst", "hud": "Canvas/HUD"})
+    canvas = named(objs, "Canvas")
+    child(canvas, "HUD")["components"].append({"type": "CanvasGroup"})
+    for panel in ("StartPanel", "ClearPanel", "FailedPanel", "PausePanel"):
+        card = child(canvas, panel + "/Card")
+        card["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn"}]
+    offer = child(canvas, "FailedPanel/RetryOffer")
+    offer["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn", "delay": 0.12}]
+    message = child(canvas, "FailedPanel/Card/Message")
+    message["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, -55), (820, 130))
+    message["components"][1]["text"] = "The sun slipped back\ninto the night."
+    # The clear card's sun wears the played skin's face, and the morning shows through warm.
+    sun = child(canvas, "ClearPanel/Card/Sun")
+    sun["components"].append({"type": "SkinFace"})
+    def eye(name, kids=()):
+        return ui(name, [rect((0, 0), (1, 1)), {"type": "Image", "raycastTarget": False}], kids)
+    sun["children"] = sun.get("children", []) + [eye("eye1"), eye("eye2", [eye("eye3")])]
+    child(canvas, "ClearPanel/Dim")["components"][1]["color"] = "#FFB70326"
+
 follow_camera_and_backdrop(objects)
 hud_bombs_and_daybar(objects)
 tutorial(objects)
+pause_and_restart(objects)
+stage_moments(objects)
 
 def tall_stage():
     """A stage three screens tall for trying the thrower and the camera: no standing sun, the
@@ -328,7 +399,41 @@ def snap_variant(mode):
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
-for name, objs in [("main", objects), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
+def make_stage_variant():
+    """The stage maker: the stage scene with the maker's tools. Before a trial every gimmick
+    can be dragged; TRY runs it, RESET puts the layout back for another trial, SAVE keeps the
+    layout as the player's own record of the stage, MAP goes back to the make-stage map."""
+    objs = json.loads(json.dumps(objects))
+    gm = named(objs, "GameMaster")
+    gm["components"][0]["makeStage"] = True
+    gm["components"] += [{"type": "CreateScriptable"}, {"type": "MakeStageRetry", "startBtn": "Canvas/StartPanel/Card/StartButton"},
+                         {"type": "MakeStageTrial", "ballTemplate": "Prefabs/Ball"}]
+    canvas = named(objs, "Canvas")
+    start = child(canvas, "StartPanel")
+    card = child(start, "Card")
+    child(card, "Hint")["components"][1]["text"] = "Drag the gimmicks into place,\nthen try the stage!"
+    child(card, "StartButton")["children"][0]["components"][1]["text"] = "TRY"
+    def tool(name, label, x, target, method, sprite="Sprites/UI/button_secondary", color="#1B2250"):
+        return ui(name, [rect((0.5, 0), (0.5, 0), (x, 14), (260, 122), (0.5, 0)),
+                         {"type": "Image", "sprite": sprite, "imageType": 1},
+                         {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": target, "method": method}]}],
+                  [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": label, "fontSize": 48, "color": color}])])
+    # A slim strip along the bottom edge, under the start ledge's sun as little as can be.
+    toolbar = ui("MakerTools", [rect((0, 0), (1, 0), (0, 0), (0, 150), (0.5, 0)),
+                                {"type": "Image", "color": "#1B225099", "raycastTarget": True}], [
+        tool("Reset", "RESET", -340, "GameMaster", "Reset"),
+        tool("Save", "SAVE", 0, "GameMaster", "Create", "Sprites/UI/button_main", "#3A2600"),
+        ui("Map", [rect((0.5, 0), (0.5, 0), (340, 14), (260, 122), (0.5, 0)),
+                   {"type": "Image", "sprite": "Sprites/UI/button_secondary", "imageType": 1},
+                   {"type": "Button", "pressedScale": 0.94, "onClick": [{"method": "Load"}]},
+                   {"type": "LoadScene", "sceneName": "makeStageSelect"}],
+           [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": "MAP", "fontSize": 48, "color": "#1B2250"}])])])
+    # Above the stage panels, so the tools stay at hand after a clear or a failure.
+    canvas["children"].insert(len(canvas["children"]) - 1, toolbar)
+    objs = [o for o in objs if o.get("name") != "Tutorial"]
+    return objs
+
+for name, objs in [("main", objects), ("makeStage", make_stage_variant()), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
                    ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())]:
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)

@@ -3,8 +3,10 @@
 // come down. Every candidate rope (a little left or right, flat or tilted to steer) is tried
 // by playing the stage from the start, and the one that brings the sun nearest to the next
 // waypoint is kept; a dead end goes back and takes the next best.
-//   stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--frames N] [--budget N]
+//   stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--drag X,Y,X,Y]...
+//                [--frames N] [--budget N] [--verbose]
 // Waypoints lead the sun around what a straight climb would hit; the goal is the last.
+// Drags move gimmicks before the start, as a player arranges the stage.
 // Pointer events are written in world space, so camera moves cannot shift them.
 // Exit code 0 when the stage was cleared.
 #include <unistd.h>
@@ -36,8 +38,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kGravity = 9.81f * 3;
 constexpr float kSunRadius = 0.45f;
-constexpr long kStartFrame = 10;
-constexpr int kMoves = 6;  // pointer moves per stroke, one a frame
+constexpr long kFirstDrag = 5;
+constexpr long kDragFrames = 12;  // down, moves, up and a pause before the next
+constexpr int kMoves = 6;         // pointer moves per stroke, one a frame
 
 struct Stroke {
     long frame;  // the finger goes down
@@ -49,8 +52,10 @@ struct Options {
     std::string out, scene;  // empty: the first scene of the build, as the game starts
     std::optional<int> stage;
     std::vector<Vector2> via;
+    std::vector<std::pair<Vector2, Vector2>> drags;
     long maxFrames = 2400;
     int budget = 1500;  // plays of the stage before giving up
+    bool verbose = false;
 };
 
 // Where the sun stands when it next rises freely, and how the play went until then.
@@ -69,22 +74,34 @@ Vector2 ToScreen(Vector2 w) {
     return {s.x, s.y};
 }
 
-Replay ToReplay(const std::vector<Stroke>& plan) {
+long StartFrame(const Options& o) {
+    return kFirstDrag + kDragFrames * static_cast<long>(o.drags.size()) + 5;
+}
+
+Replay ToReplay(const std::vector<Stroke>& plan, const Options& opt) {
     Replay r;
+    auto add = [&](long frame, const char* type, Vector2 p) {
+        ReplayEvent e;
+        e.frame = frame;
+        e.type = type;
+        e.pos = {std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000};
+        e.world = true;
+        r.Add(e);
+    };
+    long f = kFirstDrag;
+    for (auto& [from, to] : opt.drags) {
+        add(f, "down", from);
+        for (int i = 1; i <= kMoves; ++i)
+            add(f + 1 + i, "move", from + (to - from) * (static_cast<float>(i) / kMoves));
+        add(f + 2 + kMoves, "up", to);
+        f += kDragFrames;
+    }
     ReplayEvent click;
-    click.frame = kStartFrame;
+    click.frame = StartFrame(opt);
     click.type = "click";
     click.target = "Canvas/StartPanel/Card/StartButton";
     r.Add(click);
     for (const Stroke& s : plan) {
-        auto add = [&](long frame, const char* type, Vector2 p) {
-            ReplayEvent e;
-            e.frame = frame;
-            e.type = type;
-            e.pos = {std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000};
-            e.world = true;
-            r.Add(e);
-        };
         add(s.frame, "down", s.from);
         for (int i = 1; i <= kMoves; ++i)
             add(s.frame + 2 + i, "move",
@@ -106,6 +123,7 @@ class Solver {
         std::filesystem::remove_all(data_);
         std::filesystem::create_directories(data_);
         Settings::Open(data_.string());
+        Application::SetDataDir(data_.string());  // logs and analytics stay out of the way
         Random::SetSeed(1);
         GameMaster::createStage = opt_.stage.has_value();
         GameMaster::stageNo = opt_.stage.value_or(1);
@@ -115,8 +133,8 @@ class Solver {
         std::string first =
             !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
         if (!world.LoadSceneNow(first)) return out;
-        Replay replay = ToReplay(plan);
-        long lastUp = plan.empty() ? kStartFrame : plan.back().upFrame();
+        Replay replay = ToReplay(plan, opt_);
+        long lastUp = plan.empty() ? StartFrame(opt_) : plan.back().upFrame();
         for (long frame = 1; frame <= opt_.maxFrames; ++frame) {
             for (const ReplayEvent* e : replay.EventsAt(frame)) ApplyReplayEvent(*e, ToScreen);
             world.Frame(kFrame);
@@ -145,7 +163,9 @@ class Solver {
             bool ropeWaiting = false;
             for (auto* r : FindObjectsOfType<RopeBehavior>())
                 ropeWaiting = ropeWaiting || !r->isBreaking;
-            if (!ropeWaiting && out.vel.y > 2.5f) {
+            // Rising off a rope or a gimmick, or falling with nothing under it (thrown in
+            // by the villain, dropped off a gimmick): time for the next rope.
+            if (!ropeWaiting && (out.vel.y > 2.5f || out.vel.y < -3.f)) {
                 out.kind = Outcome::RISING;
                 return out;
             }
@@ -156,6 +176,7 @@ class Solver {
 
     // Ropes to try for the sun rising at `o`: where it comes down, shifted and tilted.
     std::vector<Stroke> Candidates(const Outcome& o) const {
+        if (o.vel.y < 0) return CatchCandidates(o);
         float apex = o.pos.y + o.vel.y * o.vel.y / (2 * kGravity);
         std::vector<Stroke> out;
         for (float drop : {0.85f, 1.6f}) {
@@ -173,18 +194,34 @@ class Solver {
             long wait = static_cast<long>(std::ceil(tWait / kFrame));
             float fall = std::sqrt(2 * std::max(0.01f, apex - ropeY - kSunRadius) / kGravity);
             float landX = o.pos.x + o.vel.x * (tUp + fall);
-            for (float dx : {0.f, -0.5f, 0.5f, -1.f, 1.f}) {
-                for (float tilt : {0.f, -14.f, 14.f, -26.f, 26.f}) {
-                    float cx = std::clamp(landX + dx, -3.4f, 3.4f);
-                    float half = 1.3f;
-                    float a = tilt * 3.14159265f / 180;
-                    Vector2 d{half * std::cos(a), half * std::sin(a)};
-                    out.push_back(
-                        {o.frame + 1 + wait, {cx - d.x, ropeY - d.y}, {cx + d.x, ropeY + d.y}});
-                }
-            }
+            for (float dx : {0.f, -0.5f, 0.5f, -1.f, 1.f})
+                for (float tilt : {0.f, -14.f, 14.f, -26.f, 26.f})
+                    out.push_back(Rope(o.frame + 1 + wait, landX + dx, ropeY, tilt));
         }
         return out;
+    }
+
+    // Ropes under a falling sun, a little below where it will be once the rope is down.
+    std::vector<Stroke> CatchCandidates(const Outcome& o) const {
+        std::vector<Stroke> out;
+        for (float drop : {1.4f, 2.4f, 3.4f}) {
+            float ropeY = o.pos.y - kSunRadius - drop;
+            // Time to fall `drop`: p.y + vy t - g t^2 / 2 = ropeY + radius.
+            float disc = o.vel.y * o.vel.y + 2 * kGravity * drop;
+            float t = (o.vel.y + std::sqrt(disc)) / kGravity;
+            float landX = o.pos.x + o.vel.x * t;
+            for (float dx : {0.f, -0.5f, 0.5f})
+                for (float tilt : {0.f, -14.f, 14.f, -26.f, 26.f})
+                    out.push_back(Rope(o.frame + 1, landX + dx, ropeY, tilt));
+        }
+        return out;
+    }
+
+    static Stroke Rope(long frame, float cx, float y, float tilt) {
+        cx = std::clamp(cx, -3.4f, 3.4f);
+        float a = tilt * 3.14159265f / 180;
+        Vector2 d{1.3f * std::cos(a), 1.3f * std::sin(a)};
+        return {frame, {cx - d.x, y - d.y}, {cx + d.x, y + d.y}};
     }
 
     float Score(const Outcome& o) const {
@@ -216,6 +253,10 @@ class Solver {
                 return true;
             }
             if (o.kind == Outcome::RISING) tried.push_back({s, o, Score(o)});
+            if (opt_.verbose && depth == 0)
+                std::printf("  rope (%.2f, %.2f)-(%.2f, %.2f) at frame %ld: outcome %d at frame %ld (%.2f, %.2f)\n",
+                            s.from.x, s.from.y, s.to.x, s.to.y, s.frame, static_cast<int>(o.kind), o.frame, o.pos.x,
+                            o.pos.y);
             if (plays_ >= opt_.budget) return false;
         }
         std::stable_sort(tried.begin(), tried.end(),
@@ -239,6 +280,9 @@ class Solver {
             ("sunrise-solver-" + std::to_string(::getpid()));
         std::vector<Stroke> plan;
         Outcome first = Play(plan);
+        if (opt_.verbose)
+            std::printf("start: outcome %d at frame %ld, sun at (%.2f, %.2f)\n", static_cast<int>(first.kind),
+                        first.frame, first.pos.x, first.pos.y);
         bool cleared = first.kind == Outcome::CLEARED ||
                        (first.kind == Outcome::RISING && Search(plan, first, 0));
         Settings::Close();
@@ -250,7 +294,7 @@ class Solver {
         Outcome end = Play(plan);
         Settings::Close();
         std::filesystem::remove_all(data_);
-        ToReplay(plan).Save(opt_.out);
+        ToReplay(plan, opt_).Save(opt_.out);
         std::printf("cleared with %zu ropes at frame %ld (%d plays)\n", plan.size(), end.frame,
                     plays_);
         return 0;
@@ -265,6 +309,10 @@ class Solver {
 bool ParsePoint(const char* s, Vector2& out) {
     return std::sscanf(s, "%f,%f", &out.x, &out.y) == 2;
 }
+bool ParseDrag(const char* s, std::pair<Vector2, Vector2>& out) {
+    return std::sscanf(s, "%f,%f,%f,%f", &out.first.x, &out.first.y, &out.second.x,
+                       &out.second.y) == 4;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +322,7 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = nullptr;
         Vector2 p;
+        std::pair<Vector2, Vector2> d;
         if (!std::strcmp(a, "--stage") && (v = next()))
             opt.stage = std::atoi(v);
         else if (!std::strcmp(a, "--scene") && (v = next()))
@@ -284,13 +333,16 @@ int main(int argc, char** argv) {
             opt.budget = std::atoi(v);
         else if (!std::strcmp(a, "--via") && (v = next()) && ParsePoint(v, p))
             opt.via.push_back(p);
+        else if (!std::strcmp(a, "--drag") && (v = next()) && ParseDrag(v, d))
+            opt.drags.push_back(d);
+        else if (!std::strcmp(a, "--verbose"))
+            opt.verbose = true;
         else if (a[0] != '-' && opt.out.empty())
             opt.out = a;
         else {
             std::fprintf(stderr,
                          "usage: stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... "
-                         "[--frames N] "
-                         "[--budget N]\n");
+                         "[--drag X,Y,X,Y]... [--frames N] [--budget N] [--verbose]\n");
             return 2;
         }
     }

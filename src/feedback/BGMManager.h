@@ -2,26 +2,21 @@
 // looping the wind track on its audio source.
 #pragma once
 
+#include "feedback/SinglePlayer.h"
 #include "platform/audio.h"
-#include "platform/behaviour.h"
 #include "platform/reflection.h"
 
-class BGMManager : public Behaviour {
+class BGMManager : public SinglePlayer {
     SUNRISE_TYPE(BGMManager)
-public:
+  public:
     // Separate from the sound-effect player's flag.
     static bool isInstance;
 
-    Ref<AudioSource> audioSource;
     AudioClip windBGM;
 
     void Awake() override;
-    void Start() override;
 
     // The wind track from its beginning, looping.
     void playWindBGM();
     void StopBGM();
-
-private:
-    AudioSource* Channel();
 };

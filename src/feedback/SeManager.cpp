@@ -1,51 +1,38 @@
 #include "feedback/SeManager.h"
 
-#include "platform/scene.h"
-
 bool SeManager::isInstance = false;
 
 SUNRISE_DEFINE_TYPE(SeManager, Behaviour,
                     .Field("fall", &SeManager::fall)
-                    .Field("button", &SeManager::button)
-                    .Field("collide", &SeManager::collide)
-                    .Field("bounce1", &SeManager::bounce1)
-                    .Field("clear", &SeManager::clear)
-                    .Field("fail", &SeManager::fail)
-                    .Field("candle", &SeManager::candle)
-                    .Field("bounceHalf", &SeManager::bounceHalf)
-                    .Field("noBounce", &SeManager::noBounce)
-                    .Field("windmill", &SeManager::windmill)
-                    .Field("spring", &SeManager::spring)
-                    .Field("cannonSet", &SeManager::cannonSet)
-                    .Field("cannonShoot", &SeManager::cannonShoot)
-                    .Method("playFall", &SeManager::playFall)
-                    .Method("playButton", &SeManager::playButton)
-                    .Method("playCollide", &SeManager::playCollide)
-                    .Method("playBounce1", &SeManager::playBounce1)
-                    .Method("playClear", &SeManager::playClear)
-                    .Method("playFail", &SeManager::playFail)
-                    .Method("playCandle", &SeManager::playCandle)
-                    .Method("playBounceHalf", &SeManager::playBounceHalf)
-                    .Method("PlayNoBounce", &SeManager::PlayNoBounce)
-                    .Method("PlayWindmill", &SeManager::PlayWindmill)
-                    .Method("StopWindmill", &SeManager::StopWindmill)
-                    .Method("PlaySpring", &SeManager::PlaySpring)
-                    .Method("PlayCannonSet", &SeManager::PlayCannonSet)
-                    .Method("PlayCannonShoot", &SeManager::PlayCannonShoot)
-                    .Method("StopSe", &SeManager::StopSe))
+                        .Field("button", &SeManager::button)
+                        .Field("collide", &SeManager::collide)
+                        .Field("bounce1", &SeManager::bounce1)
+                        .Field("clear", &SeManager::clear)
+                        .Field("fail", &SeManager::fail)
+                        .Field("candle", &SeManager::candle)
+                        .Field("bounceHalf", &SeManager::bounceHalf)
+                        .Field("noBounce", &SeManager::noBounce)
+                        .Field("windmill", &SeManager::windmill)
+                        .Field("spring", &SeManager::spring)
+                        .Field("cannonSet", &SeManager::cannonSet)
+                        .Field("cannonShoot", &SeManager::cannonShoot)
+                        .Method("playFall", &SeManager::playFall)
+                        .Method("playButton", &SeManager::playButton)
+                        .Method("playCollide", &SeManager::playCollide)
+                        .Method("playBounce1", &SeManager::playBounce1)
+                        .Method("playClear", &SeManager::playClear)
+                        .Method("playFail", &SeManager::playFail)
+                        .Method("playCandle", &SeManager::playCandle)
+                        .Method("playBounceHalf", &SeManager::playBounceHalf)
+                        .Method("PlayNoBounce", &SeManager::PlayNoBounce)
+                        .Method("PlayWindmill", &SeManager::PlayWindmill)
+                        .Method("StopWindmill", &SeManager::StopWindmill)
+                        .Method("PlaySpring", &SeManager::PlaySpring)
+                        .Method("PlayCannonSet", &SeManager::PlayCannonSet)
+                        .Method("PlayCannonShoot", &SeManager::PlayCannonShoot)
+                        .Method("StopSe", &SeManager::StopSe))
 
-void SeManager::Awake() {
-    // A copy in a newly loaded scene removes itself; the first one keeps playing.
-    KeepSingleAcrossScenes(gameObject(), isInstance);
-}
-
-void SeManager::Start() { audioSource = gameObject()->GetComponent<AudioSource>(); }
-
-// A caller whose own first frame runs before ours still gets its sound.
-AudioSource* SeManager::Channel() {
-    if (!audioSource) audioSource = gameObject()->GetComponent<AudioSource>();
-    return audioSource.get();
-}
+void SeManager::Awake() { KeepSingle(isInstance); }
 
 void SeManager::OneShot(const AudioClip& clip) {
     if (auto* source = Channel()) source->PlayOneShot(clip);
@@ -64,18 +51,6 @@ void SeManager::PlaySpring() { OneShot(spring); }
 void SeManager::PlayCannonSet() { OneShot(cannonSet); }
 void SeManager::PlayCannonShoot() { OneShot(cannonShoot); }
 
-void SeManager::PlayWindmill() {
-    auto* source = Channel();
-    if (!source) return;
-    source->clip = windmill;
-    source->loop = true;
-    source->Play();
-}
-
-void SeManager::StopWindmill() {
-    if (auto* source = Channel()) source->Stop();
-}
-
-void SeManager::StopSe() {
-    if (auto* source = Channel()) source->Stop();
-}
+void SeManager::PlayWindmill() { PlayLooping(windmill); }
+void SeManager::StopWindmill() { StopChannel(); }
+void SeManager::StopSe() { StopChannel(); }

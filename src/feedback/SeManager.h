@@ -2,17 +2,16 @@
 // the game's fixed catalogue of effects played on its audio source (its channel).
 #pragma once
 
+#include "feedback/SinglePlayer.h"
 #include "platform/audio.h"
-#include "platform/behaviour.h"
 #include "platform/reflection.h"
 
-class SeManager : public Behaviour {
+class SeManager : public SinglePlayer {
     SUNRISE_TYPE(SeManager)
-public:
+  public:
     // A sound-effect player has registered itself; later copies remove themselves.
     static bool isInstance;
 
-    Ref<AudioSource> audioSource;
     AudioClip fall;
     AudioClip button;
     AudioClip collide;
@@ -28,7 +27,6 @@ public:
     AudioClip cannonShoot;
 
     void Awake() override;
-    void Start() override;
 
     void playFall();
     void playButton();
@@ -48,7 +46,6 @@ public:
     // Stops the channel (the windmill loop); one-shots still sounding finish.
     void StopSe();
 
-private:
-    AudioSource* Channel();
+  private:
     void OneShot(const AudioClip& clip);
 };

@@ -7,13 +7,10 @@
 
 class SoundController : public Behaviour {
     SUNRISE_TYPE(SoundController)
-public:
+  public:
     Ref<GameObject> soundOffIcon;
 
     void Start() override;
     // The button's click handler.
     void ChangeVolume();
-
-private:
-    void ShowOffIcon(bool show);
 };

@@ -1,42 +1,26 @@
 #include "feedback/VibrationController.h"
 
-#include <string>
-
+#include "feedback/StoredSwitch.h"
 #include "platform/app.h"
-#include "platform/settings.h"
 #include "progress/Const.h"
 
 namespace {
-std::string VibrationKey() { return std::string(Const::prefVibration); }
+const StoredSwitch<int> kVibration{Const::prefVibration, 0};
 }  // namespace
 
 SUNRISE_DEFINE_TYPE(VibrationController, Behaviour,
                     .Field("vibrationOffIcon", &VibrationController::vibrationOffIcon)
-                    .Method("ChangeVibration", &VibrationController::ChangeVibration))
-
-void VibrationController::ShowOffIcon(bool show) {
-    if (vibrationOffIcon) vibrationOffIcon->SetActive(show);
-}
+                        .Method("ChangeVibration", &VibrationController::ChangeVibration))
 
 void VibrationController::Start() {
-    if (!Settings::HasKey(VibrationKey())) {
-        ShowOffIcon(false);
-        Settings::SetInt(VibrationKey(), 1);
-    }
-    if (!Device::SupportsVibration()) {
-        Settings::SetInt(VibrationKey(), 0);
-        ShowOffIcon(true);
-    }
-    ShowOffIcon(Settings::GetInt(VibrationKey(), 0) == 0);
+    kVibration.StoreOnIfMissing();
+    if (!Device::SupportsVibration()) kVibration.Set(false);
+    kVibration.ShowOffIcon(vibrationOffIcon, kVibration.IsOff());
 }
 
 void VibrationController::ChangeVibration() {
     if (!Device::SupportsVibration()) return;
-    if (Settings::GetInt(VibrationKey(), 0) == 1) {
-        ShowOffIcon(true);
-        Settings::SetInt(VibrationKey(), 0);
-    } else {
-        ShowOffIcon(false);
-        Settings::SetInt(VibrationKey(), 1);
-    }
+    bool on = !kVibration.IsOn();
+    kVibration.ShowOffIcon(vibrationOffIcon, !on);
+    kVibration.Set(on);
 }

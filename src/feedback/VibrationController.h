@@ -7,13 +7,10 @@
 
 class VibrationController : public Behaviour {
     SUNRISE_TYPE(VibrationController)
-public:
+  public:
     Ref<GameObject> vibrationOffIcon;
 
     void Start() override;
     // The button's click handler.
     void ChangeVibration();
-
-private:
-    void ShowOffIcon(bool show);
 };

@@ -10,8 +10,8 @@
 
 SUNRISE_DEFINE_TYPE(BoundWallController, MoveObjectController,
                     .Field("anim", &BoundWallController::anim)
-                    .Field("BoundShapePattern", &BoundWallController::BoundShapePattern)
-                    .Method("bound", &BoundWallController::bound))
+                        .Field("BoundShapePattern", &BoundWallController::BoundShapePattern)
+                        .Method("bound", &BoundWallController::bound))
 
 void BoundWallController::Start() {
     MoveObjectController::Start();

@@ -8,7 +8,7 @@
 
 class BoundWallController : public MoveObjectController {
     SUNRISE_TYPE(BoundWallController)
-public:
+  public:
     Ref<Animator> anim;
     float BoundShapePattern = -1;
 

@@ -6,10 +6,10 @@
 
 SUNRISE_DEFINE_TYPE(BreakWallController, MoveObjectController,
                     .Field("HP", &BreakWallController::HP)
-                    .Field("hitnow", &BreakWallController::hitnow)
-                    .Field("breakEffect", &BreakWallController::breakEffect)
-                    .Method("setHP", &BreakWallController::setHP)
-                    .Method("hitInterval", &BreakWallController::hitInterval))
+                        .Field("hitnow", &BreakWallController::hitnow)
+                        .Field("breakEffect", &BreakWallController::breakEffect)
+                        .Method("setHP", &BreakWallController::setHP)
+                        .Method("hitInterval", &BreakWallController::hitInterval))
 
 namespace {
 constexpr Color Rgba(int r, int g, int b, int a) {
@@ -24,11 +24,20 @@ void BreakWallController::Update() {
     Renderer* look = gameObject()->GetComponentInChildren<Renderer>();
     Color c;
     switch (HP) {
-        case 3: c = Rgba(255, 255, 255, 255); break;
-        case 2: c = Rgba(150, 0, 0, 150); break;
-        case 1: c = Rgba(50, 0, 0, 100); break;
-        case 0: c = Rgba(0, 0, 0, 0); break;
-        default: return;
+        case 3:
+            c = Rgba(255, 255, 255, 255);
+            break;
+        case 2:
+            c = Rgba(150, 0, 0, 150);
+            break;
+        case 1:
+            c = Rgba(50, 0, 0, 100);
+            break;
+        case 0:
+            c = Rgba(0, 0, 0, 0);
+            break;
+        default:
+            return;
     }
     if (look) look->materialColor = c;
     if (HP == 0) gameObject()->SetActive(false);

@@ -10,7 +10,7 @@
 
 class BreakWallController : public MoveObjectController {
     SUNRISE_TYPE(BreakWallController)
-public:
+  public:
     int32_t HP = 3;
     bool hitnow = false;
     TemplateRef breakEffect;

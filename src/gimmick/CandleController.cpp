@@ -6,9 +6,9 @@
 #include "platform/scene.h"
 #include "progress/CandleManager.h"
 
-SUNRISE_DEFINE_TYPE(CandleController, MoveObjectController,
-                    .Field("onFire", &CandleController::onFire)
-                    .Method("Unlight", &CandleController::Unlight))
+SUNRISE_DEFINE_TYPE(
+    CandleController, MoveObjectController,
+    .Field("onFire", &CandleController::onFire).Method("Unlight", &CandleController::Unlight))
 
 void CandleController::ShowLit(bool lit) {
     Transform& t = transform();

@@ -8,13 +8,13 @@
 
 class CandleController : public MoveObjectController {
     SUNRISE_TYPE(CandleController)
-public:
+  public:
     bool onFire = false;
 
     void OnTriggerEnter2D(Collider2D& other) override;
     // Back to unlit with the trigger on; used by the checkpoint restart.
     void Unlight();
 
-private:
+  private:
     void ShowLit(bool lit);
 };

@@ -7,9 +7,9 @@
 
 SUNRISE_DEFINE_TYPE(CitizenController, Behaviour,
                     .Field("anim", &CitizenController::anim)
-                    .Method("Default", &CitizenController::Default)
-                    .Method("Happy", &CitizenController::Happy)
-                    .Method("ExplodeFrom", &CitizenController::ExplodeFrom))
+                        .Method("Default", &CitizenController::Default)
+                        .Method("Happy", &CitizenController::Happy)
+                        .Method("ExplodeFrom", &CitizenController::ExplodeFrom))
 
 void CitizenController::Start() {
     Default();
@@ -41,8 +41,16 @@ void CitizenController::Explode(Vector2 origin) {
     rb->SetKinematic(false);
     Vector3 p = transform().position();
     Vector2 away = (Vector2{p.x, p.y} - origin).Normalized() + Vector2{0, 1};
-    rb->AddForce(away * 10.f, ForceMode2D::Impulse);
-    rb->AddTorque(Random::Range(-10.f, 10.f));
+    StartRoutine(Blow(away * 10.f, Random::Range(-10.f, 10.f)));
+}
+
+Routine CitizenController::Blow(Vector2 impulse, float torque) {
+    // The capsule switched on just now joins the body at the next physics step; until then
+    // the body has no mass and an impulse would be lost.
+    co_await NextFrame();
+    if (!rb) co_return;
+    rb->AddForce(impulse, ForceMode2D::Impulse);
+    rb->AddTorque(torque);
 }
 
 void CitizenController::ExplodeFrom(std::string path) {

@@ -11,7 +11,7 @@
 
 class CitizenController : public Behaviour {
     SUNRISE_TYPE(CitizenController)
-public:
+  public:
     Ref<Animator> anim;
     Ref<Rigidbody2D> rb;
     Ref<CapsuleCollider2D> col;
@@ -24,4 +24,7 @@ public:
     // For scene events, which pass no points: the blast comes from the object at `path`
     // (an object path or name); an unknown object logs an error and blows nothing.
     void ExplodeFrom(std::string path);
+
+  private:
+    Routine Blow(Vector2 impulse, float torque);
 };

@@ -8,7 +8,7 @@
 
 class FireController : public MoveObjectController {
     SUNRISE_TYPE(FireController)
-public:
+  public:
     Ref<SpriteRenderer> spRenderer;
 
     void Start() override;

@@ -1,7 +1,8 @@
 // Flowers.
 #include "gimmick/FlowerController.h"
 
-SUNRISE_DEFINE_TYPE(FlowerController, Behaviour, .Method("ChangeIdle", &FlowerController::ChangeIdle))
+SUNRISE_DEFINE_TYPE(FlowerController, Behaviour,
+                    .Method("ChangeIdle", &FlowerController::ChangeIdle))
 
 void FlowerController::Start() { anim = Ref<Animator>(gameObject()->GetComponent<Animator>()); }
 

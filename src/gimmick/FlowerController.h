@@ -8,7 +8,7 @@
 
 class FlowerController : public Behaviour {
     SUNRISE_TYPE(FlowerController)
-public:
+  public:
     Ref<Animator> anim;
 
     void Start() override;

@@ -6,9 +6,9 @@
 
 SUNRISE_DEFINE_TYPE(GimmickSeController, Behaviour,
                     .Field("type", &GimmickSeController::type)
-                    // Data files name it "seType": "type" names a component's class.
-                    .Field("seType", &GimmickSeController::type)
-                    .Method("PlaySe", &GimmickSeController::PlaySe))
+                        // Data files name it "seType": "type" names a component's class.
+                        .Field("seType", &GimmickSeController::type)
+                        .Method("PlaySe", &GimmickSeController::PlaySe))
 
 void GimmickSeController::Start() { seManager = Ref<SeManager>(FindObjectOfType<SeManager>()); }
 

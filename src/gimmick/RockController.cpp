@@ -7,14 +7,16 @@
 
 SUNRISE_DEFINE_TYPE(RockController, MoveObjectController,
                     .Field("RockPattern", &RockController::RockPattern)
-                    .Field("RotateSpeed", &RockController::RotateSpeed)
-                    .Field("angle", &RockController::angle))
+                        .Field("RotateSpeed", &RockController::RotateSpeed)
+                        .Field("angle", &RockController::angle))
 
 void RockController::Start() {
     MoveObjectController::Start();
     int32_t design = DigitsOf(gameObject()->name);
-    if (design < 0) Log::Error("rock \"" + gameObject()->name + "\" has no design number in its name");
-    else RockPattern = float(design);
+    if (design < 0)
+        Log::Error("rock \"" + gameObject()->name + "\" has no design number in its name");
+    else
+        RockPattern = float(design);
     // The spin starts from the quaternion's z component taken as degrees: a rock placed at
     // 90 degrees starts near 0.7, not at 90. Stages were laid out with this start.
     angle = transform().rotation().z;

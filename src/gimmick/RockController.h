@@ -7,7 +7,7 @@
 
 class RockController : public MoveObjectController {
     SUNRISE_TYPE(RockController)
-public:
+  public:
     float RockPattern = 0;
     float RotateSpeed = 0;  // degrees per frame
     float angle = 0;

@@ -8,7 +8,7 @@
 
 SUNRISE_DEFINE_TYPE(WallController, Behaviour,
                     .Field("WallSide", &WallController::WallSide)
-                    .Field("WallPattern", &WallController::WallPattern))
+                        .Field("WallPattern", &WallController::WallPattern))
 
 void WallController::Start() {
     const std::string& name = gameObject()->name;
@@ -16,8 +16,10 @@ void WallController::Start() {
     char side = name.size() > 4 ? name[4] : '\0';
     WallSide = side == 'L' ? -1.f : side == 'R' ? 1.f : 0.f;
     int32_t design = MoveObjectController::DigitsOf(name);
-    if (design < 0) Log::Error("wall \"" + name + "\" has no design number in its name");
-    else WallPattern = float(design);
+    if (design < 0)
+        Log::Error("wall \"" + name + "\" has no design number in its name");
+    else
+        WallPattern = float(design);
     Log::Info(name);
 }
 

@@ -8,7 +8,7 @@
 
 class WallController : public Behaviour {
     SUNRISE_TYPE(WallController)
-public:
+  public:
     float WallPattern = 0;
     float WallSide = 0;
 

@@ -214,6 +214,22 @@ struct FrameStats {
     int items = 0;
 };
 FrameStats lastFrameStats();
+
+// Limits of the renderer's textures.
+// Pictures up to OwnTextureAbove pixels on each side share atlas pages of AtlasPageSize
+// pixels square (at most MaxAtlasPages of them); larger ones, or any that no longer fit, get
+// a texture of their own (scaled down to the GPU's largest texture if needed). Each packed
+// picture is surrounded by AtlasPadding pixels.
+constexpr int AtlasPageSize = 2048;
+constexpr int OwnTextureAbove = 1024;
+constexpr int MaxAtlasPages = 64;
+constexpr int AtlasPadding = 2;
+// Glyphs are cached per code point, pixel size and weight, on at most MaxGlyphPages pages
+// of GlyphPageSize pixels square; when those are full they start over (glyphs still in use
+// are packed again), and past MaxCachedGlyphs cached glyphs the cache is emptied.
+constexpr int GlyphPageSize = 1024;
+constexpr int MaxGlyphPages = 4;
+constexpr int MaxCachedGlyphs = 6000;
 }  // namespace Graphics
 
 // ---------------------------------------------------------------------------------------

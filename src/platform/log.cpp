@@ -2,26 +2,64 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 
 namespace {
 struct LogState {
     FILE* out = stdout;
     bool ownsFile = false;
+    std::string path;
+    std::size_t maxBytes = 0, written = 0;
     std::vector<std::string> recent;
 };
 LogState& State() {
     static LogState s;
     return s;
 }
+// One message is one line whatever it quotes (a name from a file, say): line breaks and
+// other control characters are written as escapes.
+std::string OneLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    for (char c : message) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if ((u < 0x20 && c != '\t') || u == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            line += buf;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 void Write(const char* prefix, std::string_view message) {
     auto& s = State();
-    std::string line(message);
+    std::string line = OneLine(message);
     if (s.recent.size() > 20000) s.recent.erase(s.recent.begin(), s.recent.begin() + 10000);
     s.recent.push_back(std::string(prefix) + line);
-    if (s.out) {
-        std::fprintf(s.out, "%s%s\n", prefix, line.c_str());
-        std::fflush(s.out);
+    if (!s.out) return;
+    std::fprintf(s.out, "%s%s\n", prefix, line.c_str());
+    std::fflush(s.out);
+    s.written += std::strlen(prefix) + line.size() + 1;
+    if (s.ownsFile && s.maxBytes > 0 && s.written >= s.maxBytes) {
+        // Full: the filled file becomes "<path>.1" and a fresh one starts.
+        std::fclose(s.out);
+        std::error_code ec;
+        std::filesystem::rename(s.path, s.path + ".1", ec);
+        s.out = std::fopen(s.path.c_str(), "w");
+        s.written = 0;
+        if (!s.out) {
+            s.ownsFile = false;
+            s.out = stderr;
+        }
     }
 }
 }  // namespace
@@ -29,10 +67,13 @@ void Write(const char* prefix, std::string_view message) {
 void Log::Info(std::string_view message) { Write("", message); }
 void Log::Error(std::string_view message) { Write("error: ", message); }
 
-void Log::SetDestination(const std::string& pathOrDash) {
+void Log::SetDestination(const std::string& pathOrDash, std::size_t maxBytes) {
     auto& s = State();
     if (s.ownsFile && s.out) std::fclose(s.out);
     s.ownsFile = false;
+    s.path = pathOrDash;
+    s.maxBytes = maxBytes;
+    s.written = 0;
     if (pathOrDash == "-") {
         s.out = stdout;
     } else if (pathOrDash.empty()) {
@@ -40,6 +81,9 @@ void Log::SetDestination(const std::string& pathOrDash) {
     } else {
         s.out = std::fopen(pathOrDash.c_str(), "a");
         s.ownsFile = s.out != nullptr;
+        std::error_code ec;
+        if (s.ownsFile)
+            s.written = static_cast<std::size_t>(std::filesystem::file_size(pathOrDash, ec));
         if (!s.out) {
             s.out = stderr;
             Error("cannot open log file " + pathOrDash + ", logging to stderr");

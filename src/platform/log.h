@@ -1,6 +1,7 @@
 // The debug log: one plain line per message, information or error.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@ enum class Level { Info, Error };
 void Info(std::string_view message);
 void Error(std::string_view message);
 // "-" is stdout; an empty path silences the log (tests still see the recent lines).
-void SetDestination(const std::string& pathOrDash);
+// A file is appended to; with `maxBytes` above 0 it is kept under that size: once full it
+// is renamed to "<path>.1" (replacing an older one) and a fresh file is started.
+void SetDestination(const std::string& pathOrDash, std::size_t maxBytes = 0);
 // Lines written since the last ClearRecent(), kept for tests and tools.
 const std::vector<std::string>& Recent();
 void ClearRecent();

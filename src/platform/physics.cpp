@@ -424,11 +424,30 @@ void PhysicsWorld::Sync() {
     FlushImmediate();
 }
 
+namespace {
+// Box2D asserts on positions that are not numbers and loses all precision far out; a
+// placement like that (from a bug, never from input, which is checked where it enters) is
+// refused with one line and the body stays where it was.
+constexpr float kFarthest = 1e6f;
+bool Placeable(b2Vec2 p, float angle, const GameObject* owner) {
+    if (std::isfinite(angle) && std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest) return true;
+    static int reported = 0;
+    if (reported++ < 10)
+        Log::Error("physics: \"" + (owner ? owner->Path() : std::string("?")) + "\" placed at (" +
+                   std::to_string(p.x) + ", " + std::to_string(p.y) + "), out of range; not moved");
+    return false;
+}
+}  // namespace
+
 void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     auto& im = rb.impl();
     const Transform& t = rb.transform();
     Vector3 p = t.position();
     Quaternion q = t.rotation();
+    if (!Placeable({p.x, p.y}, AngleOf(q), rb.gameObject())) {
+        p = {0, 0, p.z};
+        q = Quaternion::Identity();
+    }
     b2BodyDef d;
     d.type = ToB2(rb.bodyType_);
     d.position = {p.x, p.y};
@@ -462,9 +481,20 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
     b2Vec2 pos{p.x, p.y};
     float angle = AngleOf(q);
     if (pos != im.body->GetPosition() || angle != im.body->GetAngle()) {
-        WakeTouching(im.body);
-        im.body->SetTransform(pos, angle);
-        if (im.body->GetType() != b2_staticBody) im.body->SetAwake(true);
+        if (!Placeable(pos, angle, rb.gameObject())) {
+            // The object goes back to where its body is.
+            Transform& w = rb.transform();
+            pos = im.body->GetPosition();
+            angle = im.body->GetAngle();
+            q = im.syncedRotation;
+            p = {pos.x, pos.y, im.worldZ};
+            w.SetPosition(p);
+            w.SetRotation(q);
+        } else {
+            WakeTouching(im.body);
+            im.body->SetTransform(pos, angle);
+            if (im.body->GetType() != b2_staticBody) im.body->SetAwake(true);
+        }
     }
     im.syncedPosition = pos;
     im.syncedAngle = angle;
@@ -531,6 +561,10 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
         Vector3 p = t.position();
         b2Vec2 pos{p.x, p.y};
         float angle = AngleOf(t.rotation());
+        if (!Placeable(pos, angle, c.gameObject())) {
+            pos = im.ownBody ? im.ownBody->GetPosition() : b2Vec2{0, 0};
+            angle = im.ownBody ? im.ownBody->GetAngle() : 0;
+        }
         if (!im.ownBody) {
             b2BodyDef d;
             d.type = b2_staticBody;

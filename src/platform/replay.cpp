@@ -19,6 +19,11 @@ bool (*g_clickHandler)(const std::string&) = nullptr;
 }
 
 namespace {
+// A name from the file as JSON text: the error stays one line whatever the name holds.
+std::string Quote(const std::string& s) {
+    return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 bool IsPointer(const std::string& type) { return type == "down" || type == "move" || type == "up"; }
 
 bool Coordinate(const json& e, const char* key, float& out) {
@@ -72,14 +77,14 @@ bool ReadEvent(const json& e, ReplayEvent& ev, std::string& error) {
         ev.target = target->get<std::string>();
         keys.push_back("target");
     } else if (ev.type != "back" && ev.type != "pause" && ev.type != "resume") {
-        error = "unknown type \"" + ev.type + "\"";
+        error = "unknown type " + Quote(ev.type);
         return false;
     }
     for (auto it = e.begin(); it != e.end(); ++it) {
         const std::string& k = it.key();
         if (std::find_if(keys.begin(), keys.end(), [&](const char* n) { return k == n; }) ==
             keys.end()) {
-            error = "unknown key \"" + k + "\" for \"" + ev.type + "\"";
+            error = "unknown key " + Quote(k) + " for \"" + ev.type + "\"";
             return false;
         }
     }

@@ -77,8 +77,9 @@ void DontDestroyOnLoad(GameObject* obj);
 // whether `obj` is the one kept.
 bool KeepSingleAcrossScenes(GameObject* obj, bool& instanceExists);
 
-// Finding. Only active objects (and enabled components) in loaded scenes; in a stable
-// order: scene load order, then creation order.
+// Finding. Only components of active objects in loaded scenes, a disabled component
+// included (it is still there to be switched on); in a stable order: scene load order,
+// then creation order.
 // The cached list stays valid until the scene structure next changes.
 const std::vector<Component*>& FindComponentsOfType(const std::type_info& type,
                                                     bool (*matches)(Component*));

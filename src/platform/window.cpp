@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/app.h"
 #include "platform/detail/render_backend.h"
@@ -22,6 +23,8 @@ struct DisplayState {
     SDL_Surface* surface = nullptr;  // headless target
     SDL_Texture* target = nullptr;   // windowed: frames are drawn here, then shown
     int width = 0, height = 0;       // drawable pixels
+    float aspect = 0;                // of the play area; 0: the whole drawable
+    SDL_Rect area{};                 // the play area in drawable pixels, y down
     bool renderRequested = false;
     long renderedFrame = -1;  // world frame of the last drawn frame
     bool anyRendered = false;
@@ -30,6 +33,7 @@ struct DisplayState {
     bool away = false;  // the pause state last derived from the above
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
+    bool mouseDown = false;  // the left button went down inside the play area
     Uint64 lastEnd = 0;
 };
 DisplayState& D() {
@@ -49,11 +53,28 @@ void UpdatePause() {
     Application::SetPaused(away);
 }
 
+// The largest rectangle of the play area's shape centred in the drawable; the bars beside
+// it stay black. The game's screen is the play area.
+void FitPlayArea() {
+    auto& d = D();
+    d.area = {0, 0, d.width, d.height};
+    if (d.aspect > 0) {
+        if (float(d.width) > d.aspect * float(d.height)) {
+            int w = std::clamp(int(std::lround(float(d.height) * d.aspect)), 1, d.width);
+            d.area = {(d.width - w) / 2, 0, w, d.height};
+        } else {
+            int h = std::clamp(int(std::lround(float(d.width) / d.aspect)), 1, d.height);
+            d.area = {0, (d.height - h) / 2, d.width, h};
+        }
+    }
+    Screen::SetSize(d.area.w, d.area.h);
+}
+
 bool MakeTarget() {
     auto& d = D();
     if (d.target) SDL_DestroyTexture(d.target);
     d.target = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 d.width, d.height);
+                                 d.area.w, d.area.h);
     if (!d.target) {
         Log::Error(std::string("display: cannot make the frame texture (") + SDL_GetError() + ")");
         return false;
@@ -74,23 +95,40 @@ void Resized() {
     }
     d.width = w;
     d.height = h;
-    Screen::SetSize(w, h);
+    FitPlayArea();
     MakeTarget();
 }
 
-// Window points -> drawable pixels from the bottom left.
+// Drawable pixels (y down) -> screen pixels: inside the play area, from its bottom left.
+Vector2 ToScreen(float x, float y) {
+    auto& d = D();
+    return {x - float(d.area.x), float(d.area.y + d.area.h) - y};
+}
+
+// Window points -> screen pixels.
 Vector2 FromWindow(int x, int y) {
     auto& d = D();
     int ww = 1, wh = 1;
     SDL_GetWindowSize(d.window, &ww, &wh);
     float sx = float(d.width) / float(std::max(1, ww)),
           sy = float(d.height) / float(std::max(1, wh));
-    return {float(x) * sx, float(d.height) - float(y) * sy};
+    return ToScreen(float(x) * sx, float(y) * sy);
 }
 
 Vector2 FromTouch(float nx, float ny) {
     auto& d = D();
-    return {nx * float(d.width), (1 - ny) * float(d.height)};
+    return ToScreen(nx * float(d.width), ny * float(d.height));
+}
+
+bool InPlayArea(Vector2 p) {
+    auto& d = D();
+    return p.x >= 0 && p.y >= 0 && p.x <= float(d.area.w) && p.y <= float(d.area.h);
+}
+
+// A stroke that leaves the play area goes on along its edge.
+Vector2 ClampToPlayArea(Vector2 p) {
+    auto& d = D();
+    return {std::clamp(p.x, 0.f, float(d.area.w)), std::clamp(p.y, 0.f, float(d.area.h))};
 }
 
 void Present() {
@@ -99,7 +137,7 @@ void Present() {
     SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
-    SDL_RenderCopy(d.renderer, d.target, nullptr, nullptr);
+    SDL_RenderCopy(d.renderer, d.target, nullptr, &d.area);
     SDL_RenderPresent(d.renderer);
     SDL_SetRenderTarget(d.renderer, d.target);
 }
@@ -123,29 +161,37 @@ void HandleDisplayEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; their mouse copies would count twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                Input::PointerDown(FromWindow(e.button.x, e.button.y));
-            else
-                Input::PointerUp(FromWindow(e.button.x, e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                // A press on a bar beside the play area is not a touch of the game.
+                Vector2 p = FromWindow(e.button.x, e.button.y);
+                d.mouseDown = InPlayArea(p);
+                if (d.mouseDown) Input::PointerDown(p);
+            } else if (d.mouseDown) {
+                d.mouseDown = false;
+                Input::PointerUp(ClampToPlayArea(FromWindow(e.button.x, e.button.y)));
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Input::PointerMove(FromWindow(e.motion.x, e.motion.y));
+            Input::PointerMove(ClampToPlayArea(FromWindow(e.motion.x, e.motion.y)));
             break;
-        case SDL_FINGERDOWN:
+        case SDL_FINGERDOWN: {
             if (d.fingerDown) break;  // only the first touch is the pointer
+            Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
+            if (!InPlayArea(p)) break;
             d.fingerDown = true;
             d.primaryFinger = e.tfinger.fingerId;
-            Input::PointerDown(FromTouch(e.tfinger.x, e.tfinger.y));
+            Input::PointerDown(p);
             break;
+        }
         case SDL_FINGERMOTION:
             if (d.fingerDown && e.tfinger.fingerId == d.primaryFinger)
-                Input::PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+                Input::PointerMove(ClampToPlayArea(FromTouch(e.tfinger.x, e.tfinger.y)));
             break;
         case SDL_FINGERUP:
             if (d.fingerDown && e.tfinger.fingerId == d.primaryFinger) {
                 d.fingerDown = false;
-                Input::PointerUp(FromTouch(e.tfinger.x, e.tfinger.y));
+                Input::PointerUp(ClampToPlayArea(FromTouch(e.tfinger.x, e.tfinger.y)));
             }
             break;
         case SDL_KEYDOWN:
@@ -201,15 +247,21 @@ void HandleDisplayEvent(const SDL_Event& e) {
     }
 }
 
-bool Display::Init(bool headless, int width, int height) {
+bool Display::Init(bool headless, int width, int height, float playAreaAspect) {
     auto& d = D();
     if (d.open) Shutdown();
     width = std::max(1, width);
     height = std::max(1, height);
     d = DisplayState{};
     d.headless = headless;
+    d.aspect = playAreaAspect > 0 ? playAreaAspect : 0;
     if (headless) {
-        d.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        d.width = width;
+        d.height = height;
+        FitPlayArea();
+        // Frames are drawn at the play area's size; screenshots add the bars.
+        d.surface =
+            SDL_CreateRGBSurfaceWithFormat(0, d.area.w, d.area.h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (d.surface) d.renderer = SDL_CreateSoftwareRenderer(d.surface);
         if (!d.renderer) {
             Log::Error(std::string("display: cannot make the offscreen renderer (") +
@@ -218,8 +270,6 @@ bool Display::Init(bool headless, int width, int height) {
             d.surface = nullptr;
             return false;
         }
-        d.width = width;
-        d.height = height;
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error(std::string("display: cannot start video (") + SDL_GetError() + ")");
@@ -249,6 +299,7 @@ bool Display::Init(bool headless, int width, int height) {
             return false;
         }
         SDL_GetRendererOutputSize(d.renderer, &d.width, &d.height);
+        FitPlayArea();
         if (!MakeTarget()) {
             SDL_DestroyRenderer(d.renderer);
             SDL_DestroyWindow(d.window);
@@ -259,9 +310,8 @@ bool Display::Init(bool headless, int width, int height) {
     }
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
     d.open = true;
-    Screen::SetSize(d.width, d.height);
     // Sprites are rasterised for the screen they are shown on: 1x at 960 px tall, up to 2x.
-    Sprites::SetRasterScale(std::clamp(float(d.height) / 960.f, 1.f, 2.f));
+    Sprites::SetRasterScale(std::clamp(float(d.area.h) / 960.f, 1.f, 2.f));
     RenderBackend::SetRenderer(d.renderer);
     RenderBackend::SetSoftTarget(d.surface);
     RenderBackend::afterDraw = AfterDraw;
@@ -292,6 +342,10 @@ bool Display::IsOpen() { return D().open; }
 bool Display::headless() { return D().headless; }
 int Display::width() { return D().width; }
 int Display::height() { return D().height; }
+Display::PlayArea Display::playArea() {
+    auto& d = D();
+    return {d.area.x, d.area.y, d.area.w, d.area.h};
+}
 
 void Display::PumpEvents() {
     auto& d = D();
@@ -331,7 +385,7 @@ float Display::EndFrame() {
     }
     float dt = elapsed();
     d.lastEnd = SDL_GetPerformanceCounter();
-    return std::clamp(dt, 0.0001f, 0.1f);  // a stall (window drag, breakpoint) is not a leap
+    return dt;  // the host clamps it (World::ClampFrameTime)
 }
 
 bool Display::SaveScreenshot(const std::string& pngPath) {
@@ -346,22 +400,31 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
         d.anyRendered = true;
         if (!d.headless) Present();
     }
+    // The whole drawable: the play area's frame between black bars.
     SDL_Surface* shot =
         SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 24, SDL_PIXELFORMAT_RGB24);
-    if (!shot) {
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, d.area.w, d.area.h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot || !frame) {
         Log::Error("screenshot " + pngPath + ": " + SDL_GetError());
+        if (shot) SDL_FreeSurface(shot);
+        if (frame) SDL_FreeSurface(frame);
         return false;
     }
+    SDL_FillRect(shot, nullptr, SDL_MapRGB(shot->format, 0, 0, 0));
     int rc = 0;
     if (d.headless) {
         SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
-        rc = SDL_BlitSurface(d.surface, nullptr, shot, nullptr);
+        rc = SDL_BlitSurface(d.surface, nullptr, frame, nullptr);
     } else {
         SDL_SetRenderTarget(d.renderer, d.target);
-        rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                  shot->pitch);
+        rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
+                                  frame->pitch);
     }
+    SDL_Rect at = d.area;
+    if (rc == 0) rc = SDL_BlitSurface(frame, nullptr, shot, &at);
     if (rc == 0) rc = IMG_SavePNG(shot, pngPath.c_str());
+    SDL_FreeSurface(frame);
     SDL_FreeSurface(shot);
     if (rc != 0) {
         Log::Error("screenshot " + pngPath + ": cannot write the PNG (" + IMG_GetError() + ")");

@@ -6,9 +6,12 @@
 
 namespace Display {
 // Opens a resizable, HiDPI-aware window of `width` x `height` points, or, headless, an
-// offscreen software surface of that many pixels. Sets Screen's size and the sprite raster
-// scale. False after an error line when SDL cannot provide either.
-bool Init(bool headless, int width = 540, int height = 960);
+// offscreen software surface of that many pixels. With a `playAreaAspect` (width / height)
+// the game is drawn in the largest rectangle of that shape centred in the window, between
+// black bars, whatever the window's shape: Screen's size is that play area's, pointer
+// positions are given inside it, and a press on a bar is ignored. 0: the whole window.
+// Sets the sprite raster scale. False after an error line when SDL cannot provide either.
+bool Init(bool headless, int width = 540, int height = 960, float playAreaAspect = 0);
 void Shutdown();
 bool IsOpen();
 bool headless();
@@ -32,7 +35,12 @@ float EndFrame();
 // frame ran, the current scene is drawn first. False after an error line on failure.
 bool SaveScreenshot(const std::string& pngPath);
 
-// Drawable size in pixels.
+// Drawable size in pixels (the whole window, bars included).
 int width();
 int height();
+// The play area inside the drawable, in pixels from its top-left corner.
+struct PlayArea {
+    int x, y, width, height;
+};
+PlayArea playArea();
 }  // namespace Display

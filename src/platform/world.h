@@ -50,19 +50,19 @@ enum class SystemOrder : int {
 };
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual const char* name() const = 0;
     virtual void OnInputStep() {}
     virtual void OnPhysicsStep(float /*scaledDeltaTime*/) {}
-    virtual void OnLateUpdate() {}   // after routines, before rendering
+    virtual void OnLateUpdate() {}  // after routines, before rendering
     virtual void OnRender() {}
     virtual void OnEndOfFrame() {}
     virtual void OnSceneUnloaded(Scene&) {}
 };
 
 class World {
-public:
+  public:
     // Makes this world the current one (one at a time); reads the project file.
     explicit World(const std::string& assetRoot);
     ~World();
@@ -118,7 +118,7 @@ public:
         double input = 0, simulation = 0, draw = 0;
     } lastFrameTimes;
 
-    // --- engine-internal interface (used by scene.cpp, object.cpp, routine.cpp, loaders) ---
+    // --- engine-internal interface (scene manager, finding, objects, routines, loaders) ---
     Scene* activeScene() const { return activeScene_; }
     Scene* persistentScene() { return persistent_.get(); }
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
@@ -128,12 +128,13 @@ public:
     void RequestUnload(const std::string& name);
 
     void AddRoot(Scene* scene, std::shared_ptr<GameObject> obj);
-    void Register(Component* c);                 // new component: update list and find index
-    void AwakeTree(GameObject* obj);             // Awake + OnEnable for an active subtree
+    void Register(Component* c);      // new component: update list and find index
+    void AwakeTree(GameObject* obj);  // Awake + OnEnable for an active subtree
     void MarkDestroy(GameObject* obj, float delay);
     void StructureChanged() { ++structureVersion_; }
     unsigned structureVersion() const { return structureVersion_; }
-    const std::vector<Component*>& FindComponents(const std::type_info& type, bool (*matches)(Component*));
+    const std::vector<Component*>& FindComponents(const std::type_info& type,
+                                                  bool (*matches)(Component*));
 
     // Runs `r` at once up to its first wait, owned by `owner`. The handle is empty when the
     // routine finished at once or the owner cannot run routines (destroyed or inactive).
@@ -149,7 +150,7 @@ public:
     // Immediate destruction of a subtree (end of frame, scene unload, world teardown).
     void DestroyNow(GameObject* obj);
 
-private:
+  private:
     void RunRoutines();
     void EndOfFrame();
     void UnloadSceneNow(Scene* scene);

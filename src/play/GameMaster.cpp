@@ -17,6 +17,7 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
+#include "stage/MakeStageRetry.h"
 #include "skin/SkinSelectMaster.h"
 #include "stage/GimmickCreator.h"
 
@@ -86,6 +87,8 @@ void GameMaster::GameStart() {
     Show(startPanel, false);
     status = STATUS::START;
     for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
+    if (makeStage)
+        for (auto* retry : FindObjectsOfType<MakeStageRetry>()) retry->SaveObj();
 }
 
 void GameMaster::Initialize() {

@@ -1,6 +1,8 @@
 // Ropes: drawing, snapping, placing, tap removal and breaking.
 #include "rope/RopeBehavior.h"
 
+#include <algorithm>
+
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -25,6 +27,9 @@ SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
                         .Field("mousePos", &RopeBehavior::mousePos)
                         .Field("lowerLength", &RopeBehavior::lowerLength)
                         .Field("ropePoint", &RopeBehavior::ropePoint)
+                        .Field("rejectEffect", &RopeBehavior::rejectEffect)
+                        .Field("drawGlow", &RopeBehavior::drawGlow)
+                        .Field("rejectGlow", &RopeBehavior::rejectGlow)
                         .Method("Broken", &RopeBehavior::Broken)
                         .Method("PlayEffect", &RopeBehavior::PlayEffect))
 
@@ -132,17 +137,24 @@ void RopeBehavior::Draw() {
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
-    if (IsFreeDraw()) SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
+    auto* goal = IsFreeDraw() ? FindObjectOfType<GoalController>() : nullptr;
+    bool rejected =
+        drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y);
+    if (IsFreeDraw()) {
+        SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
+        SetGlow(rejected ? &rejectGlow : &drawGlow);
+    }
     // A pointer no longer held ends the stroke too: a quick tap can be released before the
     // rope's first frame, and its release edge is then already gone.
     if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
     if (IsFreeDraw()) {
-        auto* goal = FindObjectOfType<GoalController>();
-        if (drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y)) {
+        if (rejected) {
+            ShowRejected();
             Broken(false);
             return;
         }
         SetColor(colColor);
+        SetGlow(nullptr);
         GameObject* end = Instantiate(ropePoint, mousePos, Quaternion::Identity());
         endRC = Ref<RopeController>(end ? end->GetComponent<RopeController>() : nullptr);
         if (endRC) {
@@ -157,6 +169,34 @@ void RopeBehavior::Draw() {
     }
     isStretching = false;
     if (startRC) startRC->haveRope = true;
+}
+
+void RopeBehavior::SetGlow(const Color* c) {
+    Transform* glow = transform().GetChild(4);
+    if (!glow) return;
+    glow->gameObject()->SetActive(c != nullptr);
+    if (!c) return;
+    if (auto* sr = glow->gameObject()->GetComponent<SpriteRenderer>()) sr->color = *c;
+}
+
+// The stroke is let go where it cannot stay: a red ghost of it shakes and fades there.
+void RopeBehavior::ShowRejected() {
+    if (rejectEffect.empty()) return;
+    GameObject* ghost = Instantiate(rejectEffect, anchorPosStart, transform().rotation());
+    if (!ghost) return;
+    ghost->transform().SetLocalScale(transform().localScale());
+    Destroy(ghost, 0.6f);
+}
+
+void RopeBehavior::PlaceBreakEffect(Vector3 world) {
+    Transform* effect = transform().GetChild(2);
+    if (!effect) return;
+    Vector3 along = transform().up();
+    float length = transform().localScale().y / kLengthFactor;
+    float t = std::clamp(Vector3::Dot(world - anchorPosStart, along), 0.0f, length);
+    effect->SetPosition(anchorPosStart + along * t);
+    Vector3 s = transform().localScale();
+    effect->SetLocalScale({s.x != 0 ? 1 / s.x : 1, s.y != 0 ? 1 / s.y : 1, 1});
 }
 
 void RopeBehavior::TapToRemove() {
@@ -177,8 +217,7 @@ void RopeBehavior::ReleaseAnchors() {
     }
 }
 
-void RopeBehavior::Broken(bool playEffect) {
-    if (isBreaking) return;
+void RopeBehavior::FreeAnchors() {
     isStretching = false;
     isBreaking = true;
     if (startRC) startRC->haveRope = false;
@@ -188,10 +227,22 @@ void RopeBehavior::Broken(bool playEffect) {
         if (startRC) startRC->retired = true;
         if (endRC) endRC->retired = true;
     }
+}
+
+void RopeBehavior::Broken(bool playEffect) {
+    if (isBreaking) return;
+    FreeAnchors();
     if (playEffect) {
         StartRoutine(PlayEffect());
         return;
     }
+    ReleaseAnchors();
+    Destroy(gameObject());
+}
+
+void RopeBehavior::Remove() {
+    StopAllRoutines();
+    FreeAnchors();
     ReleaseAnchors();
     Destroy(gameObject());
 }

@@ -35,12 +35,24 @@ class RopeBehavior : public Behaviour {
     Vector3 mousePos;
     float lowerLength = 3;
     TemplateRef ropePoint;
+    // Shown where a free-drawn stroke that cannot be placed is let go; may be empty.
+    TemplateRef rejectEffect;
+    // Glow along a free-drawn rope while it is drawn: warm when it will be placed, red when
+    // it will not (too short, or ending above the goal). Child 4 of the template.
+    Color drawGlow{1, 0.96f, 0.78f, 0.7f};
+    Color rejectGlow{0.94f, 0.28f, 0.44f, 0.85f};
 
     void Awake() override;
     void Update() override;
 
     void Initialized(RopeController* rc);
     void Broken(bool playEffect);
+    // Gone at the end of this frame whatever its state (breaking included), with its
+    // free-drawn anchors; snap anchors are shown free.
+    void Remove();
+    // Puts the break effect at the point of the rope nearest `world`, at its own size
+    // (not stretched with the rope).
+    void PlaceBreakEffect(Vector3 world);
     Routine PlayEffect();
 
   private:
@@ -48,8 +60,11 @@ class RopeBehavior : public Behaviour {
     void TapToRemove();
     void ReleaseEnd();
     void ReleaseAnchors();
+    void FreeAnchors();
     void AimAt(Vector3 screenDelta, float worldLength);
     void SetColor(Color c);
     bool IsFreeDraw() const;
     bool StageEnded() const;
+    void SetGlow(const Color* c);
+    void ShowRejected();
 };

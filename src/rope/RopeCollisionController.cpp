@@ -32,7 +32,9 @@ void RopeCollisionController::Update() {
 void RopeCollisionController::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
     if (!o || !o->CompareTag("Scissors") || !gm || gm->mode == MODE::SNAP_DRAW_NOTDESTROYED) return;
-    if (ropeBehavior) ropeBehavior->Broken(true);
+    if (!ropeBehavior) return;
+    if (!ropeBehavior->isBreaking) ropeBehavior->PlaceBreakEffect(o->transform().position());
+    ropeBehavior->Broken(true);
 }
 
 void RopeCollisionController::OnCollisionEnter2D(const Collision2D& collision) {
@@ -41,8 +43,13 @@ void RopeCollisionController::OnCollisionEnter2D(const Collision2D& collision) {
     if (o->CompareTag("BallIgnoreGimick")) return;
     if (o->CompareTag("Ball")) {
         if (gm->status != STATUS::FAILED && gm->status != STATUS::CLEARED && gm->mode != MODE::SNAP_DRAW_NOTDESTROYED &&
-            ropeBehavior)
+            ropeBehavior) {
+            // The burst comes from where the sun hit.
+            Vector3 hit = o->transform().position();
+            if (!collision.contacts.empty()) hit = {collision.contacts[0].x, collision.contacts[0].y, 0};
+            if (!ropeBehavior->isBreaking) ropeBehavior->PlaceBreakEffect(hit);
             ropeBehavior->Broken(true);
+        }
         return;
     }
     if (o->CompareTag("Rope")) isHit = true;

@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "play/GameMaster.h"
 #include "rope/RopeController.h"
+#include "stage/CreateScriptable.h"
 #include "stage/Stage.h"
 
 SUNRISE_DEFINE_TYPE(GimmickCreator, Behaviour,
@@ -64,7 +65,10 @@ void GimmickCreator::Awake() {
 }
 
 bool GimmickCreator::CreateGimmick(int32_t stageNo) {
-    std::optional<Stage> stage = Stage::Load(stageNo);
+    // The stage maker opens the player's own layout of a stage when one was kept.
+    std::optional<Stage> stage;
+    if (gm && gm->makeStage) stage = CreateScriptable::LoadSaved(stageNo);
+    if (!stage) stage = Stage::Load(stageNo);
     if (!stage) {
         SendToStageSelect(stageNo);
         return false;

@@ -30,7 +30,8 @@ std::vector<std::string> JsonResources(const std::string& folder) {
     for (auto& e : fs::recursive_directory_iterator(root / folder)) {
         if (!e.is_regular_file() || e.path().extension() != ".json") continue;
         std::string rel = fs::relative(e.path(), root).generic_string();
-        if (rel.find(".sheet.") != std::string::npos || rel.find(".sprite.") != std::string::npos) continue;
+        if (rel.find(".sheet.") != std::string::npos || rel.find(".sprite.") != std::string::npos)
+            continue;
         out.push_back(rel.substr(0, rel.size() - 5));
     }
     std::sort(out.begin(), out.end());
@@ -38,7 +39,7 @@ std::vector<std::string> JsonResources(const std::string& folder) {
 }
 
 class AssetLint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -64,7 +65,13 @@ TEST_F(AssetLint, EverySceneLoadsAndRunsAFewFramesCleanly) {
         for (int i = 0; i < 5; ++i) world->Frame(1.0f / 60.0f);
         EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
     }
-    for (auto& name : world->project().scenes) EXPECT_TRUE(Resources::Exists("Scenes/" + name, ".json") || name != "Launch") << name;
+}
+
+TEST_F(AssetLint, EverySceneOfTheBuildOrderExists) {
+    ASSERT_FALSE(world->project().scenes.empty());
+    EXPECT_EQ(world->project().scenes.front(), "Launch");
+    for (auto& name : world->project().scenes)
+        EXPECT_TRUE(Resources::Exists("Scenes/" + name, ".json")) << "project.json lists a missing scene: " << name;
 }
 
 TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
@@ -77,10 +84,11 @@ TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
         Log::ClearRecent();
         GameObject* copy = Instantiate(TemplateRef(t));
         EXPECT_NE(copy, nullptr);
+        Ref<GameObject> kept(copy);  // a single player kept across scenes removes a second copy
         world->Frame(1.0f / 60.0f);
         EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
         // Each copy alone: an enemy's harmful area must not meet the bombs copied before it.
-        if (copy) Destroy(copy);
+        if (kept) Destroy(kept);
         world->Frame(1.0f / 60.0f);
     }
 }

@@ -57,6 +57,8 @@ class GimmickTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) world->Frame(kFrame);
     }
 
+    void StepSeconds(float s) { Step(static_cast<int>(s / kFrame + 0.5f)); }
+
     // A holder at `at` with the gimmick behaviour `T` on a child carrying a box collider,
     // the way the gimmick templates are laid out.
     template <class T = MoveObjectController>

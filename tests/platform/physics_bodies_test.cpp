@@ -281,3 +281,23 @@ TEST_F(PhysicsTest, SameSceneAndInputGiveTheSamePositionsEveryFrame) {
     EXPECT_NE(first.front(), first.back());
 }
 }  // namespace
+
+// A placement Box2D cannot take (not a number, or far beyond any stage) is refused with one
+// line; the body stays where it was and keeps working.
+TEST_F(PhysicsTest, APlacementOutOfRangeLeavesTheBodyWhereItWas) {
+    Rigidbody2D* rb = Ball("Ball", {0, 10});
+    Run(2);
+    const Vector3 bad[] = {{NAN, 0, 0}, {0, INFINITY, 0}, {1e38f, 0, 0}, {0, -4e6f, 0}};
+    for (Vector3 p : bad) {
+        Vector2 before = rb->position();
+        rb->gameObject()->transform().SetPosition(p);
+        Run(1);
+        EXPECT_TRUE(std::isfinite(rb->position().x) && std::isfinite(rb->position().y));
+        EXPECT_NEAR(rb->position().x, before.x, 1e-3f);
+        EXPECT_LE(rb->position().y, before.y);  // still falling from where it was
+    }
+    EXPECT_TRUE(Log::Contains("out of range; not moved"));
+    rb->gameObject()->transform().SetPosition({0, 5, 0});
+    Run(1);
+    EXPECT_NEAR(rb->position().y, 5, 0.1f);
+}

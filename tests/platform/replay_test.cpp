@@ -52,6 +52,8 @@ TEST(Replay, BadFilesGiveOneClearLine) {
         {R"([{"frame":1,"type":"move","x":1e38,"y":0,"space":"world"}])", "no larger than 100000"},
         {R"([{"frame":1,"type":"up","x":0,"y":-4e6,"space":"world"}])", "no larger than 100000"},
         {R"([{"frame":1,"type":"down","x":1e400,"y":0}])", "not valid JSON"},
+        // Names from the file are quoted as JSON, so the error stays one line.
+        {R"([{"frame":3,"type":"a\nb"}])", "event 0: unknown type \"a\\nb\""},
         // Keys a recording never writes are typos.
         {R"([{"frame":1,"type":"back","x":3}])", "event 0: unknown key \"x\" for \"back\""},
         {R"([{"frame":1,"type":"down","x":1,"y":1,"spaec":"world"}])", "unknown key \"spaec\""},

@@ -320,6 +320,9 @@ TEST_F(SceneModel, WrongTypesAndDeepTreesGiveExactlyOneErrorLine) {
          "/objects/0/scale: number out of range"},
         {"OverflowingNumber", R"({"objects":[{"name":"x","position":[1e400,0]}]})", "Scenes/OverflowingNumber.json: /:"},
         {"ObjectsNotArray", R"({"objects":{"name":"x"}})", "/objects: a scene needs"},
+        // A line break quoted from the file is written as an escape: still one line.
+        {"LineBreakInType", R"({"objects":[{"name":"x","components":[{"type":"A\nB"}]}]})",
+         "unknown component type \"A\\nB\""},
     };
     std::vector<std::pair<std::string, std::string>> all;
     for (auto& c : cases) all.push_back({c.name, c.text});

@@ -206,3 +206,70 @@ TEST_F(Strokes, TapsOnTheEndPanelsStartNoRopeAndNoPinGlowsThere) {
     }
 }
 }  // namespace
+
+namespace {
+class StrokeFeedback : public Strokes {
+  protected:
+    GameObject* Glow(RopeBehavior* r) { return r->transform().GetChild(4)->gameObject(); }
+    Color GlowColor(RopeBehavior* r) { return Glow(r)->GetComponent<SpriteRenderer>()->color; }
+};
+
+TEST_F(StrokeFeedback, AStrokeShowsWhileDrawnWhetherItWillStayAndARejectedOneShakesOff) {
+    float goalY = 5.2f;
+    struct Case {
+        const char* name;
+        Vector2 from, to;
+        bool stays;
+    } cases[] = {{"long enough", {-1.5f, 0}, {1.5f, 0.3f}, true},
+                 {"too short", {0, 0}, {0.6f, 0}, false},
+                 {"above the goal", {-1, goalY - 1}, {1, goalY + 0.5f}, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAndSettle();
+        Down(c.from);
+        Step(3);
+        for (int i = 1; i <= 5; ++i) {
+            Move(c.from + (c.to - c.from) * (i / 5.0f));
+            Step(1);
+        }
+        ASSERT_EQ(Ropes().size(), 1u);
+        RopeBehavior* rope = Ropes()[0];
+        ASSERT_TRUE(Glow(rope)->activeSelf());
+        EXPECT_EQ(GlowColor(rope), c.stays ? rope->drawGlow : rope->rejectGlow);
+        Up(c.to);
+        Step(1);
+        if (c.stays) {
+            EXPECT_FALSE(Glow(rope)->activeSelf());  // placed: the rope alone
+            EXPECT_EQ(FindObject("RopeReject"), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(Ropes().empty());
+        GameObject* ghost = FindObject("RopeReject");
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_NEAR(ghost->transform().position().x, c.from.x, 0.01f);
+        EXPECT_NEAR(ghost->transform().localScale().y, Vector2::Distance(c.from, c.to) * 3.12f,
+                    0.05f);
+        StepSeconds(0.7f);
+        EXPECT_EQ(FindObject("RopeReject"), nullptr);
+    }
+}
+
+TEST_F(StrokeFeedback, TheBreakBurstComesFromWhereTheSunHitAtItsOwnSize) {
+    for (float hitX : {-1.0f, 0.9f}) {
+        SCOPED_TRACE(hitX);
+        StartAndSettle();
+        Stroke({-2, -2}, {2, -2});
+        RopeBehavior* rope = RopeFrom({-2, -2});
+        ASSERT_NE(rope, nullptr);
+        Ball()->transform().SetPosition({hitX, -0.5f, 0});
+        Ball()->rb->SetVelocity({0, 0});
+        StepUntil([&] { return rope->isBreaking; }, 2);
+        ASSERT_TRUE(rope->isBreaking);
+        Transform* burst = rope->transform().GetChild(2);
+        EXPECT_NEAR(burst->position().x, hitX, 0.3f);
+        EXPECT_NEAR(burst->position().y, -2, 0.15f);
+        EXPECT_NEAR(burst->lossyScale().x, 1, 1e-3f);
+        EXPECT_NEAR(burst->lossyScale().y, 1, 1e-3f);
+    }
+}
+}  // namespace

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <random>
 
+#include "platform/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 
 namespace {
 constexpr long kFramesPerStage = 20000;
 constexpr double kSecondsPerStage = 40;
+constexpr double kSecondsPerScene = 90;  // shared out when there are many stages
 
 class Soak : public StageScenario, public ::testing::WithParamInterface<const char*> {};
 
@@ -21,7 +23,10 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
     auto uniform = [&](float a, float b) {
         return std::uniform_real_distribution<float>(a, b)(rng);
     };
-    int stages = std::max(1, Stage::Count());
+    Resources::SetRoot(SUNRISE_ASSET_DIR);  // the stage records are counted before any world exists
+    int stages = Stage::Count();
+    ASSERT_GE(stages, 1);
+    const double budget = std::min(kSecondsPerStage, kSecondsPerScene / stages);
     for (int stage = 1; stage <= stages; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         GameMaster::stageNo = stage;
@@ -34,7 +39,7 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
         int strokeLeft = 0;
         while (frame < kFramesPerStage &&
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-                   kSecondsPerStage) {
+                   budget) {
             if (strokeLeft > 0) {
                 at = {std::clamp(at.x + uniform(-60, 60), 0.f, 540.f),
                       std::clamp(at.y + uniform(-60, 60), 0.f, 960.f)};

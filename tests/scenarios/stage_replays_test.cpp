@@ -76,6 +76,14 @@ TEST_P(StageReplay, ClearsTheStage) {
     while (std::getline(log, line)) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
 }
 
+// Read at run time, so a stage added since the test list was made is still caught.
+TEST(StageReplays, EveryShippedStageHasAReplay) {
+    std::vector<int> stages = ShippedStages();
+    EXPECT_FALSE(stages.empty());
+    for (int stage : stages)
+        EXPECT_TRUE(fs::exists(ReplayOf(stage))) << "stage " << stage << " has no replay";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, StageReplay, ::testing::ValuesIn(ShippedStages()),
                          [](const auto& info) { return "stage" + std::to_string(info.param); });
 }  // namespace

@@ -27,6 +27,7 @@ TEST_F(ShellTest, FreshStartPlaysStageOneAndTheMapThenShowsItClearedAndStageTwoO
     Start("Launch");
     GameMaster* master = nullptr;
     for (long frame = 1; frame <= replay->lastFrame() + 600; ++frame) {
+        // World-space events go through the stage camera, as the executable applies them.
         for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, &WorldToScreen);
         Step(1);
         master = FindObjectOfType<GameMaster>();

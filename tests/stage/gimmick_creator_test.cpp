@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gimmick/MoveObjectController.h"
+#include "gimmick/RockController.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
@@ -20,6 +21,7 @@ namespace {
 const char* const kScene = R"({"objects": [
   {"name": "FieldObject"},
   {"name": "Goal", "position": [0, 5, 0], "rotation": [20, 0, 0]},
+  {"name": "Sun", "tag": "Ball"},
   {"name": "Builder", "components": [{"type": "GimmickCreator", "goal": "Goal",
      "dontMoveObj": "Block", "ropePointObj": "Anchor"}]}]})";
 
@@ -41,6 +43,14 @@ const char* const kTemplates[][2] = {
     {"Yokai/Medama", R"({"name": "Medama", "children": [
         {"name": "Body", "active": false, "components": [{"type": "MoveObjectController"}]},
         {"name": "Other", "components": [{"type": "MoveObjectController"}]}]})"},
+    // Rocks: the spin goes to the first active rock, the movement to the first mover.
+    {"Yokai/Rocks/Rock_2", R"({"name": "Rock_2", "children": [
+        {"name": "Off", "active": false, "components": [{"type": "RockController"}]},
+        {"name": "On", "components": [{"type": "RockController"}]}]})"},
+    {"Throwers/Sun", R"({"name": "Thrower", "children": [
+        {"name": "Pipe", "components": [{"type": "StartPipeController", "villanItem": 5}]}]})"},
+    {"Throwers/Bombs", R"({"name": "Thrower", "children": [
+        {"name": "Pipe", "components": [{"type": "StartPipeController", "villanItem": 1}]}]})"},
     {"Devices/AnchorPair", R"({"name": "AnchorPair", "children": [
         {"name": "First", "components": [{"type": "RopeController"}]},
         {"name": "Second", "components": [{"type": "RopeController"}]}]})"},
@@ -193,17 +203,49 @@ TEST_F(Builder, GimmicksRopesWallsThenDevicesInRecordOrder) {
 }
 
 TEST_F(Builder, MovementNumbersGoToTheFirstMoverInactiveOnesIncluded) {
-    ASSERT_TRUE(Build(6, Record(R"("gimmicks": [{"type": 2, "pos": [0, 0], "moveSpeedX": 1.5, "moveSpeedY": 0.25,
+    ASSERT_TRUE(Build(
+        6, Record(R"("gimmicks": [{"type": 2, "pos": [0, 0], "moveSpeedX": 1.5, "moveSpeedY": 0.25,
         "moveX": 2, "moveY": -1}])")));
     ASSERT_EQ(Built(), std::vector<std::string>{"Medama"});
-    auto* first = BuiltAt(0)->transform().Find("Body")->gameObject()->GetComponent<MoveObjectController>();
-    auto* other = BuiltAt(0)->transform().Find("Other")->gameObject()->GetComponent<MoveObjectController>();
+    auto* first =
+        BuiltAt(0)->transform().Find("Body")->gameObject()->GetComponent<MoveObjectController>();
+    auto* other =
+        BuiltAt(0)->transform().Find("Other")->gameObject()->GetComponent<MoveObjectController>();
     EXPECT_EQ(first->speedX, 1.5f);
     EXPECT_EQ(first->speedY, 0.25f);
     EXPECT_EQ(first->moveX, 2.f);
     EXPECT_EQ(first->moveY, -1.f);
     EXPECT_EQ(other->speedX, 0.f);
     EXPECT_EQ(other->moveX, 0.f);
+}
+
+TEST_F(Builder, ARockSpinsAtItsRecordSpeed) {
+    ASSERT_TRUE(Build(
+        8,
+        Record(
+            R"("gimmicks": [{"type": 5, "pos": [0, 0], "moveX": 1.5, "objParams": [2.9, 1.5]}])")));
+    ASSERT_EQ(Built(), std::vector<std::string>{"Rock_2"});
+    auto* off = BuiltAt(0)->transform().Find("Off")->gameObject()->GetComponent<RockController>();
+    auto* on = BuiltAt(0)->transform().Find("On")->gameObject()->GetComponent<RockController>();
+    EXPECT_EQ(on->RotateSpeed, 1.5f);  // not truncated like the design number
+    EXPECT_EQ(off->RotateSpeed, 0.f);
+    EXPECT_EQ(off->moveX, 1.5f);
+    EXPECT_EQ(on->moveX, 0.f);
+}
+
+TEST_F(Builder, AThrowerThatThrowsTheSunTakesTheStandingSunAway) {
+    struct Case {
+        const char* thrower;
+        bool sunStays;
+    } cases[] = {{"Throwers/Sun", false}, {"Throwers/Bombs", true}};
+    for (auto& c : cases) {
+        ASSERT_TRUE(Build(11, Record(std::string(R"("devices": [{"template": ")") + c.thrower +
+                                     R"(", "pos": [0, 6]}])")));
+        // (The bare thrower templates lack the pipe's animators; only the build matters here.)
+        for (auto& line : Log::Recent())
+            EXPECT_EQ(line.find("Stage/stage011"), std::string::npos) << line;
+        EXPECT_EQ(FindObject("Sun") != nullptr, c.sunStays) << c.thrower;
+    }
 }
 
 TEST_F(Builder, AMissingRecordBuildsNothingAndLeavesTheGoal) {

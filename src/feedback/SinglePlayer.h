@@ -1,0 +1,25 @@
+// The shared half of the music and sound-effect players: one of each kind for the whole run
+// of the app, kept across scene loads, playing on the audio source of its object.
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/behaviour.h"
+
+class SinglePlayer : public Behaviour {
+  public:
+    Ref<AudioSource> audioSource;
+
+    void Start() override;
+
+  protected:
+    // Keeps the first player of its kind (`instanceExists` is that kind's flag); a copy in a
+    // newly loaded scene removes itself and the first one keeps playing.
+    void KeepSingle(bool& instanceExists);
+    // The object's audio source. Found on first use too: a caller's first frame may come
+    // before the player's own.
+    AudioSource* Channel();
+    // `clip` becomes the channel's own clip, looping from its beginning.
+    void PlayLooping(const AudioClip& clip);
+    // Stops the channel's clip; one-shots still sounding finish.
+    void StopChannel();
+};

@@ -1,0 +1,373 @@
+// The frame painter: quads, triangles and text batched per texture into SDL geometry calls,
+// or rasterised offscreen for headless frames; clipping and blend modes.
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "platform/detail/render_state.h"
+
+namespace RenderDetail {
+namespace {
+class SdlPainter final : public FramePainter {
+  public:
+    // `soft`: draw with the offscreen rasteriser into that target instead of the renderer.
+    SdlPainter(SDL_Renderer* r, SoftRaster::Target* soft, Graphics::FrameStats& stats)
+        : r_(r), soft_(soft), stats_(stats) {}
+    ~SdlPainter() override { Flush(); }
+
+    // Vertices are placed in device pixels as they are queued, so a new view needs no flush.
+    void SetView(const Affine2D& view, float ppu) override {
+        view_ = view;
+        ppu_ = ppu;
+    }
+
+    void Quad(const Sprite* sprite, const Affine2D& placement, Color color, Rect uv, bool flipX,
+              bool flipY) override {
+        if (color.a <= 0) return;
+        Source src;
+        float u0, v0, u1, v1;  // texture coordinates of the uv rect's bottom-left and top-right
+        if (!Resolve(sprite, uv, src, u0, v0, u1, v1)) return;
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        Affine2D m = view_ * placement;
+        Emit(src, m, u0, v0, u1, v1, ToSdl(color));
+        if (Slanted(m)) Feather(src, m, u0, v0, u1, v1, ToSdl(color));
+    }
+
+    void Triangles(const Sprite* sprite, const Vertex2D* v, size_t count) override {
+        Source src;
+        float u0, v0, u1, v1;
+        if (!Resolve(sprite, {0, 0, 1, 1}, src, u0, v0, u1, v1)) return;
+        if (soft_) {
+            ++stats_.drawCalls;
+            for (size_t i = 0; i + 2 < count; i += 3) {
+                SoftRaster::Corner k[3];
+                for (int j = 0; j < 3; ++j) {
+                    const Vertex2D& x = v[i + j];
+                    SDL_Color c = ToSdl(x.color);
+                    k[j] = {view_.Apply(x.position),
+                            {c.r, c.g, c.b, c.a},
+                            {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}};
+                }
+                SoftRaster::Triangle(*soft_, k[0], k[1], k[2], src.solid ? nullptr : &src.soft,
+                                     blend_ == BlendMode::Additive);
+            }
+            return;
+        }
+        Use(src.texture);
+        for (size_t i = 0; i + 2 < count + 0 && i < count; i += 3)
+            for (int j = 0; j < 3; ++j) {
+                const Vertex2D& x = v[i + j];
+                Vector2 p = view_.Apply(x.position);
+                indices_.push_back(int(verts_.size()));
+                verts_.push_back(SDL_Vertex{{p.x, p.y},
+                                            ToSdl(x.color),
+                                            {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}});
+            }
+    }
+
+    Vector2 MeasureText(std::string_view text, const TextStyle& style) override {
+        int ipx = PixelSize(style.size * ppu_);
+        if (ipx <= 0) return {};
+        TextLayout l = Layout(text, ipx, style.bold, 0, 0);
+        float k = style.size / float(ipx);
+        return {l.width * k, l.height * k};
+    }
+
+    void Text(std::string_view text, const Affine2D& placement, const TextStyle& style) override {
+        float scale = std::sqrt(std::fabs(placement.Determinant()));
+        DrawText(text, placement, style, scale, 0, nullptr);
+    }
+
+    void TextInRect(std::string_view text, const Rect& box, const TextStyle& style,
+                    bool wrap) override {
+        DrawText(text, Affine2D{}, style, 1, wrap ? box.width : 0, &box);
+    }
+
+    void SetBlendMode(BlendMode mode) override {
+        if (mode == blend_) return;
+        Flush();
+        blend_ = mode;
+    }
+
+    void PushClip(const Rect& r) override {
+        Flush();
+        // To device pixels (y down), intersected with the current clip.
+        Vector2 a = view_.Apply({r.x, r.y}), b = view_.Apply({r.xMax(), r.yMax()});
+        SDL_Rect d{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))), 0,
+                   0};
+        d.w = int(std::lround(std::max(a.x, b.x))) - d.x;
+        d.h = int(std::lround(std::max(a.y, b.y))) - d.y;
+        if (!clips_.empty()) {
+            SDL_Rect out;
+            if (!SDL_IntersectRect(&clips_.back(), &d, &out)) out = {d.x, d.y, 0, 0};
+            d = out;
+        }
+        clips_.push_back(d);
+        ApplyClip();
+    }
+
+    void PopClip() override {
+        Flush();
+        if (!clips_.empty()) clips_.pop_back();
+        ApplyClip();
+    }
+
+    float pixelsPerUnit() const override { return ppu_; }
+
+    void Flush() override {
+        if (indices_.empty()) return;
+        SDL_BlendMode mode =
+            blend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_SetTextureBlendMode(tex_, mode);
+        SDL_RenderGeometry(r_, tex_, verts_.data(), int(verts_.size()), indices_.data(),
+                           int(indices_.size()));
+        ++stats_.drawCalls;
+        verts_.clear();
+        indices_.clear();
+    }
+
+  private:
+    // What a quad samples: an atlas texture (renderer) or a picture's own pixels (offscreen).
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        SoftRaster::Texture soft;
+        bool solid = false;
+    };
+
+    // Quantised pixel size of text so that a slowly scaling label does not make a glyph set
+    // per frame: exact below 32 px, then steps of about 6 %.
+    static int PixelSize(float wanted) {
+        if (!(wanted >= 1)) return 0;
+        if (wanted > 512) wanted = 512;
+        if (wanted < 32) return int(std::lround(wanted));
+        float step = std::round(std::log(wanted / 32.f) / std::log(1.06f));
+        return int(std::lround(32.f * std::pow(1.06f, step)));
+    }
+
+    // Without a box the anchor is a point at the placement's origin; with one, the text is
+    // laid out inside it.
+    void DrawText(std::string_view text, const Affine2D& placement, const TextStyle& style,
+                  float scale, float wrapUnits, const Rect* box) {
+        if (text.empty() || style.color.a <= 0) return;
+        int px = PixelSize(style.size * ppu_ * scale);
+        if (px <= 0) return;
+        int anchor = int(style.anchor);
+        int col = anchor % 3, row = anchor / 3;  // col: left/centre/right; row: upper/middle/lower
+        float k = style.size / float(px);        // placement units per font pixel
+        float wrapPx = wrapUnits > 0 ? wrapUnits / k : 0;
+        TextLayout l = Layout(text, px, style.bold, wrapPx, col);
+        if (l.glyphs.empty()) return;
+        // The block's top-left in placement units, y up.
+        float bw = l.width * k, bh = l.height * k;
+        float left, top;
+        if (!box) {
+            left = -bw * (col * 0.5f);
+            top = bh * (1 - row * 0.5f);
+        } else {
+            left = box->x + (box->width - bw) * (col * 0.5f);
+            top = box->yMax() - (box->height - bh) * (row * 0.5f);
+        }
+        SDL_Color c = ToSdl(style.color);
+        Affine2D m = view_ * placement;
+        for (const auto& g : l.glyphs) {
+            const Glyph* gl = GetGlyph(g.cp, px, style.bold, !soft_);
+            if (!gl || !gl->surface) continue;
+            float x0 = left + (g.x + float(gl->offsetX)) * k, x1 = x0 + float(gl->surface->w) * k;
+            float y1 = top - (g.y + float(gl->offsetY)) * k, y0 = y1 - float(gl->surface->h) * k;
+            Affine2D q = m * Affine2D::FromRect({x0, y0, x1 - x0, y1 - y0});
+            Source src;
+            if (soft_) {
+                SDL_Surface* pm = gl->premultiplied;
+                if (!pm) continue;
+                src.soft = {static_cast<const uint8_t*>(pm->pixels),
+                            pm->w,
+                            pm->h,
+                            pm->pitch,
+                            0,
+                            0,
+                            pm->w,
+                            pm->h};
+                Emit(src, q, 0, float(gl->surface->h), float(gl->surface->w), 0, c);
+            } else {
+                if (!gl->texture) continue;
+                src.texture = gl->texture;
+                float u0 = float(gl->placed.x) / Graphics::GlyphPageSize,
+                      u1 = float(gl->placed.x + gl->placed.w) / Graphics::GlyphPageSize;
+                float vt = float(gl->placed.y) / Graphics::GlyphPageSize,
+                      vb = float(gl->placed.y + gl->placed.h) / Graphics::GlyphPageSize;
+                Emit(src, q, u0, vb, u1, vt, c);
+            }
+        }
+    }
+
+    // Texture coordinates of the part `uv` of `sprite`: normalised atlas coordinates for the
+    // renderer, texel coordinates in the picture for the rasteriser.
+    bool Resolve(const Sprite* sprite, Rect uv, Source& src, float& u0, float& v0, float& u1,
+                 float& v1) {
+        if (!sprite) {
+            src.solid = true;
+            if (soft_) {
+                u0 = v0 = u1 = v1 = 0;
+                return true;
+            }
+            // Solid colour: the middle of the built-in white square, so fills batch with
+            // the sprites that share its atlas page.
+            static SpriteRef white = Sprites::White();
+            sprite = white.get();
+            uv = {0.5f, 0.5f, 0, 0};
+        }
+        SpriteImage* img = sprite->image.get();
+        if (!img || !RenderBackend::EnsurePixels(*img)) return false;
+        float s = img->rasterScale;
+        float imgH = float(img->surface->h);
+        // The sprite's rect in the picture's pixels, y down from the picture's top.
+        float rx = sprite->rect.x * s, rw = sprite->rect.width * s, rh = sprite->rect.height * s;
+        float ryTop = imgH - (sprite->rect.y + sprite->rect.height) * s;
+        float px0 = rx + uv.x * rw, px1 = px0 + uv.width * rw;
+        float pyBottom = ryTop + (1 - uv.y) * rh, pyTop = pyBottom - uv.height * rh;
+        if (soft_) {
+            if (!img->premultiplied) img->premultiplied = Premultiply(img->surface);
+            SDL_Surface* sf = img->premultiplied;
+            if (!sf) return false;
+            src.soft = {static_cast<const uint8_t*>(sf->pixels),
+                        sf->w,
+                        sf->h,
+                        sf->pitch,
+                        std::clamp(int(std::floor(rx + 1e-3f)), 0, sf->w - 1),
+                        std::clamp(int(std::floor(ryTop + 1e-3f)), 0, sf->h - 1),
+                        std::clamp(int(std::ceil(rx + rw - 1e-3f)), 1, sf->w),
+                        std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h)};
+            u0 = px0, u1 = px1, v0 = pyBottom, v1 = pyTop;
+            return true;
+        }
+        if (!RenderBackend::Upload(*img)) return false;
+        src.texture = img->texture;
+        u0 = (float(img->placed.x) + px0) / float(img->textureW);
+        u1 = (float(img->placed.x) + px1) / float(img->textureW);
+        v0 = (float(img->placed.y) + pyBottom) / float(img->textureH);
+        v1 = (float(img->placed.y) + pyTop) / float(img->textureH);
+        return true;
+    }
+
+    // One quad: the unit square through `m` (to device pixels), texture corners (u0, v0) at
+    // its origin and (u1, v1) opposite.
+    void Emit(const Source& src, const Affine2D& m, float u0, float v0, float u1, float v1,
+              SDL_Color c) {
+        if (soft_) {
+            ++stats_.drawCalls;
+            SoftRaster::Quad(*soft_, m, src.solid ? nullptr : &src.soft, u0, v0, u1, v1,
+                             {c.r, c.g, c.b, c.a}, blend_ == BlendMode::Additive);
+            return;
+        }
+        Use(src.texture);
+        int base = int(verts_.size());
+        auto push = [&](float x, float y, float u, float v) {
+            Vector2 p = m.Apply({x, y});
+            verts_.push_back(SDL_Vertex{{p.x, p.y}, c, {u, v}});
+        };
+        push(0, 0, u0, v0);
+        push(1, 0, u1, v0);
+        push(1, 1, u1, v1);
+        push(0, 1, u0, v1);
+        for (int q : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + q);
+    }
+
+    // Whether the quad's edges run off the pixel grid's axes (rotated or sheared).
+    static bool Slanted(const Affine2D& m) {
+        const float kTilt = 1e-3f;
+        return std::fabs(m.b) > kTilt * (std::fabs(m.a) + std::fabs(m.b)) ||
+               std::fabs(m.c) > kTilt * (std::fabs(m.c) + std::fabs(m.d));
+    }
+
+    // A slanted edge is cut where the pixel grid falls, in steps. A skirt one device pixel
+    // wide outside each edge fades the quad's own edge texels (which the atlas padding
+    // repeats) to transparent, so the edge reads smooth; small wedges close the corners.
+    void Feather(const Source& src, const Affine2D& m, float u0, float v0, float u1, float v1,
+                 SDL_Color c) {
+        const float kWidth = 1.0f;  // device pixels
+        const Vector2 p[4] = {m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({1, 1}), m.Apply({0, 1})};
+        const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        const Vector2 centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+        Vector2 n[4];
+        for (int i = 0; i < 4; ++i) {
+            Vector2 e = p[(i + 1) % 4] - p[i];
+            float len = std::sqrt(e.x * e.x + e.y * e.y);
+            if (len < 1e-3f) return;  // degenerate: nothing to smooth
+            n[i] = Vector2{e.y, -e.x} * (kWidth / len);
+            Vector2 mid = (p[i] + p[(i + 1) % 4]) * 0.5f - centre;
+            if (n[i].x * mid.x + n[i].y * mid.y < 0) n[i] = n[i] * -1.0f;
+        }
+        SDL_Color clear = c;
+        clear.a = 0;
+        auto tri = [&](Vector2 a, Vector2 ua, SDL_Color ca, Vector2 b, Vector2 ub, SDL_Color cb,
+                       Vector2 d, Vector2 ud, SDL_Color cd) {
+            if (soft_) {
+                SoftRaster::Triangle(
+                    *soft_, {a, {ca.r, ca.g, ca.b, ca.a}, ua}, {b, {cb.r, cb.g, cb.b, cb.a}, ub},
+                    {d, {cd.r, cd.g, cd.b, cd.a}, ud}, src.solid ? nullptr : &src.soft,
+                    blend_ == BlendMode::Additive);
+                return;
+            }
+            for (auto [pt, t, col] :
+                 {std::tuple{a, ua, ca}, std::tuple{b, ub, cb}, std::tuple{d, ud, cd}}) {
+                indices_.push_back(int(verts_.size()));
+                verts_.push_back(SDL_Vertex{{pt.x, pt.y}, col, {t.x, t.y}});
+            }
+        };
+        if (!soft_) Use(src.texture);
+        for (int i = 0; i < 4; ++i) {
+            int j = (i + 1) % 4;
+            Vector2 po = p[i] + n[i], qo = p[j] + n[i];
+            tri(p[i], uv[i], c, p[j], uv[j], c, qo, uv[j], clear);
+            tri(p[i], uv[i], c, qo, uv[j], clear, po, uv[i], clear);
+            // The wedge at corner j between this edge's skirt and the next one's.
+            tri(p[j], uv[j], c, qo, uv[j], clear, p[j] + n[j], uv[j], clear);
+        }
+    }
+
+    void Use(SDL_Texture* tex) {
+        if (tex == tex_) return;
+        Flush();
+        ++stats_.textureSwitches;
+        tex_ = tex;
+    }
+
+    void ApplyClip() {
+        if (soft_) {
+            soft_->clipX0 = 0, soft_->clipY0 = 0, soft_->clipX1 = soft_->width,
+            soft_->clipY1 = soft_->height;
+            if (!clips_.empty()) {
+                const SDL_Rect& c = clips_.back();
+                soft_->clipX0 = std::clamp(c.x, 0, soft_->width);
+                soft_->clipY0 = std::clamp(c.y, 0, soft_->height);
+                soft_->clipX1 = std::clamp(c.x + c.w, soft_->clipX0, soft_->width);
+                soft_->clipY1 = std::clamp(c.y + c.h, soft_->clipY0, soft_->height);
+            }
+            return;
+        }
+        if (clips_.empty())
+            SDL_RenderSetClipRect(r_, nullptr);
+        else
+            SDL_RenderSetClipRect(r_, &clips_.back());
+    }
+
+    SDL_Renderer* r_;
+    SoftRaster::Target* soft_;
+    Graphics::FrameStats& stats_;
+    Affine2D view_;
+    float ppu_ = 1;
+    SDL_Texture* tex_ = nullptr;
+    BlendMode blend_ = BlendMode::Alpha;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    std::vector<SDL_Rect> clips_;
+};
+}  // namespace
+
+std::unique_ptr<FramePainter> MakeFramePainter(SDL_Renderer* r, SoftRaster::Target* soft,
+                                               Graphics::FrameStats& stats) {
+    return std::make_unique<SdlPainter>(r, soft, stats);
+}
+
+}  // namespace RenderDetail

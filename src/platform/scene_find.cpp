@@ -1,0 +1,76 @@
+// Finding objects: by type through the world's cached lists, by tag, by name or path.
+#include <algorithm>
+
+#include "platform/world.h"
+
+const std::vector<Component*>& World::FindComponents(const std::type_info& type,
+                                                     bool (*matches)(Component*)) {
+    auto& cache = findCache_[std::type_index(type)];
+    if (cache.version == structureVersion_) return cache.result;
+    cache.result.clear();
+    for (auto& w : components_) {
+        auto c = w.lock();
+        if (!c) continue;
+        GameObject* o = c->gameObject();
+        if (!o || !o->scene() || o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (matches(c.get())) cache.result.push_back(c.get());
+    }
+    cache.version = structureVersion_;
+    return cache.result;
+}
+
+const std::vector<Component*>& FindComponentsOfType(const std::type_info& type,
+                                                    bool (*matches)(Component*)) {
+    return World::Current().FindComponents(type, matches);
+}
+
+namespace {
+template <class F>
+void ForEachLoadedObject(F&& f) {
+    World& w = World::Current();
+    std::vector<Scene*> scenes;
+    for (auto& s : w.scenes()) scenes.push_back(s.get());
+    scenes.push_back(w.persistentScene());
+    for (Scene* s : scenes) {
+        std::vector<GameObject*> stack;
+        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it)
+            stack.push_back(it->get());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf()) continue;
+            if (f(o)) return;
+            auto& ch = o->children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+}
+}  // namespace
+
+GameObject* FindWithTag(const std::string& tag) {
+    GameObject* found = nullptr;
+    ForEachLoadedObject([&](GameObject* o) {
+        if (o->tag == tag) found = o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    ForEachLoadedObject([&](GameObject* o) {
+        if (o->tag == tag) out.push_back(o);
+        return false;
+    });
+    return out;
+}
+
+GameObject* FindObject(const std::string& nameOrPath) {
+    GameObject* found = nullptr;
+    bool isPath = nameOrPath.find('/') != std::string::npos;
+    ForEachLoadedObject([&](GameObject* o) {
+        if (isPath ? o->Path() == nameOrPath : o->name == nameOrPath) found = o;
+        return found != nullptr;
+    });
+    return found;
+}

@@ -1,0 +1,43 @@
+// Restarts a failed or paused stage at the last checkpoint reached, or reloads the stage
+// (after an interstitial chance) when none has been reached.
+#pragma once
+
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+class BackgroundController;
+class BallController;
+class BreakWallController;
+class CameraController;
+class GameMaster;
+
+class Reload : public Behaviour {
+    SUNRISE_TYPE(Reload)
+  public:
+    TemplateRef ballTemplate;
+    // The checkpoint to restart at; kept across scene loads, and unset once its scene is
+    // unloaded or reloaded (the checkpoint object is gone then).
+    static Ref<GameObject> reloadposition;
+    Ref<GameObject> pausepanel;
+    Ref<GameMaster> gm;
+    Ref<BallController> player;
+    Ref<CameraController> cc;
+    Ref<BackgroundController> bc;
+    std::vector<Ref<BreakWallController>> breakWalls;
+
+    void Start() override;
+    void Update() override;
+
+    void ReLoad();
+    void initialize();
+    void LoadScene();
+
+  private:
+    bool wallsTaken_ = false;
+    void ResetStage(BallController* ball, Vector3 checkpoint);
+    // The thrown object to restart with, or null when none is left.
+    BallController* PlaceBall(Vector3 at);
+};

@@ -1,0 +1,156 @@
+// Stage capture.
+#include "stage/CreateScriptable.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gimmick/BoundWallController.h"
+#include "gimmick/BreakWallController.h"
+#include "gimmick/CandleController.h"
+#include "gimmick/ChaseEnemyController.h"
+#include "gimmick/DontMoveController.h"
+#include "gimmick/FireController.h"
+#include "gimmick/InhaleEnemyController.h"
+#include "gimmick/JumpEnemyController.h"
+#include "gimmick/MoveObjectController.h"
+#include "gimmick/RockController.h"
+#include "gimmick/WallController.h"
+#include "gimmick/medamaController.h"
+#include "platform/app.h"
+#include "platform/facilities.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "play/GameMaster.h"
+#include "play/GoalController.h"
+
+SUNRISE_DEFINE_TYPE(CreateScriptable, Behaviour, .Method("Create", &CreateScriptable::Create))
+
+namespace {
+Vector2 WorldXY(const Transform& t) {
+    Vector3 p = t.position();
+    return {p.x, p.y};
+}
+
+// How a gimmick's class is captured (not its `type`): which values it keeps.
+GimmickInfo CaptureGimmick(MoveObjectController& g) {
+    Transform& t = g.transform();
+    GimmickInfo info;
+    info.type = g.type;
+    info.pos = WorldXY(t);
+    info.rotateZ = t.localEulerAngles().z;
+    info.moveSpeedX = g.speedX;
+    info.moveSpeedY = g.speedY;
+    info.moveX = g.moveX;
+    info.moveY = g.moveY;
+    info.size = t.localScale();
+    auto still = [&] { info.moveSpeedX = info.moveSpeedY = 0; };
+    if (g.Type().name == "CheckpointController") {  // keeps no turn
+        info.rotateZ = 0;
+    } else if (dynamic_cast<BreakWallController*>(&g)) {
+    } else if (auto* bound = dynamic_cast<BoundWallController*>(&g)) {
+        still();
+        info.objParams = {bound->BoundShapePattern};
+    } else if (auto* rock = dynamic_cast<RockController*>(&g)) {
+        still();
+        info.objParams = {rock->RockPattern, rock->RotateSpeed};
+    } else if (dynamic_cast<FireController*>(&g) || dynamic_cast<medamaController*>(&g) ||
+               dynamic_cast<CandleController*>(&g) || dynamic_cast<JumpEnemyController*>(&g) ||
+               dynamic_cast<ChaseEnemyController*>(&g) || dynamic_cast<InhaleEnemyController*>(&g)) {
+        still();
+    } else if (dynamic_cast<DontMoveController*>(&g)) {
+        // A plain block is placed by its holder; its size is its sprite's.
+        const Transform& holder = t.parent() ? *t.parent() : t;
+        info.pos = WorldXY(holder);
+        info.rotateZ = holder.localEulerAngles().z;
+        info.size = holder.localScale();
+        info.moveSpeedX = info.moveSpeedY = info.moveX = info.moveY = 0;
+        Vector2 size{0, 0};
+        if (auto* sr = g.gameObject()->GetComponent<SpriteRenderer>()) size = sr->size;
+        info.objParams = {size.x, size.y};
+    } else {
+        info.objParams = {static_cast<float>(g.pattern)};
+    }
+    return info;
+}
+}  // namespace
+
+void CreateScriptable::Awake() { gm = FindObjectOfType<GameMaster>(); }
+
+Stage CreateScriptable::Capture() {
+    Stage stage;
+    if (auto* goal = FindObjectOfType<GoalController>()) {
+        Transform& t = goal->transform();
+        stage.goal = GoalInfo(WorldXY(t), t.localScale(), t.localEulerAngles().z);
+    }
+    for (auto* g : FindObjectsOfType<MoveObjectController>()) {
+        // Windmills, swings and cannons are placed by the record's device list, not by a
+        // gimmick kind: a gimmick entry would rebuild them as something else.
+        const std::string& kind = g->Type().name;
+        if (kind == "WindmillController" || kind == "SwingController" || kind == "CannonController") continue;
+        stage.gimmicks.push_back(CaptureGimmick(*g));
+    }
+    for (auto* w : FindObjectsOfType<WallController>()) {
+        Transform& t = w->transform();
+        Vector3 e = t.localEulerAngles();
+        stage.walls.push_back(WallInfo(WorldXY(t), e.y, e.z, t.localScale(), {w->WallSide, w->WallPattern}));
+    }
+    return stage;
+}
+
+void CreateScriptable::Create() {
+    Stage stage = Capture();
+    int32_t no = GameMaster::stageNo;
+    // The devices come over from the record the layout was built from (a capture holds
+    // only the goal, the gimmicks and the walls).
+    std::optional<Stage> source = LoadSaved(no);
+    if (!source) source = Stage::Load(no);
+    if (source) stage.devices = source->devices;
+    if (Save(no, stage)) Log::Info("made stage " + std::to_string(no) + " kept at " + SavedPath(no));
+    Log::Info("StageSaved");
+}
+
+std::string CreateScriptable::SavedPath(int32_t stageNo) {
+    const std::string& dir = Application::dataDir();
+    return (dir.empty() ? std::string(".") : dir) + "/made_stages/stage" + Format::ZeroPadded(stageNo, 3) + ".json";
+}
+
+bool CreateScriptable::Save(int32_t stageNo, const Stage& stage) {
+    namespace fs = std::filesystem;
+    fs::path path = SavedPath(stageNo);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    fs::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << stage.ToJson() << "\n";
+        out.flush();
+        if (!out) {
+            Log::Error("made stage " + std::to_string(stageNo) + ": cannot write " + tmp.string());
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        Log::Error("made stage " + std::to_string(stageNo) + ": cannot keep " + path.string() + ": " + ec.message());
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Stage> CreateScriptable::LoadSaved(int32_t stageNo) {
+    std::string path = SavedPath(stageNo);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    bool ok = false;
+    Stage stage = Stage::Parse(text.str(), path, &ok);
+    if (!ok) return std::nullopt;  // Parse has said what is wrong
+    return stage;
+}

@@ -1,0 +1,148 @@
+// Gimmicks in play: a scene with gimmicks placed by hand played through a replay (a dragged
+// candle, the sun bouncing on a bouncing wall until a breakable wall breaks, the candle lit
+// and stored), the sound of whatever the ball hits, and only the sun clearing at the goal.
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "gimmick/BoundWallController.h"
+#include "gimmick/BreakWallController.h"
+#include "gimmick/CandleController.h"
+#include "gimmick/GimmickSeController.h"
+#include "platform/replay.h"
+#include "scenarios/stage_fixture.h"
+
+namespace {
+const std::string kTrialReplay =
+    std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/gimmick_trial.json";
+
+Vector2 ToScreen(Vector2 w) {
+    Vector3 s = Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
+    return {s.x, s.y};
+}
+
+class GimmickTrial : public StageScenario {};
+
+TEST_F(GimmickTrial, TheReplaySlidesACandleIntoPlaceBreaksTheLidAndLightsIt) {
+    std::string err;
+    auto replay = Replay::Load(kTrialReplay, err);
+    ASSERT_TRUE(replay) << err;
+    Load("GimmickTrial");
+    auto* candle = FindObject("SlidingCandle")->GetComponentInChildren<CandleController>();
+    auto* lid = FindObject("Lid")->GetComponentInChildren<BreakWallController>();
+    ASSERT_NE(candle, nullptr);
+    ASSERT_NE(lid, nullptr);
+    Ref<GameObject> lidObj(lid->gameObject());
+    std::vector<int> hp{lid->HP};
+    float candleXAtStart = 99;
+    bool bouncedUp = false;
+    for (long frame = 2; frame <= 600 && !candle->onFire; ++frame) {
+        for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, ToScreen);
+        int bounces = Audio::CountPlays("Sounds/bounce1");
+        Step(1);
+        if (frame == 31) candleXAtStart = candle->transform().position().x;
+        if (lid->HP != hp.back()) hp.push_back(lid->HP);
+        // A ring of the bouncing wall under a falling sun sends it back up.
+        if (Audio::CountPlays("Sounds/bounce1") > bounces &&
+            gm->status == GameMaster::STATUS::START)
+            bouncedUp = bouncedUp || Ball()->rb->velocity().y > 3;
+    }
+    EXPECT_NEAR(candleXAtStart, 0, 0.01f);  // dropped at x 0 before the start, and stayed
+    EXPECT_NEAR(candle->transform().position().y, -2.4f, 0.01f);  // dragged along x only
+    EXPECT_TRUE(bouncedUp);
+    EXPECT_EQ(hp, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_FALSE(lidObj->activeSelf());
+    EXPECT_TRUE(candle->onFire);
+    EXPECT_EQ(Settings::GetInt("Candle", 0), 1);
+    EXPECT_EQ(Audio::CountPlays("Sounds/candle"), 1);
+}
+
+TEST(GimmickTrialExecutable, AHeadlessRunWithTheReplayStoresTheCandle) {
+    TempDir data;
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
+                      "/sunrise --headless --scene GimmickTrial --replay " + kTrialReplay +
+                      " --frames 500 --data-dir " + data.path() + " --dump-settings " +
+                      (data / "settings.json") + " --log " + (data / "log.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(data / "settings.json");
+    auto dump = nlohmann::json::parse(in);
+    EXPECT_EQ(dump["Candle"]["value"], 1);
+}
+
+class GimmickSounds : public StageScenario {};
+
+struct HitCase {
+    const char* what;
+    bool onAncestor;  // the sound sits on the holder, the collider on its child
+    int32_t seType;
+    const char* clip;
+};
+
+class BallHits : public GimmickSounds, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(BallHits, TheBallPlaysTheSoundOfWhatItHits) {
+    Load();
+    Step(30);  // the sun settles on its ledge
+    Vector3 sun = Ball()->transform().position();
+    GameObject* holder = CreateGameObject("Lantern");
+    holder->transform().SetPosition({sun.x, sun.y + 1.2f, 0});
+    GameObject* body = CreateGameObject("Post", &holder->transform());
+    body->tag = "Gimmick";
+    body->AddComponent<BoxCollider2D>()->SetSize({1.2f, 0.4f});
+    auto* se = (GetParam().onAncestor ? holder : body)->AddComponent<GimmickSeController>();
+    se->type = static_cast<GimmickSeController::SE_TYPE>(GetParam().seType);
+    Step(1);
+    Audio::ClearEvents();
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    StepSeconds(0.6f);  // the start hop meets the post
+    EXPECT_GE(Audio::CountPlays(GetParam().clip), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BallHits,
+                         ::testing::Values(HitCase{"on_the_object_hit", false, 2,
+                                                   "Sounds/noBounce"},
+                                           HitCase{"on_its_ancestor", true, 4, "Sounds/spring"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(GimmickSounds, HitsBeforeTheStartAreSilent) {
+    Load();
+    Vector3 sun = Ball()->transform().position();
+    GameObject* block = Instantiate(TemplateRef("Yokai/Block"));
+    block->transform().SetPosition({sun.x, sun.y + 1.5f, 0});
+    // Dropped onto the resting sun before the run: the block is static, so the sun is
+    // thrown up into it instead.
+    Ball()->rb->SetVelocity({0, 10});
+    StepSeconds(0.5f);
+    EXPECT_EQ(Audio::CountPlays("Sounds/bounceHalf"), 0);
+}
+
+struct ThrownCase {
+    const char* prefab;
+};
+
+class ThroughTheGoal : public StageScenario, public ::testing::WithParamInterface<ThrownCase> {};
+
+TEST_P(ThroughTheGoal, OnlyTheSunClearsTheStage) {
+    Load();
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    Step(1);
+    GameObject* trigger = FindWithTag("Goal");
+    ASSERT_NE(trigger, nullptr);
+    Ref<GameObject> goal(trigger);
+    Vector3 g = trigger->transform().position();
+    GameObject* thrown = Instantiate(TemplateRef(GetParam().prefab));
+    ASSERT_NE(thrown, nullptr);
+    thrown->transform().SetPosition({g.x, g.y + 1.2f, 0});
+    thrown->GetComponent<BallController>()->SetStart();
+    StepSeconds(2.0f);  // the first hop, then down through the goal's trigger
+    EXPECT_LT(thrown->transform().position().y, g.y - 1);
+    EXPECT_EQ(gm->status, GameMaster::STATUS::START);
+    EXPECT_TRUE(goal);  // the trigger is still there for the sun
+    EXPECT_FALSE(thrown->GetComponent<BallController>()->cantExplode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thrown, ThroughTheGoal,
+                         ::testing::Values(ThrownCase{"Prefabs/BombLight"},
+                                           ThrownCase{"Prefabs/Scissors"}));
+
+}  // namespace
