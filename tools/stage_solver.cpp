@@ -49,7 +49,7 @@ struct Stroke {
 };
 
 struct Options {
-    std::string out, scene;  // empty: the first scene of the build, as the game starts
+    std::string out, scene;  // empty: where the game starts (the stage scene for --stage)
     std::optional<int> stage;
     std::vector<Vector2> via;
     std::vector<std::pair<Vector2, Vector2>> drags;
@@ -130,7 +130,7 @@ class Solver {
         World world(SUNRISE_ASSET_DIR);
         Outcome out;
         const auto& order = world.project().scenes;
-        // As the game runs --stage: the launch step is skipped, so frames line up with it.
+        // As the game starts: a stage by number opens the stage scene directly.
         std::string first = !opt_.scene.empty()             ? opt_.scene
                             : (opt_.stage || order.empty()) ? "main"
                                                             : order.front();
@@ -229,7 +229,7 @@ class Solver {
     float Score(const Outcome& o) const {
         Vector2 target = o.goal;
         for (Vector2 v : opt_.via)
-            if (v.y > o.pos.y + 0.6f) {
+            if (v.y > o.pos.y - 0.6f) {  // not yet risen clear above it
                 target = v;
                 break;
             }
