@@ -374,14 +374,16 @@ def failure_card(objs):
     captions inside it; its retry restarts at the last checkpoint reached (or reloads the
     stage after an interstitial chance), as `Reload.ReLoad` does."""
     card = child(named(objs, "Canvas"), "FailedPanel/Card")
-    card["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, 80), (900, 680))
-    for name, y, box in (("Title", 240, (760, 150)), ("StageCaption", 110, (300, 90)), ("StageNumber", 110, (200, 110)),
-                         ("Message", -10, (820, 130))):
+    card["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, 70), (900, 800))
+    # While the video offer stands the round controls wait hidden: the offer takes their band.
+    child(named(objs, "Canvas"), "FailedPanel/RetryOffer")["components"][0]["anchoredPosition"] = [0, -185]
+    for name, y, box in (("Title", 270, (760, 150)), ("StageCaption", 140, (300, 90)), ("StageNumber", 140, (200, 110)),
+                         ("Message", 20, (820, 130))):
         c = child(card, name)
         c["components"][0]["anchoredPosition"][1] = y
         c["components"][0]["sizeDelta"] = list(box)
     for name in ("Retry", "Map", "Skins"):
-        child(card, name)["components"][0]["anchoredPosition"][1] = -150
+        child(card, name)["components"][0]["anchoredPosition"][1] = -165
     retry = child(card, "Retry")
     retry["components"] = [c for c in retry["components"] if c["type"] != "RetryButton"]
     button = next(c for c in retry["components"] if c["type"] == "Button")
