@@ -130,8 +130,11 @@ class Solver {
         World world(SUNRISE_ASSET_DIR);
         Outcome out;
         const auto& order = world.project().scenes;
-        std::string first =
-            !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
+        // A stage is played as the map starts it: straight into the stage scene, since the
+        // launch scene would pick the stage after the highest cleared one instead.
+        std::string first = !opt_.scene.empty()             ? opt_.scene
+                            : (opt_.stage || order.empty()) ? "main"
+                                                            : order.front();
         if (!world.LoadSceneNow(first)) return out;
         Replay replay = ToReplay(plan, opt_);
         long lastUp = plan.empty() ? StartFrame(opt_) : plan.back().upFrame();
