@@ -126,18 +126,11 @@ objects = [
 ]
 
 def add_stage_builder(objs):
-    """The stage builder on the stage controller's object, the "FieldObject" it builds into,
-    and the panel shown when a stage number has no record and there is no map to go to."""
+    """The stage builder on the stage controller's object and the "FieldObject" it builds into."""
     objs.insert(next(i for i, o in enumerate(objs) if o.get("name") == "Goal"), {"name": "FieldObject"})
     gm = next(o for o in objs if o.get("name") == "GameMaster")
     gm["components"].append(
-        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj",
-         "missingStagePanel": "Canvas/MissingStagePanel", "missingStageText": "Canvas/MissingStagePanel/Card/Message"})
-    canvas = next(o for o in objs if o.get("name") == "Canvas")
-    canvas["children"].append(panel_card("MissingStagePanel", (0, 80), (900, 640), [
-        text("Title", "COMING SOON", 96, (0, 200), (820, 150), "#FFD166"),
-        text("Message", "", 46, (0, 20), (820, 180), "#E8D8B0"),
-        button("BackButton", "PLAY LAST STAGE", (0, -190), (720, 170), "GameMaster", "BackToLastStage")], active=False))
+        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj"})
 
 add_stage_builder(objects)
 
@@ -279,14 +272,12 @@ def pause_and_restart(objs):
     hud["children"].append(ui("PauseButton", [rect((1, 1), (1, 1), (-30, -35), (130, 130), (1, 1)),
                                               {"type": "Image", "sprite": "UI/Icons/pause", "preserveAspect": True},
                                               {"type": "Button", "pressedScale": 0.92, "onClick": [{"target": "Canvas", "method": "Pause"}]}]))
-    failed = child(canvas, "FailedPanel/Card")
-    failed["children"].append(icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -150), (560, 150), "GameMaster", "ReLoad"))
-    pause = panel_card("PausePanel", (0, 60), (900, 820), [
-        text("Title", "PAUSED", 100, (0, 300), (760, 140), "#FFD166"),
-        icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 120), (620, 170), "Canvas", "SetNormalTimescale"),
-        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -80), (620, 150), "GameMaster", "ReLoad",
+    pause = panel_card("PausePanel", (0, 40), (900, 940), [
+        text("Title", "PAUSED", 100, (0, 350), (760, 140), "#FFD166"),
+        icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 190), (620, 170), "Canvas", "SetNormalTimescale"),
+        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, 20), (620, 150), "GameMaster", "ReLoad",
                     sprite="Sprites/UI/button_secondary"),
-        icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -260), (620, 150), None, "Click",
+        icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -150), (620, 150), None, "Click",
                     sprite="Sprites/UI/button_secondary", extra=[{"type": "RetryButton"}])], active=False)
     guard = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "TouchGuardPanel")
     canvas["children"].insert(guard, pause)
@@ -305,7 +296,6 @@ def stage_moments(objs):
     offer = child(canvas, "FailedPanel/RetryOffer")
     offer["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn", "delay": 0.12}]
     message = child(canvas, "FailedPanel/Card/Message")
-    message["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, -55), (820, 130))
     message["components"][1]["text"] = "The sun slipped back\ninto the night."
     # The clear card's sun wears the played skin's face, and the morning shows through warm.
     sun = child(canvas, "ClearPanel/Card/Sun")
@@ -366,10 +356,7 @@ def add_panel_controls(objs):
         image("Icon", "Sprites/UI/icon_next", (210, 0), (100, 100))])
     panels["ClearPanel"]["children"] += [nxt] + round_controls(-620)
     card = next(c for c in panels["FailedPanel"]["children"] if c["name"] == "Card")
-    fail_controls = round_controls(-300)
-    # Beside RETRY (from the last checkpoint), this one starts the stage over.
-    fail_controls[0]["children"][1]["components"][1]["text"] = "RESTART"
-    card["children"] += fail_controls
+    card["children"] += round_controls(-215)
 
 objects += shell_objects()
 add_panel_controls(objects)
@@ -378,23 +365,40 @@ def link_retry_offer(objs):
     """While the video offer stands, the failure card's ordinary buttons wait hidden."""
     failed = child(named(objs, "Canvas"), "FailedPanel")
     offer = child(failed, "RetryOffer")
-    offer["components"][1]["buttons"] = ["Canvas/FailedPanel/Card/" + b for b in ("RestartButton", "Retry", "Map", "Skins")]
+    offer["components"][1]["buttons"] = ["Canvas/FailedPanel/Card/" + b for b in ("Retry", "Map", "Skins")]
 
 link_retry_offer(objects)
 
-def tidy_failure_card(objs):
-    """The failure card holds its words, RETRY (from the last checkpoint) and the round
-    restart, map and skins controls, each in its own band."""
-    failed = child(named(objs, "Canvas"), "FailedPanel")
-    card = child(failed, "Card")
-    card["components"][0]["anchoredPosition"] = [0, 130]
-    card["components"][0]["sizeDelta"] = [900, 860]
-    for name, y in (("Title", 300), ("StageCaption", 165), ("StageNumber", 165), ("Message", 35),
-                    ("RestartButton", -130), ("Retry", -300), ("Map", -300), ("Skins", -300)):
-        o = child(card, name)
-        o["components"][0]["anchoredPosition"][1] = y
+def failure_card(objs):
+    """The failure card holds its title, the stage, the message and the round controls, the
+    captions inside it; its retry restarts at the last checkpoint reached (or reloads the
+    stage after an interstitial chance), as `Reload.ReLoad` does."""
+    card = child(named(objs, "Canvas"), "FailedPanel/Card")
+    card["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, 80), (900, 680))
+    for name, y, box in (("Title", 240, (760, 150)), ("StageCaption", 110, (300, 90)), ("StageNumber", 110, (200, 110)),
+                         ("Message", -10, (820, 130))):
+        c = child(card, name)
+        c["components"][0]["anchoredPosition"][1] = y
+        c["components"][0]["sizeDelta"] = list(box)
+    for name in ("Retry", "Map", "Skins"):
+        child(card, name)["components"][0]["anchoredPosition"][1] = -150
+    retry = child(card, "Retry")
+    retry["components"] = [c for c in retry["components"] if c["type"] != "RetryButton"]
+    button = next(c for c in retry["components"] if c["type"] == "Button")
+    button["onClick"] = [{"target": "Shell", "method": "click"}, {"target": "GameMaster", "method": "ReLoad"}]
 
-tidy_failure_card(objects)
+failure_card(objects)
+
+def pause_map(objs):
+    """The map from the pause panel: the game runs again (time scale 1) as the map opens."""
+    card = child(named(objs, "Canvas"), "PausePanel/Card")
+    card["children"].append(icon_button("MapButton", "MAP", "Sprites/UI/icon_map", (0, -320), (620, 150), "Canvas",
+                                        "SetNormalTimescale", sprite="Sprites/UI/button_secondary",
+                                        extra=[{"type": "LoadScene", "sceneName": "StageSelect"}]))
+    button = next(c for c in card["children"][-1]["components"] if c["type"] == "Button")
+    button["onClick"] = [{"target": "Shell", "method": "click"}] + button["onClick"] + [{"method": "Load"}]
+
+pause_map(objects)
 
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every

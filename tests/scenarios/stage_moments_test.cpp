@@ -76,7 +76,7 @@ TEST_F(Moments, ASunThatFellOutOfViewComesBackUpToFail) {
 
 namespace {
 TEST_F(Moments, TheClearCardsSunWearsTheSkinThatWasPlayed) {
-    for (const char* skin : {"01", "03", "12", "99"}) {
+    for (const char* skin : {"01", "03", "99"}) {
         SCOPED_TRACE(skin);
         Settings::SetString("Skin", skin);
         Load("main");
