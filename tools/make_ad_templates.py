@@ -47,8 +47,8 @@ def full_screen(name, title, body, countdown):
     card = [text("Badge", "TEST AD", 48, (0, 540), (500, 80), "#FFD166"),
             ui("Art", [rect((0.5, 0.5), (0.5, 0.5), (0, 150), (420, 420)),
                        {"type": "Image", "sprite": "Sprites/Ball/sun_body", "preserveAspect": True, "raycastTarget": False}]),
-            text("Title", title, 76, (0, -150), (860, 120)),
-            text("Body", body, 44, (0, -300), (820, 160), "#E8D8B0")]
+            text("Title", title, 68, (0, -120), (860, 180)),
+            text("Body", body, 44, (0, -330), (820, 160), "#E8D8B0")]
     if countdown:
         card.append(text("Countdown", "", 46, (0, -470), (860, 140), "#FFD166"))
     card.append(close_button())

@@ -116,7 +116,7 @@ objects = [
             text("Morning", "Good morning!", 56, (0, -210), (760, 90), "#FFF3D6"),
             text("NextCaption", "Next: STAGE", 44, (-40, -310), (420, 80), "#8D99AE"),
             text("NextNumber", "2", 44, (150, -310), (120, 80), "#8D99AE")], active=False),
-        panel_card("FailedPanel", (0, 80), (900, 640), [
+        panel_card("FailedPanel", (0, 110), (900, 820), [
             text("Title", "OH NO!", 110, (0, 200), (760, 150), "#EF476F"),
             text("StageCaption", "STAGE", 52, (-70, 60), (300, 90), "#FFD166"),
             text("StageNumber", "1", 84, (110, 60), (200, 110)),
@@ -126,18 +126,11 @@ objects = [
 ]
 
 def add_stage_builder(objs):
-    """The stage builder on the stage controller's object, the "FieldObject" it builds into,
-    and the panel shown when a stage number has no record and there is no map to go to."""
+    """The stage builder on the stage controller's object and the "FieldObject" it builds into."""
     objs.insert(next(i for i, o in enumerate(objs) if o.get("name") == "Goal"), {"name": "FieldObject"})
     gm = next(o for o in objs if o.get("name") == "GameMaster")
     gm["components"].append(
-        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj",
-         "missingStagePanel": "Canvas/MissingStagePanel", "missingStageText": "Canvas/MissingStagePanel/Card/Message"})
-    canvas = next(o for o in objs if o.get("name") == "Canvas")
-    canvas["children"].append(panel_card("MissingStagePanel", (0, 80), (900, 640), [
-        text("Title", "COMING SOON", 96, (0, 200), (820, 150), "#FFD166"),
-        text("Message", "", 46, (0, 20), (820, 180), "#E8D8B0"),
-        button("BackButton", "PLAY LAST STAGE", (0, -190), (720, 170), "GameMaster", "BackToLastStage")], active=False))
+        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj"})
 
 add_stage_builder(objects)
 
@@ -158,7 +151,7 @@ OFFER = "Canvas/FailedPanel/RetryOffer"
 def add_retry_offer(objs):
     canvas = next(o for o in objs if o.get("name") == "Canvas")
     failed = next(c for c in canvas["children"] if c["name"] == "FailedPanel")
-    offer = ui("RetryOffer", [rect((0.5, 0.5), (0.5, 0.5), (0, -420), (900, 420)),
+    offer = ui("RetryOffer", [rect((0.5, 0.5), (0.5, 0.5), (0, -490), (900, 420)),
                               {"type": "MovieRetryButton", "noThanksBtn": OFFER + "/NoThanks", "countDown": OFFER + "/Watch/Count/Label",
                                "buttons": []}], [
         ui("Watch", [rect((0.5, 0.5), (0.5, 0.5), (0, 70), (700, 180)),
@@ -280,7 +273,7 @@ def pause_and_restart(objs):
                                               {"type": "Image", "sprite": "UI/Icons/pause", "preserveAspect": True},
                                               {"type": "Button", "pressedScale": 0.92, "onClick": [{"target": "Canvas", "method": "Pause"}]}]))
     failed = child(canvas, "FailedPanel/Card")
-    failed["children"].append(icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -230), (560, 150), "GameMaster", "ReLoad"))
+    failed["children"].append(icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -150), (560, 150), "GameMaster", "ReLoad"))
     pause = panel_card("PausePanel", (0, 60), (900, 820), [
         text("Title", "PAUSED", 100, (0, 300), (760, 140), "#FFD166"),
         icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 120), (620, 170), "Canvas", "SetNormalTimescale"),
@@ -366,10 +359,35 @@ def add_panel_controls(objs):
         image("Icon", "Sprites/UI/icon_next", (210, 0), (100, 100))])
     panels["ClearPanel"]["children"] += [nxt] + round_controls(-620)
     card = next(c for c in panels["FailedPanel"]["children"] if c["name"] == "Card")
-    card["children"] += round_controls(-215)
+    fail_controls = round_controls(-300)
+    # Beside RETRY (from the last checkpoint), this one starts the stage over.
+    fail_controls[0]["children"][1]["components"][1]["text"] = "RESTART"
+    card["children"] += fail_controls
 
 objects += shell_objects()
 add_panel_controls(objects)
+
+def link_retry_offer(objs):
+    """While the video offer stands, the failure card's ordinary buttons wait hidden."""
+    failed = child(named(objs, "Canvas"), "FailedPanel")
+    offer = child(failed, "RetryOffer")
+    offer["components"][1]["buttons"] = ["Canvas/FailedPanel/Card/" + b for b in ("RestartButton", "Retry", "Map", "Skins")]
+
+link_retry_offer(objects)
+
+def tidy_failure_card(objs):
+    """The failure card holds its words, RETRY (from the last checkpoint) and the round
+    restart, map and skins controls, each in its own band."""
+    failed = child(named(objs, "Canvas"), "FailedPanel")
+    card = child(failed, "Card")
+    card["components"][0]["anchoredPosition"] = [0, 130]
+    card["components"][0]["sizeDelta"] = [900, 860]
+    for name, y in (("Title", 300), ("StageCaption", 165), ("StageNumber", 165), ("Message", 35),
+                    ("RestartButton", -130), ("Retry", -300), ("Map", -300), ("Skins", -300)):
+        o = child(card, name)
+        o["components"][0]["anchoredPosition"][1] = y
+
+tidy_failure_card(objects)
 
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
