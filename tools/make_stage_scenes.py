@@ -32,10 +32,11 @@ def button(name, label, pos, box, target, method, sprite="Sprites/UI/button_main
               [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": label, "fontSize": 64, "color": label_color}])])
 
 def panel_card(name, pos, box, children, active=True, dim=True):
+    # The dim and the card take presses, so a tap on a panel never reaches the stage below.
     kids = []
     if dim:
-        kids.append(ui("Dim", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#0B103066", "raycastTarget": False}]))
-    kids.append(image("Card", "Sprites/UI/panel", pos, box, sliced=True, children=children))
+        kids.append(ui("Dim", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#0B103066", "raycastTarget": True}]))
+    kids.append(image("Card", "Sprites/UI/panel", pos, box, sliced=True, children=children, raycast=True))
     return ui(name, [rect((0, 0), (1, 1))], kids, active)
 
 def sprite_obj(name, sprite, pos, order, scale=None, tiled_size=None, color=None):
@@ -89,13 +90,14 @@ objects = [
      "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
                     rect((0, 0), (1, 1))],
      "children": [
+        # The HUD boxes take presses, so no rope starts hidden under them.
         ui("HUD", [rect((0, 0), (1, 1))], [
             ui("StageLabel", [rect((0, 1), (0, 1), (40, -40), (360, 120), (0, 1))], [
-                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": False}]),
+                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": True}]),
                 text("Caption", "STAGE", 44, (-60, 0), (200, 100), "#FFD166"),
                 text("Number", "1", 64, (95, 0), (140, 100))]),
             ui("Candles", [rect((0.5, 1), (0.5, 1), (-60, -40), (300, 120), (0.5, 1))], [
-                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": False}]),
+                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": True}]),
                 image("Icon", "Sprites/UI/icon_candle", (-85, 0), (90, 90)),
                 text("Count", "0", 60, (45, 0), (160, 100))]),
             {"template": "UI/SoundButton", "name": "SoundButton"},
@@ -161,6 +163,87 @@ def add_retry_offer(objs):
 objects += ads_objects()
 add_retry_offer(objects)
 
+def named(objs, name):
+    return next(o for o in objs if o.get("name") == name)
+
+def child(o, name):
+    return next(c for c in o["children"] if c.get("name") == name)
+
+def follow_camera_and_backdrop(objs):
+    """The camera climbs with the sun; the backdrop (the night over the morning of the stage's
+    world, its moon drawn in) follows with a slight parallax and fades to morning on a clear.
+    The pictures are set from the stage number when the stage starts; a touch larger than the
+    screen so the parallax never shows an edge."""
+    named(objs, "Main Camera")["components"].append({"type": "CameraController"})
+    night = sprite_obj("Night", "Yokai/bg/Bg_01_night", (0, 0, 0), -100, scale=(1.03, 1.03, 1))
+    night["components"].append({"type": "BackgroundController", "nightBg": "Backdrop/Night",
+                                "moon": "Backdrop/Night/Moon", "morningBg": "Backdrop/Morning"})
+    night["children"] = [{"name": "Moon"}]
+    backdrop = {"name": "Backdrop", "position": [0, 0, 5], "children": [
+        sprite_obj("Morning", "Yokai/bg/Bg_01_morning", (0, 0, 0), -101, scale=(1.03, 1.03, 1)), night]}
+    i = next(i for i, o in enumerate(objs) if o.get("name") == "Backdrop")
+    objs[i] = backdrop
+    # Side walls reach well above one screen: stages may stand taller than the view.
+    stage = named(objs, "Stage")
+    for w in ("WallLeft", "WallRight"):
+        wall = child(stage, w)
+        wall["position"][1] = 29
+        wall["components"][0]["size"][1] = 80
+        wall["components"][1]["size"][1] = 80
+
+def hud_bombs_and_daybar(objs):
+    """The bomb-count row (filled by the stage controller's SetBombUI) and the day bar up the
+    left edge: the sun's height on its way to the goal, the sun on the bar as its handle."""
+    hud = child(named(objs, "Canvas"), "HUD")
+    hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (40, -180), (420, 100), (0, 1)),
+                                        {"type": "LifeController", "bombObj": "UI/BombIcon", "spacing": [104, 0]}]))
+    bar = "Canvas/HUD/DayBar"
+    hud["children"].append(ui("DayBar", [
+        rect((0, 0.5), (0, 0.5), (34, 60), (40, 760), (0, 0.5)),
+        {"type": "Slider", "value": 0, "direction": 2, "interactable": False, "fillRect": bar + "/Fill", "handleRect": bar + "/Handle"},
+        {"type": "Daybar", "daybar": bar, "goal": "Goal"}], [
+        ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "sprite": "Sprites/UI/bar_back", "imageType": 1, "raycastTarget": False}]),
+        ui("Fill", [rect((0, 0), (1, 0)), {"type": "Image", "sprite": "Sprites/UI/bar_fill", "imageType": 1, "raycastTarget": False}]),
+        ui("Handle", [rect((0, 0), (1, 0), (0, 0), (40, 80)),
+                      {"type": "Image", "sprite": "Sprites/UI/bar_sun", "preserveAspect": True, "raycastTarget": False}])]))
+
+def tutorial(objs):
+    """Stage 1's three hint cards, cycled while the stage waits to start: draw a rope under
+    the sun (a hand runs the stroke and the rope grows behind it), the sun bounces off it,
+    bounce it into the gate. Clear of the sun on its ledge, the start card and the goal."""
+    def card(name, sprite, pos, caption, extra=()):
+        return ui(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (300, 370)), {"type": "CanvasGroup", "blocksRaycasts": False}], [
+            image("Picture", "Sprites/Tutorial/" + sprite, (0, 35), (300, 300), children=extra),
+            text("Caption", caption, 38, (0, -150), (320, 90), "#FFF3D6")], active=False)
+    draw = card("Hint1", "hint_draw", (-360, -700), "Draw a rope\nunder the sun", [
+        ui("Rope", [rect((0.5, 0.5), (0.5, 0.5), (-97, -70), (194, 14), (0, 0.5)),
+                    {"type": "Image", "color": "#E8D8B0", "cornerRadius": 7, "raycastTarget": False}]),
+        ui("Hand", [rect((0.5, 0.5), (0.5, 0.5), (-100, -70), (92, 92), (0.46875, 0.90625)),
+                    {"type": "Image", "sprite": "Sprites/UI/hand", "raycastTarget": False}])])
+    draw["components"].append({"type": "Animator", "controller": "Animations/TutorialDraw"})
+    bounce = card("Hint2", "hint_bounce", (360, -700), "It bounces\nthe sun up")
+    goal = card("Hint3", "hint_goal", (360, 560), "Up into\nthe dawn!")
+    root = "Canvas/Tutorial/"
+    canvas = named(objs, "Canvas")
+    canvas["children"].insert(len(canvas["children"]) - 1, ui("Tutorial", [
+        rect((0, 0), (1, 1)),
+        {"type": "TutorialController", "tutorialObjs": [root + "Hint1", root + "Hint2", root + "Hint3"]}],
+        [draw, bounce, goal]))
+
+follow_camera_and_backdrop(objects)
+hud_bombs_and_daybar(objects)
+tutorial(objects)
+
+def tall_stage():
+    """A stage three screens tall for trying the thrower and the camera: no standing sun, the
+    villain throws it in from the pipe at the start, and the goal waits 14 units up."""
+    objs = json.loads(json.dumps(objects))
+    objs.remove(named(objs, "Ball"))
+    named(objs, "Goal")["position"] = [0, 19.5, 0]
+    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 6.3, 0],
+                 "overrides": {"StartPipeController": {"villanItem": 5, "bomNum": 1, "initVelo": [1.6, -0.5]}}})
+    return objs
+
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
     anchor present when it starts, so these wait under an inactive holder that a one-shot
@@ -186,7 +269,7 @@ def snap_variant(mode):
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
 for name, objs in [("main", objects), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
-                   ("snapDrawAlwaysCollision", snap_variant(2))]:
+                   ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())]:
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)
         f.write("\n")

@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "play/GoalController.h"
+#include "play/LifeController.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
@@ -62,6 +63,7 @@ void GameMaster::Start() {
     for (auto& t : stageNoTxts)
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
+    lc = Ref<LifeController>(FindObjectOfType<LifeController>());
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
     // No banner over the play area: it comes back with the clear and failure panels.
     if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
@@ -115,6 +117,7 @@ Routine GameMaster::Ready() {
 
 Routine GameMaster::SetBombUI() {
     co_await Wait(1.0f);
+    if (lc) lc->SetBombUI(bombNum);
     Initialize();
 }
 

@@ -9,10 +9,19 @@
 #include "platform/reflection.h"
 #include "platform/ui.h"
 
+class LifeController;
+
 class GameMaster : public Behaviour {
     SUNRISE_TYPE(GameMaster)
-public:
-    enum class STATUS : int32_t { READY = 0, START = 1, FINISHED = 2, CLEARED = 3, FAILED = 4, PAUSE = 5 };
+  public:
+    enum class STATUS : int32_t {
+        READY = 0,
+        START = 1,
+        FINISHED = 2,
+        CLEARED = 3,
+        FAILED = 4,
+        PAUSE = 5
+    };
     enum class MODE : int32_t {
         SNAP_DRAW = 0,
         SNAP_DRAW_NOTDESTROYED = 1,
@@ -35,6 +44,8 @@ public:
     Ref<Text> candleCountText;
     bool isPlayFailSe = false;
     bool makeStage = false;
+    // The bomb-count display of the scene, if it has one.
+    Ref<LifeController> lc;
     int32_t bombNum = 3;
     STATUS status = STATUS::READY;
 

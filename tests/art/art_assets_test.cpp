@@ -96,9 +96,9 @@ struct ArtEntry {
 
 const std::vector<ArtEntry>& ArtList() {
     static const std::vector<ArtEntry> list = {
-        {"Sprites/Backdrop/night", 900, 1600}, {"Sprites/Backdrop/morning", 900, 1600},
-        {"Sprites/Backdrop/night_02", 900, 1600}, {"Sprites/Backdrop/morning_02", 900, 1600},
-        {"Sprites/Backdrop/night_03", 900, 1600}, {"Sprites/Backdrop/morning_03", 900, 1600},
+        {"Yokai/bg/Bg_01_night", 900, 1600}, {"Yokai/bg/Bg_01_morning", 900, 1600},
+        {"Yokai/bg/Bg_02_night", 900, 1600}, {"Yokai/bg/Bg_02_morning", 900, 1600},
+        {"Yokai/bg/Bg_03_night", 900, 1600}, {"Yokai/bg/Bg_03_morning", 900, 1600},
         {"Sprites/Backdrop/moon", 200, 200},
         {"Sprites/Stage/ground", 300, 100}, {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
@@ -109,6 +109,8 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Villain/pipe", 240, 280}, {"Sprites/Villain/pipe_back", 120, 120},
         {"Sprites/Villain/shutter", 120, 120}, {"Sprites/Villain/villain", 140, 140},
         {"Sprites/Villain/villain_throw", 140, 140},
+        {"Sprites/Tutorial/hint_draw", 320, 320}, {"Sprites/Tutorial/hint_bounce", 320, 320},
+        {"Sprites/Tutorial/hint_goal", 320, 320},
         {"Sprites/Goal/goal_back", 260, 260}, {"Sprites/Goal/goal_front", 260, 260},
         {"Sprites/Rope/rope", 24, 48, 0.5f, 0.0f}, {"Sprites/Rope/rope_piece", 28, 40},
         {"Sprites/Anchor/ring", 64, 64}, {"Sprites/Anchor/filled", 64, 64},
@@ -148,6 +150,18 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/inhale_swirl", 320, 320}, {"Sprites/Gimmick/medama_body", 320, 360},
         {"Sprites/Gimmick/medama_eye", 84, 84},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
+        // Made by tools/make_gimmicks.py; each outline is also its template's collider.
+        {"Sprites/Gimmick/bound_3", 132, 124}, {"Sprites/Gimmick/bound_4", 132, 132}, {"Sprites/Gimmick/citizen_1", 84, 128},
+        {"Sprites/Gimmick/citizen_2", 84, 128}, {"Sprites/Gimmick/citizen_3", 84, 128}, {"Sprites/Gimmick/citizen_face_dazed", 84, 128},
+        {"Sprites/Gimmick/citizen_face_eyes", 84, 128}, {"Sprites/Gimmick/citizen_face_happy", 84, 128}, {"Sprites/Gimmick/decoration_1", 96, 160},
+        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 96, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
+        {"Sprites/Gimmick/flower_head", 80, 80}, {"Sprites/Gimmick/flower_stem", 92, 224}, {"Sprites/Gimmick/limestone_1", 124, 244},
+        {"Sprites/Gimmick/limestone_2", 132, 252}, {"Sprites/Gimmick/limestone_3", 224, 96}, {"Sprites/Gimmick/rock_1", 120, 108},
+        {"Sprites/Gimmick/rock_2", 180, 96}, {"Sprites/Gimmick/rock_3", 128, 136}, {"Sprites/Gimmick/rock_4", 188, 184},
+        {"Sprites/Gimmick/wallL_1", 412, 64}, {"Sprites/Gimmick/wallL_2", 464, 116}, {"Sprites/Gimmick/wallL_3", 392, 132},
+        {"Sprites/Gimmick/wallL_4", 244, 212}, {"Sprites/Gimmick/wallN_1", 252, 52}, {"Sprites/Gimmick/wallN_2", 64, 236},
+        {"Sprites/Gimmick/wallN_3", 192, 192}, {"Sprites/Gimmick/wallN_4", 252, 144}, {"Sprites/Gimmick/wallR_1", 412, 64},
+        {"Sprites/Gimmick/wallR_2", 464, 116}, {"Sprites/Gimmick/wallR_3", 392, 132}, {"Sprites/Gimmick/wallR_4", 244, 212},
     };
     return list;
 }

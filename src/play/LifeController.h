@@ -1,0 +1,25 @@
+// The bomb-count display of the stage screen: a row of bomb icons that can be filled,
+// greyed out one by one and counted.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+class LifeController : public Behaviour {
+    SUNRISE_TYPE(LifeController)
+  public:
+    // One icon, with the children "Bomb" (shown) and "Bomb_shadow" (greyed out).
+    TemplateRef bombObj;
+    // Each icon after the first moves this far (canvas units) from the one before, so the
+    // row lays itself out; (0, 0) stacks them on the template's placement.
+    Vector2 spacing{0, 0};
+    std::vector<Ref<GameObject>> bombUIs;
+
+    void SetBombUI(int32_t count);
+    void HandleBomb();
+    int32_t GetLifeCount() const;
+};

@@ -1,0 +1,59 @@
+// The thrower: a pipe whose window opens while the stage waits to start, with the villain
+// inside throwing the thrower's item once the run has begun. The throws are paced by the
+// villain's animation, whose release point calls VillanAnimController::Throwed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+class GameMaster;
+
+class StartPipeController : public Behaviour {
+    SUNRISE_TYPE(StartPipeController)
+  public:
+    // Index into fallObjects.
+    enum class FALL_OBJECT : int32_t {
+        BOMB_LIGHT = 0,
+        BOMB_NORMAL = 1,
+        BOMB_HEAVY = 2,
+        BOMB_TIME = 3,
+        SCISSORS = 4,
+        TAIYO = 5
+    };
+
+    Ref<GameMaster> gm;
+    Ref<Animator> anim_w;
+    Ref<Animator> anim_v;
+    Vector3 instantiateVec{};
+    float delay = 0;
+    float frequency = 0;
+    // Throws per run; 0 means no limit.
+    float bomNum = 1;
+    Vector2 initVelo{};
+    float initAngVelo = 0;
+    FALL_OBJECT villanItem = FALL_OBJECT::BOMB_NORMAL;
+    int32_t limitForTimeBomb = 0;
+    std::vector<TemplateRef> fallObjects;
+    TemplateRef fallObject;
+    float throwedNum = 0;
+    // Kept for the scene's timing values; nothing compares it, the animation paces throws.
+    float time = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Makes one thrown object at the instantiate point.
+    void throwBomb();
+    void SetInit(float delay, float frequency, float bomNum, Vector2 initVelo, float initAngVelo,
+                 FALL_OBJECT villanItem, int32_t limit);
+
+  private:
+    TemplateRef ItemTemplate() const;
+    Vector3 InstantiatePoint() const;
+};

@@ -1,0 +1,15 @@
+// On the villain: the throw animation's release event lands here and makes the throw.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class StartPipeController;
+
+class VillanAnimController : public Behaviour {
+    SUNRISE_TYPE(VillanAnimController)
+  public:
+    Ref<StartPipeController> startPipe;
+
+    void Throwed();
+};
