@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/detail/json_node.h"
+#include "platform/scene.h"
 
 using nlohmann::json;
 
@@ -40,6 +41,44 @@ bool Reflection::SendMessage(GameObject& obj, std::string_view method, const Met
         }
     }
     return any;
+}
+
+namespace {
+// Field writes outside a file load: references name scene objects by path.
+class SceneRefContext : public LoadContext {
+public:
+    void DeferObjectRef(std::string path, std::function<void(GameObject*)> assign) override {
+        assign(FindObject(path));
+    }
+    const std::string& file() const override { return file_; }
+
+private:
+    std::string file_ = "field write";
+};
+}  // namespace
+
+bool Reflection::SetField(Component& c, std::string_view field, std::string_view jsonText, std::string& error) {
+    const FieldInfo* f = c.Type().FindField(field);
+    if (!f) {
+        error = "no field \"" + std::string(field) + "\" on " + c.Type().name;
+        return false;
+    }
+    json value = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
+    if (value.is_discarded()) {
+        error = "not a JSON value: " + std::string(jsonText);
+        return false;
+    }
+    SceneRefContext ctx;
+    return f->codec->read(f->access(c), ReadNode(value), ctx, error);
+}
+
+std::string Reflection::GetField(Component& c, std::string_view field) {
+    const FieldInfo* f = c.Type().FindField(field);
+    if (!f) return {};
+    json v;
+    JsonNode n = WriteNode(v);
+    f->codec->write(f->access(c), n);
+    return v.dump();
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
