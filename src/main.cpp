@@ -1,5 +1,6 @@
 // The executable: options, window or headless, the frame loop, and the automation
 // interface (replays, recording, dumps, screenshots) our tests and bug reports use.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,28 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     return {};
 }
 
+// SIGINT and SIGTERM end the frame loop, so the run closes as a quit would: settings
+// written out, recordings and dumps saved. A second signal while closing ends at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int sig) {
+    if (g_stopSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    // Installed before the display starts, so SDL keeps ours instead of its own.
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/sunrise";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/sunrise";
@@ -135,7 +158,7 @@ bool WriteOut(const std::string& target, const std::string& text) {
 int main(int argc, char** argv) {
     Options opt;
     if (std::string err = ParseOptions(argc, argv, opt); !err.empty()) {
-        std::fprintf(stderr, "sunrise: %s\n%s", err.c_str(), kUsage);
+        std::fprintf(stderr, "sunrise: %s (see --help)\n", err.c_str());
         return 2;
     }
     std::optional<Replay> replay;
@@ -159,6 +182,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
         return 2;
     }
+    CatchStopSignals();
     Application::SetDataDir(dataDir);
     Application::SetHeadless(opt.headless);
     Settings::Open(dataDir);
@@ -178,7 +202,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto& order = world.project().scenes;
-        std::string first = !opt.scene.empty() ? opt.scene : (order.empty() ? "main" : order.front());
+        // --stage plays that stage as the map would start it, so the launch step is skipped.
+        std::string first = !opt.scene.empty() ? opt.scene
+                            : (opt.stage || order.empty()) ? "main"
+                                                           : order.front();
         if (!world.LoadSceneNow(first)) {
             std::fprintf(stderr, "sunrise: cannot load scene %s\n", first.c_str());
             status = 2;
@@ -191,6 +218,12 @@ int main(int argc, char** argv) {
         for (long frame = 1; status == 0; ++frame) {
             if (opt.frames >= 0 && frame > opt.frames) break;
             if (Application::quitRequested()) break;
+            if (g_stopSignal) {
+                Log::Info(std::string("quitting on ") +
+                          (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+                status = 128 + g_stopSignal;
+                break;
+            }
             bool lastFrame = opt.frames >= 0 && frame == opt.frames;
             PumpHostEvents();
             if (replay)

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/detail/json_parse.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -25,8 +26,9 @@ std::multimap<SystemOrder, World::SystemFactory>& Factories() {
 // ---------------------------------------------------------------- project file
 
 bool ProjectSettings::Load(const std::string& text, const std::string& fileName) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    std::string why;
+    if (!JsonParse::Parse(text, j, why) || !j.is_object()) {
         Log::Error(fileName + ": not a JSON object");
         return false;
     }
