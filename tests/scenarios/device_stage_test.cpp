@@ -8,6 +8,7 @@
 #include "gimmick/CannonController.h"
 #include "gimmick/ChaseEnemyController.h"
 #include "gimmick/SwingController.h"
+#include "gimmick/WindmillController.h"
 #include "gimmick/medamaController.h"
 #include "platform/replay.h"
 #include "scenarios/stage_fixture.h"
@@ -154,6 +155,35 @@ TEST_F(DeviceStage, ASwingFromTheRecordIsTurnedByDraggingAndThrowsTheSunBack) {
     EXPECT_NEAR(swing->transform().parent()->eulerAngles().z, std::atan2(1.2f, 1.5f) * kRad2Deg,
                 0.05f);
     EXPECT_TRUE(bounced);
+}
+
+TEST_F(DeviceStage, WindmillsFromTheRecordSpinTheirWayWithTheStepGivenInFields) {
+    // Two windmills at 2 degrees a sixtieth: as placed, and mirrored by the record's y angle.
+    std::vector<float> start, seen;
+    int frame = 0;
+    Play(R"("devices": [
+            {"template": "Yokai/Devices/Windmill", "pos": [-2, 0], "fields": {"WindmillController.rotate": [0, 0, -2]}},
+            {"template": "Yokai/Devices/Windmill", "pos": [2, 0], "rotateY": 180,
+             "fields": {"WindmillController.rotate": [0, 0, -2]}}])",
+         std::string("[") + kStart + "]", 60, [&] {
+             auto mills = FindObjectsOfType<WindmillController>();
+             auto angles = [&] {
+                 std::vector<float> out;
+                 for (auto* w : mills) {
+                     Vector3 r = w->transform().right();
+                     out.push_back(std::atan2(r.y, r.x) * kRad2Deg);
+                 }
+                 return out;
+             };
+             if (++frame == 5) start = angles();
+             if (frame == 35) seen = angles();
+         });
+    ASSERT_EQ(start.size(), 2u);
+    ASSERT_EQ(seen.size(), 2u);
+    auto turned = [](float a, float b) { return std::fmod(b - a + 540.f, 360.f) - 180.f; };
+    // Half a second: 60 degrees clockwise, and the mirrored one anticlockwise.
+    EXPECT_NEAR(turned(start[0], seen[0]), -60, 0.1f);
+    EXPECT_NEAR(turned(start[1], seen[1]), 60, 0.1f);
 }
 
 }  // namespace
