@@ -74,10 +74,16 @@ struct BenchScene {
         world->Frame(1 / 60.f);
     }
     ~BenchScene() {
-        world.reset();
+        TearDown();
         Display::Shutdown();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+    }
+
+    void TearDown() {
+        if (panel_) Graphics::RemoveDrawer(panel_.get());
+        panel_.reset();
+        world.reset();
     }
 
     void Build() {
@@ -176,13 +182,16 @@ void BM_FrameWithoutRendering(benchmark::State& state) {
 BENCHMARK(BM_FrameWithoutRendering)->Unit(benchmark::kMillisecond);
 // The real stage screen ("main" with stage 1 and its UI), offscreen and through the window's
 // renderer (SDL's dummy video driver: a software renderer, so only the counters matter).
-void StageScreen(benchmark::State& state, bool window) {
-    g_scene->world.reset();
+void StageScreen(benchmark::State& state, bool window, bool inPlay) {
+    // Only the stage screen: the busy scene's overlay goes with its world.
+    g_scene->TearDown();
     Display::Shutdown();
     Display::Init(!window, 540, 960);
     {
         World world(SUNRISE_ASSET_DIR);
         world.LoadSceneNow("main");
+        if (inPlay)
+            if (GameObject* start = FindObject("Canvas/StartPanel")) start->SetActive(false);
         for (int i = 0; i < 10; ++i) {
             Display::RequestRender();
             world.Frame(1 / 60.f);
@@ -198,9 +207,11 @@ void StageScreen(benchmark::State& state, bool window) {
     }
     Display::Shutdown();
 }
-void BM_StageScreenOffscreen(benchmark::State& state) { StageScreen(state, false); }
-void BM_StageScreenWindowRenderer(benchmark::State& state) { StageScreen(state, true); }
+void BM_StageScreenOffscreen(benchmark::State& state) { StageScreen(state, false, false); }
+void BM_StageScreenOffscreenInPlay(benchmark::State& state) { StageScreen(state, false, true); }
+void BM_StageScreenWindowRenderer(benchmark::State& state) { StageScreen(state, true, false); }
 BENCHMARK(BM_StageScreenOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageScreenOffscreenInPlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageScreenWindowRenderer)->Unit(benchmark::kMillisecond);
 }  // namespace
 

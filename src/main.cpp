@@ -1,5 +1,6 @@
 // The executable: options, window or headless, the frame loop, and the automation
 // interface (replays, recording, dumps, screenshots) our tests and bug reports use.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "platform/analytics.h"
 #include "platform/app.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/replay.h"
@@ -27,13 +29,14 @@ namespace {
 const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
-    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n";
+    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
+    "               [--frame-stats FILE]\n";
 
 struct Options {
     bool headless = false;
     long frames = -1;
     std::optional<float> frameTime;
-    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot;
+    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot, frameStats;
     std::optional<int> stage;
     std::optional<unsigned> seed;
 };
@@ -69,6 +72,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             float f = std::strtof(v.c_str(), &end);
             if (*end || !(f > 0) || f > 1) return "--frame-time needs seconds between 0 and 1";
             o.frameTime = f;
+        } else if (a == "--frame-stats") {
+            if (!value(o.frameStats) || o.frameStats.empty()) return "--frame-stats needs a file";
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir needs a directory";
         } else if (a == "--scene") {
@@ -215,6 +220,12 @@ int main(int argc, char** argv) {
         if (!opt.record.empty()) StartRecording(&recording, &world);
 
         float measured = 1.0f / 60.0f;
+        using Clock = std::chrono::steady_clock;
+        auto Seconds = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double>(b - a).count();
+        };
+        FrameStats stats;
+        Clock::time_point lastEnd = Clock::now();
         for (long frame = 1; status == 0; ++frame) {
             if (opt.frames >= 0 && frame > opt.frames) break;
             if (Application::quitRequested()) break;
@@ -225,14 +236,28 @@ int main(int argc, char** argv) {
                 break;
             }
             bool lastFrame = opt.frames >= 0 && frame == opt.frames;
+            const auto t0 = Clock::now();
             PumpHostEvents();
             if (replay)
                 for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
             float dt = frameTime;
             if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(measured);
             if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
+            const auto t1 = Clock::now();
             world.Frame(dt);
+            const auto t2 = Clock::now();
             measured = EndHostFrame();
+            const auto t3 = Clock::now();
+            if (!opt.frameStats.empty()) {
+                const auto& w = world.lastFrameTimes;
+                stats.Add({Seconds(t0, t1) + w.input, w.simulation, w.draw, Seconds(t2, t3),
+                           frame > 1 ? Seconds(lastEnd, t3) : Seconds(t0, t3)});
+            }
+            lastEnd = t3;
+        }
+        if (!opt.frameStats.empty() && !stats.Write(opt.frameStats)) {
+            std::fprintf(stderr, "sunrise: cannot write %s\n", opt.frameStats.c_str());
+            status = status ? status : 1;
         }
         if (!opt.screenshot.empty() && !SaveHostScreenshot(opt.screenshot)) {
             std::fprintf(stderr, "sunrise: cannot write screenshot %s\n", opt.screenshot.c_str());

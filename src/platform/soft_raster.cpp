@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define SUNRISE_SOFT_RASTER_SSE2 1
+#endif
+
 namespace SoftRaster {
 namespace {
 constexpr uint32_t kLanes = 0x00FF00FFu;
@@ -86,6 +91,107 @@ inline void Put(uint32_t& dst, uint32_t src, const Tint& t, bool additive) {
     dst = lo | (hi << 8);
 }
 
+bool g_simd = true;
+
+#if SUNRISE_SOFT_RASTER_SSE2
+// Four 16.16 texel coordinates clamped to [lo, hi].
+inline __m128i Clamp4(__m128i x, __m128i lo, __m128i hi) {
+    __m128i below = _mm_cmplt_epi32(x, lo), above = _mm_cmpgt_epi32(x, hi);
+    x = _mm_or_si128(_mm_and_si128(below, lo), _mm_andnot_si128(below, x));
+    return _mm_or_si128(_mm_and_si128(above, hi), _mm_andnot_si128(above, x));
+}
+
+// a * (256 - f) + b * f >> 8 on 16-bit lanes (values 0..255, f 0..255): exact in unsigned
+// 16-bit arithmetic, like the scalar Lerp4.
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
+    __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+// Blends two premultiplied source pixels (16-bit lanes, target order B, G, R, A) over two
+// destination pixels.
+inline __m128i Blend2(__m128i src, __m128i dst, bool additive) {
+    if (additive) {
+        __m128i out = _mm_adds_epu16(dst, src);
+        return _mm_or_si128(out, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    }
+    // k = 256 - (a + (a >> 7)) per pixel, spread over its four lanes.
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+    __m128i k = _mm_sub_epi16(_mm_set1_epi16(256), _mm_add_epi16(a, _mm_srli_epi16(a, 7)));
+    return _mm_adds_epu16(src, _mm_srli_epi16(_mm_mullo_epi16(dst, k), 8));
+}
+
+// One row of a textured quad, four pixels at a time; returns how far it got.
+int TexturedRow4(uint32_t* row, int xa, int xb, const Texture& t, int32_t u, int32_t v, int32_t stepU,
+                 int32_t stepV, const Tint& tint, bool additive) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i loX = _mm_set1_epi32(t.boxX0 << 16), hiX = _mm_set1_epi32((t.boxX1 - 1) << 16);
+    const __m128i loY = _mm_set1_epi32(t.boxY0 << 16), hiY = _mm_set1_epi32((t.boxY1 - 1) << 16);
+    const __m128i tintLanes = _mm_set_epi16(int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b),
+                                            int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b));
+    alignas(16) int32_t ux[4], vy[4];
+    int x = xa;
+    for (; x + 4 <= xb; x += 4, u += 4 * stepU, v += 4 * stepV) {
+        for (int i = 0; i < 4; ++i) ux[i] = u + i * stepU, vy[i] = v + i * stepV;
+        __m128i uu = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ux)), _mm_set1_epi32(32768));
+        __m128i vv = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(vy)), _mm_set1_epi32(32768));
+        uu = Clamp4(uu, loX, hiX);
+        vv = Clamp4(vv, loY, hiY);
+        alignas(16) int32_t cx[4], cy[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(cx), uu);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cy), vv);
+        alignas(16) uint32_t p00[4], p01[4], p10[4], p11[4];
+        alignas(16) uint16_t fx[8], fy[8];
+        for (int i = 0; i < 4; ++i) {
+            int ix = cx[i] >> 16, iy = cy[i] >> 16;
+            int ix1 = ix + (ix + 1 < t.boxX1), iy1 = iy + (iy + 1 < t.boxY1);
+            const auto* r0 = reinterpret_cast<const uint32_t*>(t.rgba + size_t(iy) * t.pitch);
+            const auto* r1 = reinterpret_cast<const uint32_t*>(t.rgba + size_t(iy1) * t.pitch);
+            p00[i] = r0[ix], p01[i] = r0[ix1], p10[i] = r1[ix], p11[i] = r1[ix1];
+            uint16_t fxi = uint16_t((uint32_t(cx[i]) >> 8) & 255), fyi = uint16_t((uint32_t(cy[i]) >> 8) & 255);
+            fx[(i & 1) * 4 + 0] = fx[(i & 1) * 4 + 1] = fx[(i & 1) * 4 + 2] = fx[(i & 1) * 4 + 3] = fxi;
+            fy[(i & 1) * 4 + 0] = fy[(i & 1) * 4 + 1] = fy[(i & 1) * 4 + 2] = fy[(i & 1) * 4 + 3] = fyi;
+            if (i & 1) {
+                // Pixels i - 1 and i: filter and blend as one pair.
+                __m128i fxv = _mm_load_si128(reinterpret_cast<const __m128i*>(fx));
+                __m128i fyv = _mm_load_si128(reinterpret_cast<const __m128i*>(fy));
+                auto pair = [&](const uint32_t* p) {
+                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i - 1)), zero);
+                };
+                __m128i top = Lerp16(pair(p00), pair(p01), fxv);
+                __m128i bottom = Lerp16(pair(p10), pair(p11), fxv);
+                __m128i src = Lerp16(top, bottom, fyv);
+                // Texture order R, G, B, A to the target's B, G, R, A.
+                src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xC6), 0xC6);
+                if (!tint.white) src = _mm_srli_epi16(_mm_mullo_epi16(src, tintLanes), 8);
+                uint32_t* d = row + x + i - 1;
+                __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+                __m128i out = _mm_packus_epi16(Blend2(src, dst, additive), zero);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+            }
+        }
+    }
+    return x;
+}
+
+// One row of a solid quad, two pixels at a time.
+int SolidRow4(uint32_t* row, int xa, int xb, const Tint& tint, bool additive) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i src = _mm_set_epi16(int16_t((255 * tint.a) >> 8), int16_t((255 * tint.r) >> 8),
+                                int16_t((255 * tint.g) >> 8), int16_t((255 * tint.b) >> 8),
+                                int16_t((255 * tint.a) >> 8), int16_t((255 * tint.r) >> 8),
+                                int16_t((255 * tint.g) >> 8), int16_t((255 * tint.b) >> 8));
+    if (tint.white) src = _mm_set1_epi16(255);
+    int x = xa;
+    for (; x + 2 <= xb; x += 2) {
+        uint32_t* d = row + x;
+        __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Blend2(src, dst, additive), zero));
+    }
+    return x;
+}
+#endif
+
 // The x range of a row where 0 <= f0 + df * x < 1.
 inline void Range(float f0, float df, float& lo, float& hi) {
     if (std::fabs(df) < 1e-12f) {
@@ -98,6 +204,16 @@ inline void Range(float f0, float df, float& lo, float& hi) {
     hi = std::min(hi, b);
 }
 }  // namespace
+
+bool SimdAvailable() {
+#if SUNRISE_SOFT_RASTER_SSE2
+    return true;
+#else
+    return false;
+#endif
+}
+
+void SetSimd(bool on) { g_simd = on; }
 
 void Clear(Target& t, Rgba8 c) {
     uint32_t v = (255u << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
@@ -129,7 +245,11 @@ void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, 
         int xb = std::min(t.clipX1, int(std::ceil(hi - 1e-4f)));
         uint32_t* row = t.pixels + size_t(y) * t.stride;
         if (!tex) {
-            for (int x = xa; x < xb; ++x) Put(row[x], 0xFFFFFFFFu, tint, additive);
+            int x = xa;
+#if SUNRISE_SOFT_RASTER_SSE2
+            if (g_simd) x = SolidRow4(row, xa, xb, tint, additive);
+#endif
+            for (; x < xb; ++x) Put(row[x], 0xFFFFFFFFu, tint, additive);
             continue;
         }
         // Texel coordinates are linear along the row: step them in fixed point.
@@ -138,7 +258,15 @@ void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, 
               ta = std::clamp(t0 + inv.b * float(xa), 0.f, 1.f);
         int32_t u = int32_t((u0 + du * sa) * 65536.f), v = int32_t((v0 + dv * ta) * 65536.f);
         int32_t stepU = int32_t(du * inv.a * 65536.f), stepV = int32_t(dv * inv.b * 65536.f);
-        for (int x = xa; x < xb; ++x, u += stepU, v += stepV) {
+        int x = xa;
+#if SUNRISE_SOFT_RASTER_SSE2
+        if (g_simd) {
+            x = TexturedRow4(row, xa, xb, *tex, u, v, stepU, stepV, tint, additive);
+            u += (x - xa) * stepU;
+            v += (x - xa) * stepV;
+        }
+#endif
+        for (; x < xb; ++x, u += stepU, v += stepV) {
             uint32_t px = SampleFixed(*tex, u, v);
             if (px >> 24) Put(row[x], ToTarget(px), tint, additive);
         }

@@ -2,6 +2,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -354,8 +355,12 @@ void World::Frame(float dt) {
     time += deltaTime;
     ++frameCount;
 
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+    const auto t0 = Clock::now();
     Input::BeginFrame();
     for (auto& s : systems_) s->OnInputStep();
+    const auto t1 = Clock::now();
     for (auto& s : systems_) s->OnPhysicsStep(deltaTime);
 
     // Start, then Update. Components made during this frame wait for the next one.
@@ -377,9 +382,13 @@ void World::Frame(float dt) {
 
     RunRoutines();
     for (auto& s : systems_) s->OnLateUpdate();
+    const auto t2 = Clock::now();
     for (auto& s : systems_) s->OnRender();
+    const auto t3 = Clock::now();
     EndOfFrame();
     for (auto& s : systems_) s->OnEndOfFrame();
+    const auto t4 = Clock::now();
+    lastFrameTimes = {seconds(t0, t1), seconds(t1, t2) + seconds(t3, t4), seconds(t2, t3)};
 }
 
 void World::EndOfFrame() {

@@ -98,7 +98,7 @@ TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
         {"--bogus", 2, "sunrise: unknown option --bogus (see --help)", 1},
         {"--frames many", 2, "sunrise: --frames needs a whole number of frames (see --help)", 1},
         {"--stage", 2, "sunrise: --stage needs a stage number from 1 (see --help)", 1},
-        {"--help", 0, "usage: sunrise", 3},
+        {"--help", 0, "usage: sunrise", 4},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);

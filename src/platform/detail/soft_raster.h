@@ -40,4 +40,10 @@ struct Corner {
 };
 void Triangle(Target& t, const Corner& a, const Corner& b, const Corner& c, const Texture* tex,
               bool additive);
+
+// Rows of quads are filled four pixels at a time with SSE2 on x86-64 (the same arithmetic
+// as the scalar path, so results match it bit for bit); elsewhere, or when switched off
+// (tests, comparisons), one pixel at a time.
+bool SimdAvailable();
+void SetSimd(bool on);
 }  // namespace SoftRaster
