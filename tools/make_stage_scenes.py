@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/Scenes/main.json, the stage scene (free drawing, night stage 1 layout), and
-the snap-drawing practice scenes snapDraw*.json with rope anchors placed by hand.
+the snap-drawing practice scenes snapDraw*.json with rope anchors placed by hand, and the
+device practice scenes DeviceTest*.json with devices and enemies placed in the scene.
 
 Kept as a script so the layout reads as code: positions are in world units (see
 assets/README.md, "Stage geometry"), UI in the 1080x1920 reference resolution."""
@@ -424,6 +425,46 @@ def snap_variant(mode):
                  "children": [{"name": "Anchors", "active": False, "children": anchors}]})
     return objs
 
+def place(template, name, pos, rot=0, overrides=None, scale=None):
+    o = {"template": template, "name": name, "position": [pos[0], pos[1], 0], "rotation": [0, 0, rot]}
+    if scale: o["scale"] = [scale, scale, 1]
+    if overrides: o["overrides"] = overrides
+    return o
+
+def device_variant(hint, extra):
+    """The stage with devices and enemies placed directly in the scene, its start button
+    bound to the stage controller's Initialize: the devices take their working values there,
+    and the run begins 1.2 s later."""
+    objs = json.loads(json.dumps(objects))
+    canvas = next(o for o in objs if o.get("name") == "Canvas")
+    start = next(c for c in canvas["children"] if c["name"] == "StartPanel")
+    card = next(c for c in start["children"] if c["name"] == "Card")
+    button = next(c for c in card["children"] if c["name"] == "StartButton")
+    next(c for c in button["components"] if c["type"] == "Button")["onClick"] = [
+        {"target": "GameMaster", "method": "Initialize"}]
+    next(c for c in card["children"] if c["name"] == "Hint")["components"][1]["text"] = hint
+    return objs + extra
+
+def device_scenes():
+    return [
+        # The sun's first hop reaches the muzzle of a cannon tilted down over the ledge; the
+        # cannon sweeps up for a second and shoots it out up and to the right.
+        ("DeviceTestCannon", device_variant("The cannon swallows the sun\nand shoots it along its barrel!", [
+            place("Yokai/Devices/Cannon", "Cannon", (-1.256, -3.575), 0,
+                  {"Barrel:CannonController": {"tilt": 30, "rotateDirect": 0}})])),
+        # A swing over the ledge: turn it by dragging before the start, bounce the sun off it.
+        ("DeviceTestSwing", device_variant("Drag the swing to set its slant,\nthen bounce the sun off it!", [
+            place("Yokai/Devices/Swing", "Swing", (0, -3.2), 0,
+                  {"Board:SwingController": {"swingSpeed": 15, "rotateDirect": 1}}),
+            place("Yokai/Devices/Windmill", "Windmill", (-2.6, 1.6), 0,
+                  {"Blades:WindmillController": {"rotateSpeed": 1.5, "rotateDirect": 0}})])),
+        # A chasing enemy waits just out of reach; once the sun hops it flies at it. The
+        # eyeball enemy watches from above and laughs when the stage fails.
+        ("DeviceTestEnemy", device_variant("Keep the sun away\nfrom the night spirits!", [
+            place("Yokai/Enemys/ChaseEnemy", "ChaseEnemy", (3.5, -1.5)),
+            place("Yokai/Medama", "Medama", (0, 1.4), scale=0.6)])),
+    ]
+
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
 def make_stage_variant():
@@ -461,7 +502,7 @@ def make_stage_variant():
     return objs
 
 for name, objs in [("main", objects), ("makeStage", make_stage_variant()), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
-                   ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())]:
+                   ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())] + device_scenes():
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)
         f.write("\n")

@@ -153,8 +153,8 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/swing", 280, 48}, {"Sprites/Gimmick/swing_dial", 160, 160},
         {"Sprites/Gimmick/enemy_inhale", 120, 120}, {"Sprites/Gimmick/enemy_pink_eat", 120, 120},
         {"Sprites/Gimmick/wing", 80, 60, 0.925f, 0.4333333f}, {"Sprites/Gimmick/notice", 48, 80},
-        {"Sprites/Gimmick/inhale_swirl", 320, 320}, {"Sprites/Gimmick/medama_body", 300, 340},
-        {"Sprites/Gimmick/medama_eye", 72, 72},
+        {"Sprites/Gimmick/inhale_swirl", 320, 320}, {"Sprites/Gimmick/medama_body", 320, 360},
+        {"Sprites/Gimmick/medama_eye", 84, 84},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
         // Made by tools/make_gimmicks.py; each outline is also its template's collider.
         {"Sprites/Gimmick/bound_3", 132, 124}, {"Sprites/Gimmick/bound_4", 132, 132}, {"Sprites/Gimmick/citizen_1", 84, 128},
