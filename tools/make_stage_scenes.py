@@ -238,7 +238,7 @@ def tall_stage():
     objs = json.loads(json.dumps(objects))
     objs.remove(named(objs, "Ball"))
     named(objs, "Goal")["position"] = [0, 19.5, 0]
-    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 6.3, 0],
+    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 5.3, 0],
                  "overrides": {"StartPipeController": {"villanItem": 5, "bomNum": 1, "initVelo": [1.6, -0.5]}}})
     return objs
 

@@ -26,11 +26,15 @@ namespace {
 Replay g_replay;
 World* g_world = nullptr;
 
+// Pointer events are written in world units, so a replay draws in the same place wherever
+// the camera has climbed to.
 void Record(const char* type, Vector2 pos) {
     ReplayEvent e;
     e.frame = g_world->frameCount + 1;
     e.type = type;
-    e.pos = pos;
+    Vector3 w = Camera::main()->ScreenToWorldPoint({pos.x, pos.y, 0});
+    e.pos = {std::round(w.x * 100) / 100, std::round(w.y * 100) / 100};
+    e.world = true;
     g_replay.Add(e);
 }
 
@@ -55,8 +59,10 @@ int main(int argc, char** argv) {
     std::string out = argv[1], scene = "main";
     long maxFrames = 1800;
     for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--scene")) scene = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--frames")) maxFrames = std::atol(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--scene"))
+            scene = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--frames"))
+            maxFrames = std::atol(argv[i + 1]);
     }
     Log::SetDestination("");
     auto data = std::filesystem::temp_directory_path() / "sunrise-solver";
@@ -90,7 +96,8 @@ int main(int argc, char** argv) {
             Vector3 p = ballObj->transform().position();
             float vy = ball->rb->velocity().y;
             bool ropeWaiting = false;
-            for (auto* r : FindObjectsOfType<RopeBehavior>()) ropeWaiting = ropeWaiting || !r->isBreaking;
+            for (auto* r : FindObjectsOfType<RopeBehavior>())
+                ropeWaiting = ropeWaiting || !r->isBreaking;
             if (stroke.active) {
                 ++stroke.frame;
                 // Two frames for the anchor and then the rope to appear, then the moves.
