@@ -196,11 +196,7 @@ int main(int argc, char** argv) {
             if (replay)
                 for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
             float dt = frameTime;
-            if (!opt.headless && !opt.frameTime) {
-                dt = measured;
-                if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, breakpoint) is not a time jump
-                if (dt <= 0) dt = 1.0f / 60.0f;
-            }
+            if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(measured);
             if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
             world.Frame(dt);
             measured = EndHostFrame();

@@ -32,10 +32,11 @@ def button(name, label, pos, box, target, method, sprite="Sprites/UI/button_main
               [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": label, "fontSize": 64, "color": label_color}])])
 
 def panel_card(name, pos, box, children, active=True, dim=True):
+    # The dim and the card take presses, so a tap on a panel never reaches the stage below.
     kids = []
     if dim:
-        kids.append(ui("Dim", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#0B103066", "raycastTarget": False}]))
-    kids.append(image("Card", "Sprites/UI/panel", pos, box, sliced=True, children=children))
+        kids.append(ui("Dim", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#0B103066", "raycastTarget": True}]))
+    kids.append(image("Card", "Sprites/UI/panel", pos, box, sliced=True, children=children, raycast=True))
     return ui(name, [rect((0, 0), (1, 1))], kids, active)
 
 def sprite_obj(name, sprite, pos, order, scale=None, tiled_size=None, color=None):
@@ -89,13 +90,14 @@ objects = [
      "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
                     rect((0, 0), (1, 1))],
      "children": [
+        # The HUD boxes take presses, so no rope starts hidden under them.
         ui("HUD", [rect((0, 0), (1, 1))], [
             ui("StageLabel", [rect((0, 1), (0, 1), (40, -40), (360, 120), (0, 1))], [
-                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": False}]),
+                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": True}]),
                 text("Caption", "STAGE", 44, (-60, 0), (200, 100), "#FFD166"),
                 text("Number", "1", 64, (95, 0), (140, 100))]),
             ui("Candles", [rect((0.5, 1), (0.5, 1), (-60, -40), (300, 120), (0.5, 1))], [
-                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": False}]),
+                ui("Back", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1B2250CC", "cornerRadius": 36, "raycastTarget": True}]),
                 image("Icon", "Sprites/UI/icon_candle", (-85, 0), (90, 90)),
                 text("Count", "0", 60, (45, 0), (160, 100))]),
             {"template": "UI/SoundButton", "name": "SoundButton"},

@@ -4,9 +4,11 @@
 #include "feedback/SeManager.h"
 #include "platform/scene.h"
 
-SUNRISE_DEFINE_TYPE(
-    GimmickSeController, Behaviour,
-    .Field("type", &GimmickSeController::type).Method("PlaySe", &GimmickSeController::PlaySe))
+SUNRISE_DEFINE_TYPE(GimmickSeController, Behaviour,
+                    .Field("type", &GimmickSeController::type)
+                    // Data files name it "seType": "type" names a component's class.
+                    .Field("seType", &GimmickSeController::type)
+                    .Method("PlaySe", &GimmickSeController::PlaySe))
 
 void GimmickSeController::Start() { seManager = Ref<SeManager>(FindObjectOfType<SeManager>()); }
 

@@ -18,6 +18,8 @@ SUNRISE_DEFINE_TYPE(MoveObjectController, Behaviour,
                         .Field("moveX", &MoveObjectController::moveX)
                         .Field("moveY", &MoveObjectController::moveY)
                         .Field("type", &MoveObjectController::type)
+                    // Data files name the kind "gimmickType": "type" names a component's class.
+                    .Field("gimmickType", &MoveObjectController::type)
                         .Field("signX", &MoveObjectController::signX)
                         .Field("signY", &MoveObjectController::signY)
                         .Field("isStarted", &MoveObjectController::isStarted)

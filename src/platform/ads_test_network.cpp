@@ -193,7 +193,7 @@ public:
     void OnSceneUnloaded(Scene&) override {}
 };
 [[maybe_unused]] const bool kRegistered =
-    (World::RegisterSystemFactory(995, [](World&) { return std::make_unique<AdNetworkSystem>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::Ads, [](World&) { return std::make_unique<AdNetworkSystem>(); }), true);
 
 std::shared_ptr<AdUnitState> Showing(Kind kind) {
     for (auto& w : N().units)

@@ -144,7 +144,7 @@ private:
     }
 };
 [[maybe_unused]] const bool kRegistered =
-    (World::RegisterSystemFactory(990, [](World&) { return std::make_unique<SceneNamePublisher>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::Analytics, [](World&) { return std::make_unique<SceneNamePublisher>(); }), true);
 
 }  // namespace
 

@@ -460,9 +460,8 @@ public:
     }
 };
 
-// Before the UI system (800), so animated UI positions are laid out in the same frame.
 [[maybe_unused]] const bool registered =
-    (World::RegisterSystemFactory(700, [](World&) { return std::make_unique<AnimationSystem>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::Animation, [](World&) { return std::make_unique<AnimationSystem>(); }), true);
 
 }  // namespace
 

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/app.h"
@@ -19,9 +22,14 @@ namespace {
 
 struct ClipData {
     bool ok = false;
-    Mix_Chunk* chunk = nullptr;  // null while the device is closed
+    Mix_Chunk* chunk = nullptr;  // decoded in the mixer's format; null while the device is closed
+    Mix_Music* music = nullptr;  // long clips stream from their file instead
     double seconds = 0;
+    std::string file;
 };
+
+// Clips at least this long (the wind loop) stream as music rather than sit decoded in memory.
+constexpr double kStreamSeconds = 4.0;
 
 struct ChannelInfo {
     unsigned long long token = 0;  // the play that owns the channel now
@@ -32,6 +40,8 @@ struct ChannelInfo {
 // the master volume and the event record outlive worlds, like the listener of the app.
 struct AudioState {
     bool open = false;
+    unsigned long long musicToken = 0;  // the play that owns the music stream
+    float musicBase = 1;
     bool subsystemStarted = false;
     int users = 0;  // audio systems alive; a new world may start before the old one ends
     bool forcedDummy = false;
@@ -50,6 +60,7 @@ AudioState& State() {
 }
 
 constexpr int kInitialChannels = 32;
+constexpr int kMusicChannel = 1000;  // the music stream, beside the mixer's channels
 constexpr int kMaxChannels = 256;
 
 long CurrentFrame() { return World::HasCurrent() ? World::Current().frameCount : 0; }
@@ -60,9 +71,45 @@ int MixVolume(float base) {
 }
 
 void FreeClips() {
-    for (auto& [path, data] : State().clips)
+    auto& s = State();
+    if (s.open && s.musicToken) Mix_HaltMusic();
+    s.musicToken = 0;
+    for (auto& [path, data] : s.clips) {
         if (data.chunk) Mix_FreeChunk(data.chunk);
-    State().clips.clear();
+        if (data.music) Mix_FreeMusic(data.music);
+    }
+    s.clips.clear();
+}
+
+uint32_t LittleEndian32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+// Seconds of a WAV file from its header alone (no samples are read); nothing when the
+// file is not a readable WAV.
+std::optional<double> WavSeconds(const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return std::nullopt;
+    unsigned char head[12];
+    std::optional<double> result;
+    if (std::fread(head, 1, 12, f) == 12 && !std::memcmp(head, "RIFF", 4) && !std::memcmp(head + 8, "WAVE", 4)) {
+        uint32_t byteRate = 0;
+        unsigned char chunk[8];
+        while (std::fread(chunk, 1, 8, f) == 8) {
+            uint32_t size = LittleEndian32(chunk + 4);
+            if (!std::memcmp(chunk, "fmt ", 4)) {
+                unsigned char fmt[16];
+                if (size < 16 || std::fread(fmt, 1, 16, f) != 16) break;
+                byteRate = LittleEndian32(fmt + 8);
+                if (std::fseek(f, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+            } else if (!std::memcmp(chunk, "data", 4)) {
+                if (byteRate > 0) result = static_cast<double>(size) / byteRate;
+                break;
+            } else if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
+                break;
+            }
+        }
+    }
+    std::fclose(f);
+    return result;
 }
 
 // The sound file behind a resource path: .wav first, then .ogg.
@@ -82,26 +129,32 @@ const ClipData& LoadClip(const std::string& path) {
         Log::Error("Audio: invalid clip path \"" + path + "\"");
     } else if (file.empty()) {
         Log::Error("Audio: clip \"" + path + "\" not found (no .wav or .ogg under the asset root)");
+    } else if (file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0 &&
+               (!s.open || WavSeconds(file).value_or(0) >= kStreamSeconds)) {
+        // Without a device the header says enough; a long clip streams when played.
+        auto seconds = WavSeconds(file);
+        if (!seconds) {
+            Log::Error("Audio: cannot load clip \"" + path + "\": not a readable WAV file");
+        } else {
+            data.ok = true;
+            data.seconds = *seconds;
+            data.file = file;
+            if (s.open && *seconds >= kStreamSeconds) {
+                data.music = Mix_LoadMUS(file.c_str());
+                if (!data.music) {
+                    Log::Error("Audio: cannot load clip \"" + path + "\": " + Mix_GetError());
+                    data.ok = false;
+                }
+            }
+        }
     } else if (s.open) {
+        // Decoded and converted to the mixer's format now, so playing it later costs nothing.
         data.chunk = Mix_LoadWAV(file.c_str());
         if (!data.chunk) {
             Log::Error("Audio: cannot load clip \"" + path + "\": " + Mix_GetError());
         } else {
             data.ok = true;
             data.seconds = static_cast<double>(data.chunk->alen) / (s.sampleRate * s.bytesPerFrame);
-        }
-    } else if (file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0) {
-        // No device: still check the file, so a broken clip is reported the same way.
-        SDL_AudioSpec wavFormat;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (SDL_LoadWAV(file.c_str(), &wavFormat, &buf, &len)) {
-            int frameBytes = wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
-            data.ok = true;
-            data.seconds = frameBytes > 0 && wavFormat.freq > 0 ? static_cast<double>(len) / (frameBytes * wavFormat.freq) : 0;
-            SDL_FreeWAV(buf);
-        } else {
-            Log::Error("Audio: cannot load clip \"" + path + "\": " + SDL_GetError());
         }
     } else {
         data.ok = true;  // an OGG file we cannot decode without a device; its length stays unknown
@@ -113,7 +166,15 @@ const ClipData& LoadClip(const std::string& path) {
 // or -1. Grows the channel pool when every channel is busy.
 int StartChannel(const ClipData& data, int channel, bool loop, float baseVolume, unsigned long long token) {
     auto& s = State();
-    if (!s.open || !data.chunk) return -1;
+    if (!s.open) return -1;
+    if (data.music) {
+        if (Mix_PlayMusic(data.music, loop ? -1 : 1) != 0) return -1;
+        s.musicToken = token;
+        s.musicBase = baseVolume;
+        Mix_VolumeMusic(MixVolume(baseVolume));
+        return kMusicChannel;
+    }
+    if (!data.chunk) return -1;
     int used = Mix_PlayChannel(channel, data.chunk, loop ? -1 : 0);
     if (used < 0 && channel < 0 && static_cast<int>(s.channels.size()) < kMaxChannels) {
         int grown = std::min<int>(s.channels.size() * 2, kMaxChannels);
@@ -142,11 +203,9 @@ public:
         auto& s = State();
         s.clock = 0;
         if (s.users++ > 0) return;  // the device of the world before is still open
-        // Headless runs never reach a real device, whatever the environment asks for.
-        if (Application::headless()) {
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-            s.forcedDummy = true;
-        }
+        // Headless runs open no device at all: sound is judged by the request record and
+        // frame time, and exiting waits for no audio thread.
+        if (Application::headless()) return;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Info(std::string("Audio: no audio device, sound is off (") + SDL_GetError() + ")");
             return;
@@ -194,8 +253,13 @@ public:
         auto& s = State();
         bool paused = Application::isPaused();
         if (paused != paused_ && s.open) {
-            if (paused) Mix_Pause(-1);
-            else Mix_Resume(-1);
+            if (paused) {
+                Mix_Pause(-1);
+                Mix_PauseMusic();
+            } else {
+                Mix_Resume(-1);
+                Mix_ResumeMusic();
+            }
         }
         paused_ = paused;
         if (!paused && World::HasCurrent()) s.clock += World::Current().unscaledDeltaTime;
@@ -206,7 +270,7 @@ private:
 };
 
 [[maybe_unused]] const bool kAudioRegistered = (World::RegisterSystemFactory(
-    70, [](World&) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); }), true);
+    SystemOrder::Audio, [](World&) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); }), true);
 
 }  // namespace
 
@@ -228,6 +292,8 @@ const FieldCodec& FieldCodecOf<AudioClip>::Get() {
                 return false;
             }
             clip->path = std::move(path);
+            // Decoded when its scene or template loads, never on the frame it first plays.
+            if (!clip->path.empty()) Audio::Preload(*clip);
             return true;
         },
         [](const void* field, JsonNode& out) {
@@ -256,8 +322,11 @@ void AudioSource::Update() {
     if (volume == appliedVolume_ || playToken_ == 0) return;
     appliedVolume_ = volume;
     auto& s = State();
-    if (s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
-        s.channels[channel_].token == playToken_) {
+    if (s.open && channel_ == kMusicChannel && s.musicToken == playToken_) {
+        s.musicBase = volume;
+        Mix_VolumeMusic(MixVolume(volume));
+    } else if (s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
+               s.channels[channel_].token == playToken_) {
         s.channels[channel_].baseVolume = volume;
         Mix_Volume(channel_, MixVolume(volume));
     }
@@ -289,7 +358,10 @@ void AudioSource::Play() {
 
 void AudioSource::Halt() {
     auto& s = State();
-    if (playToken_ != 0 && s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
+    if (playToken_ != 0 && s.open && channel_ == kMusicChannel && s.musicToken == playToken_) {
+        Mix_HaltMusic();
+        s.musicToken = 0;
+    } else if (playToken_ != 0 && s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
         s.channels[channel_].token == playToken_) {
         Mix_HaltChannel(channel_);
         s.channels[channel_].token = 0;
@@ -316,9 +388,12 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
 bool AudioSource::isPlaying() const {
     if (playToken_ == 0) return false;
     auto& s = State();
-    if (s.open && (channel_ < 0 || channel_ >= static_cast<int>(s.channels.size()) ||
-                   s.channels[channel_].token != playToken_))
+    if (s.open && channel_ == kMusicChannel) {
+        if (s.musicToken != playToken_) return false;  // another source took the stream
+    } else if (s.open && (channel_ < 0 || channel_ >= static_cast<int>(s.channels.size()) ||
+                          s.channels[channel_].token != playToken_)) {
         return false;
+    }
     // Judged on frame time rather than the mixer's thread, so headless runs are repeatable.
     return loop || s.clock - startedAt_ < clipSeconds_;
 }
@@ -332,6 +407,7 @@ void AudioListener::SetVolume(float volume) {
     s.master = Mathf::Clamp01(volume);
     if (!s.open) return;
     for (size_t i = 0; i < s.channels.size(); ++i) Mix_Volume(static_cast<int>(i), MixVolume(s.channels[i].baseVolume));
+    if (s.musicToken) Mix_VolumeMusic(MixVolume(s.musicBase));
 }
 
 const std::vector<Audio::Event>& Audio::Events() { return State().events; }
@@ -347,9 +423,23 @@ bool Audio::DeviceOpen() { return State().open; }
 
 float Audio::ChannelVolume(const AudioSource& source) {
     auto& s = State();
+    if (!source.isPlaying()) return 0;
     int ch = source.channel_;
-    if (!s.open || !source.isPlaying() || ch < 0 || ch >= static_cast<int>(s.channels.size())) return 0;
+    if (!s.open) return static_cast<float>(MixVolume(source.appliedVolume_)) / MIX_MAX_VOLUME;  // what it would apply
+    if (ch == kMusicChannel) return static_cast<float>(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
+    if (ch < 0 || ch >= static_cast<int>(s.channels.size())) return 0;
     return static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
+}
+
+bool Audio::IsLoaded(const AudioClip& clip) { return State().clips.count(clip.path) > 0; }
+
+bool Audio::Streams(const AudioClip& clip) {
+    auto it = State().clips.find(clip.path);
+    return it != State().clips.end() && it->second.music != nullptr;
+}
+
+void Audio::Preload(const AudioClip& clip) {
+    if (!clip.empty() && Resources::IsValidPath(clip.path)) LoadClip(clip.path);
 }
 
 float Audio::ClipLength(const AudioClip& clip) {

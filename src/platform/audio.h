@@ -1,6 +1,7 @@
 // Sound: clips by resource path, audio sources on scene objects (one channel each plus
-// overlapping one-shots) and the listener's master volume. Mixing runs on SDL_mixer;
-// headless runs use SDL's dummy driver, and without any device the game carries on silently.
+// overlapping one-shots) and the listener's master volume. Mixing runs on SDL_mixer; clips
+// at least 4 s long stream as music (one stream at a time). Headless runs open no device,
+// and without any device the game carries on silently.
 #pragma once
 
 #include <cstddef>
@@ -91,10 +92,16 @@ int CountPlays(const std::string& clipPath);
 // volume, 0..1); 0 when it is not playing or no device is open.
 float ChannelVolume(const AudioSource& source);
 
-// True when a mixer device is open (the real one, or the dummy driver headless).
+// True when a mixer device is open (never in a headless run).
 bool DeviceOpen();
 // Seconds of the clip (0 when it cannot be loaded); loads and caches it.
 float ClipLength(const AudioClip& clip);
 // True when the clip can be loaded; a bad or missing clip gives one error line per path.
 bool ClipLoads(const AudioClip& clip);
+// Loads the clip now (decoded to the mixer's format, or opened as a stream when it is at
+// least 4 s long). Scene and template loading calls it for every clip they name.
+void Preload(const AudioClip& clip);
+// Whether the clip is in the cache already, and whether it plays as a stream (tests).
+bool IsLoaded(const AudioClip& clip);
+bool Streams(const AudioClip& clip);
 }  // namespace Audio

@@ -3,9 +3,9 @@
 
 #include "platform/world.h"
 
-void Behaviour::StartRoutine(Routine r) {
-    if (!gameObject()) return;
-    World::Current().StartRoutine(gameObject(), this, std::move(r));
+RoutineHandle Behaviour::StartRoutine(Routine r) {
+    if (!gameObject()) return {};
+    return World::Current().StartRoutine(gameObject(), this, std::move(r));
 }
 
 void Behaviour::StopAllRoutines() {

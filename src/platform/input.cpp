@@ -14,6 +14,7 @@ struct InputState {
     std::vector<Event> queue;
     bool held = false, down = false, up = false, back = false;
     Vector2 pos;
+    Vector2 releasePos;
 };
 InputState& S() {
     static InputState s;
@@ -25,6 +26,7 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
 bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 Vector3 Input::mousePosition() { return {S().pos.x, S().pos.y, 0}; }
+Vector3 Input::releasePosition() { return {S().releasePos.x, S().releasePos.y, 0}; }
 bool Input::GetBackKeyDown() { return S().back; }
 
 void Input::BeginFrame() {
@@ -44,6 +46,7 @@ void Input::BeginFrame() {
                 s.up = true;
                 s.held = false;
                 s.pos = e.pos;
+                s.releasePos = e.pos;
                 break;
             case Kind::Back:
                 s.back = true;

@@ -9,11 +9,12 @@ bool GetMouseButtonDown(int button);  // went down this frame
 bool GetMouseButton(int button);      // held
 bool GetMouseButtonUp(int button);    // released this frame
 Vector3 mousePosition();              // screen pixels, z = 0
+Vector3 releasePosition();            // where the pointer was last released, z = 0
 bool GetBackKeyDown();                // Android back key / Escape on desktop
 
 // Feeding, used by the application layer and by replays. Events queued during a frame
 // are applied at the start of the next frame's input step.
-void BeginFrame();                    // clears the per-frame down/up flags
+void BeginFrame();  // clears the per-frame down/up flags
 void PointerDown(Vector2 screen);
 void PointerMove(Vector2 screen);
 void PointerUp(Vector2 screen);

@@ -17,7 +17,6 @@ PhysicsWorld* g_physics = nullptr;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // A long hitch (debugger, app switch) must not turn into hundreds of steps at once.
-constexpr int kMaxStepsPerFrame = 16;
 constexpr float kLongestRay = 1.0e5f;
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
@@ -345,12 +344,13 @@ PhysicsWorld::PhysicsWorld(World& w)
         fixedStep_ = 0.02f;
     }
     world_->SetContactListener(this);
-    // Box2D's own category/mask test is the cheapest; it has 16 bits, which covers a project
-    // of up to 16 layers. Beyond that the matrix is looked up per pair.
+    // Box2D's own category/mask test is the cheapest; its 16 bits cover a project of up to
+    // FastPathLayers layers. Beyond that the matrix is looked up per pair.
     const auto& m = w.project().collides;
-    if (m.size() <= 16) {
+    static_assert(Physics2D::FastPathLayers <= 16, "Box2D category bits are 16");
+    if (m.size() <= size_t(Physics2D::FastPathLayers)) {
         for (size_t a = 0; a < m.size(); ++a)
-            for (size_t b = 0; b < m[a].size() && b < 16; ++b)
+            for (size_t b = 0; b < m[a].size() && b < size_t(Physics2D::FastPathLayers); ++b)
                 if (m[a][b]) layerMasks_[a] |= static_cast<uint16>(1u << b);
     } else {
         world_->SetContactFilter(this);
@@ -382,13 +382,19 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Current() { return g_physics; }
 
+float Physics2D::StepFraction() {
+    PhysicsWorld* p = PhysicsWorld::Current();
+    if (!p) return 1;
+    return std::clamp(float(p->accumulator() / p->fixedTimestep()), 0.0f, 1.0f);
+}
+
 void PhysicsWorld::OnPhysicsStep(float dt) {
     if (dt > 0) {
         accumulator_ += dt;
         int steps = 0;
         // The epsilon keeps a frame of exactly one step from being lost to rounding.
         while (accumulator_ + 1e-7 >= fixedStep_) {
-            if (steps++ == kMaxStepsPerFrame) {
+            if (steps++ == Physics2D::MaxStepsPerFrame) {
                 accumulator_ = 0;
                 break;
             }
@@ -802,7 +808,7 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
 
 b2Filter PhysicsWorld::FilterFor(int layer) const {
     b2Filter f;
-    if (layer >= 0 && layer < 16) {
+    if (layer >= 0 && layer < Physics2D::FastPathLayers) {
         f.categoryBits = static_cast<uint16>(1u << layer);
         f.maskBits = layerMasks_[layer];
     }  // with more layers the default all-bits filter stands and ShouldCollide decides
@@ -1060,6 +1066,6 @@ SUNRISE_DEFINE_TYPE(EdgeCollider2D, Collider2D, .Field("points", &EdgeCollider2D
 
 namespace {
 [[maybe_unused]] const bool g_physicsRegistered = (World::RegisterSystemFactory(
-                                                       100, [](World& w) { return std::make_unique<PhysicsWorld>(w); }),
+                                                       SystemOrder::Physics, [](World& w) { return std::make_unique<PhysicsWorld>(w); }),
                                                    true);
 }  // namespace

@@ -220,9 +220,21 @@ struct RaycastHit2D {
 
 namespace Physics2D {
 constexpr int32_t AllLayers = ~0;
-// Every layer but "IgnoreRaycast" (layer 2 of the project file).
-constexpr int32_t DefaultRaycastLayers = ~(1 << 2);
+// Probes pass over this layer unless asked for it: "IgnoreRaycast", layer 2 of the project file.
+constexpr int IgnoreRaycastLayer = 2;
+constexpr int32_t DefaultRaycastLayers = ~(1 << IgnoreRaycastLayer);
 constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+// Limits of the physics world.
+// At most this many fixed steps run in one frame; the rest of the frame's time is dropped
+// (only a time scale above 3 reaches it within World::kMaxFrameTime).
+constexpr int MaxStepsPerFrame = 16;
+// Projects of up to this many layers filter contacts with Box2D's category bits; a larger
+// project looks its collision matrix up for every pair of fixtures, which costs more.
+constexpr int FastPathLayers = 16;
+// How far the frame is into the next fixed step, 0 to 1, after this frame's physics steps
+// (drawn positions are interpolated by it).
+float StepFraction();
 
 // Hits are ordered by distance along the ray; colliders at the same distance (every hit of
 // a point probe, or rays starting inside several colliders) come newest collider first,

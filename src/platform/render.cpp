@@ -76,7 +76,6 @@ struct Backend {
     SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
     float interpolation = 0;            // the fixed step when drawn bodies are interpolated
     float stepFraction = 1;             // part of the next physics step already elapsed
-    double accumulator = 0;             // mirrors the physics step accumulator
     FontFace faces[2];                  // regular, bold
     bool ttfReady = false;
 };
@@ -897,29 +896,15 @@ namespace {
 class RenderSystem final : public EngineSystem {
   public:
     RenderSystem() {
-        B().accumulator = 0;
         B().stepFraction = 1;
     }
     const char* name() const override { return "render"; }
 
-    // Follows the physics accumulator (same step, same rounding) to know how far into the
-    // next step the frame is.
-    void OnPhysicsStep(float dt) override {
+    // Runs after the physics steps (SystemOrder), so the fraction is this frame's.
+    void OnPhysicsStep(float) override {
         float fixed = World::Current().project().fixedTimestep;
-        if (fixed <= 0) fixed = 0.02f;
-        if (dt > 0) {
-            B().accumulator += dt;
-            int steps = 0;
-            while (B().accumulator + 1e-7 >= fixed) {
-                if (steps++ == 16) {
-                    B().accumulator = 0;
-                    break;
-                }
-                B().accumulator -= fixed;
-            }
-        }
-        B().stepFraction = float(Mathf::Clamp01(float(B().accumulator / fixed)));
-        B().interpolation = RenderBackend::interpolate ? fixed : 0;
+        B().stepFraction = Physics2D::StepFraction();
+        B().interpolation = RenderBackend::interpolate ? (fixed > 0 ? fixed : 0.02f) : 0;
     }
 
     void OnLateUpdate() override {
@@ -940,6 +925,6 @@ class RenderSystem final : public EngineSystem {
 };
 
 [[maybe_unused]] const bool g_registered =
-    (World::RegisterSystemFactory(500, [](World&) { return std::make_unique<RenderSystem>(); }),
+    (World::RegisterSystemFactory(SystemOrder::Render, [](World&) { return std::make_unique<RenderSystem>(); }),
      true);
 }  // namespace

@@ -9,7 +9,36 @@ void Routine::promise_type::unhandled_exception() {
     Log::Error("a timed sequence ended with an exception");
 }
 
+bool RoutineHandle::running() const {
+    auto s = state_.lock();
+    if (!s || s->stopped) return false;
+    auto owner = s->owner.lock();
+    return owner && owner->scene() && owner->activeInHierarchy();
+}
+
+void RoutineHandle::Stop() const {
+    if (auto s = state_.lock()) s->stopped = true;
+}
+
+bool RoutineHandle::Awaiter::await_ready() const noexcept {
+    return !RoutineHandle(state).running();
+}
+
 bool Routine::NestedAwaiter::await_suspend(Handle parent) {
+    // A member routine of another object's behaviour runs as that object's own routine, so
+    // its code never outlives its object and the awaiting one never runs it after its own end.
+    if (auto self = child.promise().self.lock(); self && World::HasCurrent()) {
+        GameObject* owner = self->gameObject();
+        World& w = World::Current();
+        if (owner && owner != w.runningRoutineOwner()) {
+            RoutineHandle h = w.StartRoutine(owner, self.get(), Routine(std::exchange(child, {})));
+            if (!h.running()) return false;
+            parent.promise().awaiting = h.state();
+            parent.promise().resumeAt = 0;
+            parent.promise().resumeFrame = 0;
+            return true;
+        }
+    }
     parent.promise().child = child;
     child.resume();
     if (child.done()) {

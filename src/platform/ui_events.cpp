@@ -247,7 +247,7 @@ private:
 };
 
 [[maybe_unused]] const bool registered = (World::RegisterSystemFactory(
-                                              800, [](World&) { return std::make_unique<UISystem>(); }),
+                                              SystemOrder::UI, [](World&) { return std::make_unique<UISystem>(); }),
                                           true);
 
 // Replays click buttons by object path.

@@ -123,6 +123,6 @@ private:
 };
 
 [[maybe_unused]] const bool registered =
-    (World::RegisterSystemFactory(810, [](World&) { return std::make_unique<UIRenderSystem>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::UIDrawing, [](World&) { return std::make_unique<UIRenderSystem>(); }), true);
 
 }  // namespace

@@ -16,8 +16,8 @@ using nlohmann::json;
 namespace {
 World* g_current = nullptr;
 
-std::multimap<int, World::SystemFactory>& Factories() {
-    static std::multimap<int, World::SystemFactory> f;
+std::multimap<SystemOrder, World::SystemFactory>& Factories() {
+    static std::multimap<SystemOrder, World::SystemFactory> f;
     return f;
 }
 }  // namespace
@@ -114,7 +114,18 @@ World::~World() {
 World& World::Current() { return *g_current; }
 bool World::HasCurrent() { return g_current != nullptr; }
 
-void World::RegisterSystemFactory(int order, SystemFactory f) { Factories().emplace(order, std::move(f)); }
+void World::RegisterSystemFactory(SystemOrder order, SystemFactory f) { Factories().emplace(order, std::move(f)); }
+
+std::vector<std::string> World::systemNames() const {
+    std::vector<std::string> names;
+    for (auto& s : systems_) names.push_back(s->name());
+    return names;
+}
+
+float World::ClampFrameTime(float measured) {
+    if (!(measured > 0)) return 1.0f / 60.0f;
+    return measured > kMaxFrameTime ? kMaxFrameTime : measured;
+}
 
 Scene* World::FindScene(const std::string& name) const {
     for (auto& s : scenes_)
@@ -227,19 +238,23 @@ const std::vector<Component*>& World::FindComponents(const std::type_info& type,
 
 // ---------------------------------------------------------------- routines
 
-void World::StartRoutine(GameObject* owner, const Component* starter, Routine r) {
+RoutineHandle World::StartRoutine(GameObject* owner, const Component* starter, Routine r) {
     Routine::Handle h = r.Release();
-    if (!h) return;
+    if (!h) return {};
     if (!owner || owner->destroyed_ || !owner->activeInHierarchy()) {
         h.destroy();  // an inactive object cannot run routines
-        return;
+        return {};
     }
-    routines_.push_back({owner->weak_from_this(), starter, h});
+    auto state = std::make_shared<RoutineState>();
+    state->owner = owner->weak_from_this();
+    routines_.push_back({owner->weak_from_this(), starter, h, state});
     size_t index = routines_.size() - 1;
     // Run at once up to the first wait.
     h.promise().resumeFrame = 0;
     h.promise().resumeAt = 0;
-    ResumeRoutine(index);
+    bool finished = ResumeRoutine(index);
+    if (finished) return {};
+    return RoutineHandle(state);
 }
 
 void World::StopRoutines(GameObject* owner, const Component* starter) {
@@ -247,7 +262,10 @@ void World::StopRoutines(GameObject* owner, const Component* starter) {
     // destroyed in the routine step, never resumed again.
     for (auto& r : routines_) {
         auto o = r.owner.lock();
-        if (o.get() == owner && (!starter || r.starter == starter)) r.owner.reset();
+        if (o.get() == owner && (!starter || r.starter == starter)) {
+            r.owner.reset();
+            if (r.state) r.state->stopped = true;
+        }
     }
 }
 
@@ -267,6 +285,13 @@ Routine::Handle ParentOf(Routine::Handle top, Routine::Handle child) {
 bool World::ResumeRoutine(size_t index) {
     Routine::Handle top = routines_[index].handle;
     Routine::Handle h = Innermost(top);
+    GameObject* outerOwner = runningOwner_;
+    runningOwner_ = routines_[index].owner.lock().get();
+    struct Restore {
+        GameObject*& slot;
+        GameObject* value;
+        ~Restore() { slot = value; }
+    } restore{runningOwner_, outerOwner};
     h.resume();
     // Unwind finished nested routines into their parents, within this frame.
     while (true) {
@@ -283,6 +308,7 @@ bool World::ResumeRoutine(size_t index) {
         parent.promise().child = {};
         // The nested awaiter in the parent's frame destroys the child once resumed.
         if (routines_[index].owner.expired()) return false;
+        runningOwner_ = routines_[index].owner.lock().get();
         parent.resume();
     }
 }
@@ -294,17 +320,22 @@ void World::RunRoutines() {
         if (!r.handle) continue;
         auto owner = r.owner.lock();
         if (!owner || owner->destroyed_ || !owner->activeInHierarchy()) continue;
+        if (r.state && r.state->stopped) continue;
         Routine::Handle inner = Innermost(r.handle);
         auto& p = inner.promise();
         if (frameCount < p.resumeFrame) continue;
         if (time + 1e-6 < p.resumeAt) continue;
+        if (!p.awaiting.expired()) {
+            if (RoutineHandle(p.awaiting).running()) continue;
+            p.awaiting.reset();
+        }
         ResumeRoutine(i);
     }
-    // Sweep finished and orphaned routines.
+    // Sweep finished, stopped and orphaned routines.
     for (auto& r : routines_) {
         if (!r.handle) continue;
         auto owner = r.owner.lock();
-        if (!owner || owner->destroyed_ || !owner->activeInHierarchy()) {
+        if (!owner || owner->destroyed_ || !owner->activeInHierarchy() || (r.state && r.state->stopped)) {
             r.handle.destroy();
             r.handle = {};
         }

@@ -1,12 +1,6 @@
-// The engine core: owns the scenes and runs one frame in a fixed order.
-//   1. input step            (Input::BeginFrame, queued pointer/back events)
-//   2. physics               (fixed steps from an accumulator; contacts delivered after)
-//   3. Start, then Update    (components created this frame wait for the next)
-//   4. routines resume
-//   5. rendering             (systems decide whether anything is drawn)
-//   6. end of frame          (pending destroys, then scene loads and unloads)
+// The engine core: owns the scenes and runs one frame in a fixed order (World::Frame).
 // Subsystems (physics, rendering, audio...) plug in as EngineSystems registered by
-// factory, so the core does not depend on them.
+// factory, so the core does not depend on them; SystemOrder below is their one order.
 #pragma once
 
 #include <functional>
@@ -29,6 +23,30 @@ struct ProjectSettings {
     float fixedTimestep = 0.02f;
     Vector2 canvasReference{1080, 1920};
     bool Load(const std::string& jsonText, const std::string& fileName);
+};
+
+// What a RoutineHandle sees of a started routine; lives as long as the scheduler's entry.
+struct RoutineState {
+    std::weak_ptr<GameObject> owner;
+    bool stopped = false;
+};
+
+// Every engine system, in the order the systems run within each phase of World::Frame.
+// What each one does in which phase:
+enum class SystemOrder : int {
+    Audio,      // input step: the mixer pauses and resumes with the app; its clock advances
+    Physics,    // physics: fixed steps, then buffered contacts delivered
+    Render,     // physics: how far into the next step the frame is (drawn interpolation);
+                // late update: trails and particles; rendering: draws the frame;
+                // end of frame: drops one-shot submissions
+    Animation,  // late update: animators advance (before UI layout, so animated UI is laid out
+                // in the same frame)
+    UI,         // input step: pointer to buttons, sliders, scroll views; late update: layout
+    UIDrawing,  // registers the canvas drawer after the scene's, so UI is drawn on top
+    Ads,        // input step (after UI, so a close button's event reaches the game before its
+                // behaviours run): SDK events delivered; end of frame: the test network's load
+                // timers and count-downs, then their events
+    Analytics,  // end of frame (after the scene loads): the active scene's name for workers
 };
 
 class EngineSystem {
@@ -56,8 +74,27 @@ public:
 
     const ProjectSettings& project() const { return project_; }
 
-    // Runs one frame of `unscaledDeltaTime` seconds.
+    // Runs one frame of `unscaledDeltaTime` seconds, in this order:
+    //   1. input step         Input::BeginFrame (queued pointer/back events), then every
+    //                         system's OnInputStep
+    //   2. physics            every system's OnPhysicsStep with the scaled time: fixed steps
+    //                         from an accumulator, contacts delivered after the steps
+    //   3. Start, then Update (components created during this frame wait for the next)
+    //   4. routines resume    (waits that ended, awaited routines that ended)
+    //   5. late update        every system's OnLateUpdate (animation, particles, UI layout)
+    //   6. rendering          every system's OnRender (systems decide whether anything is drawn)
+    //   7. end of frame       pending destroys, then scene loads and unloads, then every
+    //                         system's OnEndOfFrame
+    // Within a phase, systems run in SystemOrder. The time is used as given (tests and
+    // headless runs step exact times); a host measuring real time passes it through
+    // ClampFrameTime first.
     void Frame(float unscaledDeltaTime);
+    // The longest frame a host hands to Frame: a stall (window drag, breakpoint) is not a
+    // jump in game time. Times of zero or less become one frame at 60 Hz.
+    static constexpr float kMaxFrameTime = 0.1f;
+    static float ClampFrameTime(float measuredSeconds);
+    // Names of the systems in the order they run.
+    std::vector<std::string> systemNames() const;
     // Loads a scene immediately (used at start-up and by tests).
     bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 
@@ -69,7 +106,7 @@ public:
     }
     using SystemFactory = std::function<std::unique_ptr<EngineSystem>(World&)>;
     // Called from static initialisers of subsystem sources.
-    static void RegisterSystemFactory(int order, SystemFactory f);
+    static void RegisterSystemFactory(SystemOrder order, SystemFactory f);
 
     // Time.
     float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
@@ -93,9 +130,13 @@ public:
     unsigned structureVersion() const { return structureVersion_; }
     const std::vector<Component*>& FindComponents(const std::type_info& type, bool (*matches)(Component*));
 
-    void StartRoutine(GameObject* owner, const Component* starter, Routine r);
+    // Runs `r` at once up to its first wait, owned by `owner`. The handle is empty when the
+    // routine finished at once or the owner cannot run routines (destroyed or inactive).
+    RoutineHandle StartRoutine(GameObject* owner, const Component* starter, Routine r);
     void StopRoutines(GameObject* owner, const Component* starter);
     size_t routineCount() const { return routines_.size(); }
+    // The object whose routine is running right now (nullptr outside the routine step).
+    GameObject* runningRoutineOwner() const { return runningOwner_; }
 
     // Every live component in creation order (pause/resume delivery, dumps).
     void ForEachComponent(const std::function<void(Component&)>& f);
@@ -127,7 +168,9 @@ private:
         std::weak_ptr<GameObject> owner;
         const Component* starter;
         Routine::Handle handle;
+        std::shared_ptr<RoutineState> state;  // handles see it expire with the entry
     };
+    GameObject* runningOwner_ = nullptr;
     std::vector<RoutineEntry> routines_;
 
     struct DelayedDestroy {

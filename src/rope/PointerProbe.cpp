@@ -6,10 +6,10 @@
 #include "platform/physics.h"
 
 namespace {
-bool CameraRay(Vector2& origin, Vector2& direction) {
+bool CameraRay(Vector3 screen, Vector2& origin, Vector2& direction) {
     Camera* cam = Camera::main();
     if (!cam) return false;
-    Ray ray = cam->ScreenPointToRay(Input::mousePosition());
+    Ray ray = cam->ScreenPointToRay(screen);
     origin = {ray.origin.x, ray.origin.y};
     direction = {ray.direction.x, ray.direction.y};
     return true;
@@ -18,22 +18,28 @@ bool CameraRay(Vector2& origin, Vector2& direction) {
 
 Collider2D* PointerProbe::Single() {
     Vector2 o, d;
-    if (!CameraRay(o, d)) return nullptr;
+    if (!CameraRay(Input::mousePosition(), o, d)) return nullptr;
     RaycastHit2D hit = Physics2D::Raycast(o, d);
     return hit.collider;
 }
 
-std::vector<Collider2D*> PointerProbe::Full() {
+std::vector<Collider2D*> PointerProbe::Full(Vector3 screen) {
     std::vector<Collider2D*> out;
     Vector2 o, d;
-    if (!CameraRay(o, d)) return out;
+    if (!CameraRay(screen, o, d)) return out;
     for (auto& hit : Physics2D::RaycastAll(o, d)) out.push_back(hit.collider);
     return out;
 }
 
-Vector3 PointerProbe::WorldPoint() {
+Vector3 PointerProbe::WorldPoint(Vector3 screen) {
     Camera* cam = Camera::main();
     if (!cam) return {};
-    Vector3 p = cam->ScreenToWorldPoint(Input::mousePosition());
+    Vector3 p = cam->ScreenToWorldPoint(screen);
     return {p.x, p.y, 0};
+}
+
+Vector3 PointerProbe::WorldPoint() { return WorldPoint(Input::mousePosition()); }
+
+Vector3 PointerProbe::StrokeScreenPoint() {
+    return Input::GetMouseButton(0) ? Input::mousePosition() : Input::releasePosition();
 }

@@ -13,20 +13,20 @@
 
 SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
                     .Field("isStretching", &RopeBehavior::isStretching)
-                    .Field("isBreaking", &RopeBehavior::isBreaking)
-                    .Field("hitParticle", &RopeBehavior::hitParticle)
-                    .Field("ngColor", &RopeBehavior::ngColor)
-                    .Field("okColor", &RopeBehavior::okColor)
-                    .Field("colColor", &RopeBehavior::colColor)
-                    .Field("noColColor", &RopeBehavior::noColColor)
-                    .Field("noAppearColor", &RopeBehavior::noAppearColor)
-                    .Field("anchorPosStart", &RopeBehavior::anchorPosStart)
-                    .Field("anchorPosEnd", &RopeBehavior::anchorPosEnd)
-                    .Field("mousePos", &RopeBehavior::mousePos)
-                    .Field("lowerLength", &RopeBehavior::lowerLength)
-                    .Field("ropePoint", &RopeBehavior::ropePoint)
-                    .Method("Broken", &RopeBehavior::Broken)
-                    .Method("PlayEffect", &RopeBehavior::PlayEffect))
+                        .Field("isBreaking", &RopeBehavior::isBreaking)
+                        .Field("hitParticle", &RopeBehavior::hitParticle)
+                        .Field("ngColor", &RopeBehavior::ngColor)
+                        .Field("okColor", &RopeBehavior::okColor)
+                        .Field("colColor", &RopeBehavior::colColor)
+                        .Field("noColColor", &RopeBehavior::noColColor)
+                        .Field("noAppearColor", &RopeBehavior::noAppearColor)
+                        .Field("anchorPosStart", &RopeBehavior::anchorPosStart)
+                        .Field("anchorPosEnd", &RopeBehavior::anchorPosEnd)
+                        .Field("mousePos", &RopeBehavior::mousePos)
+                        .Field("lowerLength", &RopeBehavior::lowerLength)
+                        .Field("ropePoint", &RopeBehavior::ropePoint)
+                        .Method("Broken", &RopeBehavior::Broken)
+                        .Method("PlayEffect", &RopeBehavior::PlayEffect))
 
 namespace {
 Vector3 ScreenOf(Vector3 world) {
@@ -42,8 +42,11 @@ void ShowChild(Transform& t, int index, bool shown) {
 // before the rope's own first frame.
 void RopeBehavior::Awake() {
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
-    if (Transform* c0 = transform().GetChild(0)) rcc = Ref<RopeCollisionController>(c0->gameObject()->GetComponent<RopeCollisionController>());
-    if (Transform* c1 = transform().GetChild(1)) ropeSprite = Ref<SpriteRenderer>(c1->gameObject()->GetComponent<SpriteRenderer>());
+    if (Transform* c0 = transform().GetChild(0))
+        rcc =
+            Ref<RopeCollisionController>(c0->gameObject()->GetComponent<RopeCollisionController>());
+    if (Transform* c1 = transform().GetChild(1))
+        ropeSprite = Ref<SpriteRenderer>(c1->gameObject()->GetComponent<SpriteRenderer>());
 }
 
 bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode == GameMaster::MODE::FREE_DRAW; }
@@ -60,7 +63,8 @@ void RopeBehavior::Initialized(RopeController* rc) {
 }
 
 void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
-    transform().SetLocalRotation(Quaternion::LookRotation({0, 0, 1}, {screenDelta.x, screenDelta.y, 0}));
+    transform().SetLocalRotation(
+        Quaternion::LookRotation({0, 0, 1}, {screenDelta.x, screenDelta.y, 0}));
     transform().SetLocalScale({1, worldLength * kLengthFactor, 1});
 }
 
@@ -72,19 +76,32 @@ void RopeBehavior::ReleaseEnd() {
 }
 
 void RopeBehavior::Update() {
-    if (isStretching) Draw();
-    else TapToRemove();
+    if (isStretching && StageEnded()) {
+        // A stroke still in the hand when the stage clears or fails is dropped, not placed.
+        Broken(false);
+        return;
+    }
+    if (isStretching)
+        Draw();
+    else
+        TapToRemove();
+}
+
+bool RopeBehavior::StageEnded() const {
+    return gm &&
+           (gm->status == GameMaster::STATUS::CLEARED || gm->status == GameMaster::STATUS::FAILED);
 }
 
 void RopeBehavior::Draw() {
+    Vector3 pointer = PointerProbe::StrokeScreenPoint();
     bool snapped = false;
-    for (Collider2D* col : PointerProbe::Full()) {
+    for (Collider2D* col : PointerProbe::Full(pointer)) {
         GameObject* hitObj = col->gameObject();
         if (!hitObj) continue;
         if (hitObj->name == "Collision" || hitObj->name == "ColForTouch") continue;
         GameObject* parent = hitObj->parentObject();
         RopeController* a = parent ? parent->GetComponent<RopeController>() : nullptr;
-        if (!a || a == startRC.get()) {
+        if (!a || a == startRC.get() || a->retired) {
             SetColor(ngColor);
             continue;
         }
@@ -103,19 +120,22 @@ void RopeBehavior::Draw() {
             a->Grab(true);
         }
         anchorPosEnd = hitObj->transform().position();
-        AimAt(ScreenOf(anchorPosEnd) - ScreenOf(anchorPosStart), Vector3::Distance(anchorPosStart, anchorPosEnd));
+        AimAt(ScreenOf(anchorPosEnd) - ScreenOf(anchorPosStart),
+              Vector3::Distance(anchorPosStart, anchorPosEnd));
         snapped = true;
     }
     if (!snapped) {
-        Vector3 pointer = Input::mousePosition();
-        mousePos = PointerProbe::WorldPoint();
-        AimAt(Vector3{pointer.x, pointer.y, 0} - ScreenOf(anchorPosStart), Vector3::Distance(anchorPosStart, mousePos));
+        mousePos = PointerProbe::WorldPoint(pointer);
+        AimAt(Vector3{pointer.x, pointer.y, 0} - ScreenOf(anchorPosStart),
+              Vector3::Distance(anchorPosStart, mousePos));
         ReleaseEnd();
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
     if (IsFreeDraw()) SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
-    if (!Input::GetMouseButtonUp(0)) return;
+    // A pointer no longer held ends the stroke too: a quick tap can be released before the
+    // rope's first frame, and its release edge is then already gone.
+    if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
     if (IsFreeDraw()) {
         auto* goal = FindObjectOfType<GoalController>();
         if (drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y)) {
@@ -126,6 +146,7 @@ void RopeBehavior::Draw() {
         GameObject* end = Instantiate(ropePoint, mousePos, Quaternion::Identity());
         endRC = Ref<RopeController>(end ? end->GetComponent<RopeController>() : nullptr);
         if (endRC) {
+            endRC->madeAsEnd = true;
             endRC->haveRope = true;
             endRC->Grab(true);
         }
@@ -162,6 +183,11 @@ void RopeBehavior::Broken(bool playEffect) {
     isBreaking = true;
     if (startRC) startRC->haveRope = false;
     if (endRC) endRC->haveRope = false;
+    if (IsFreeDraw()) {
+        // Free-drawn anchors go with their rope; until then no stroke may use them.
+        if (startRC) startRC->retired = true;
+        if (endRC) endRC->retired = true;
+    }
     if (playEffect) {
         StartRoutine(PlayEffect());
         return;

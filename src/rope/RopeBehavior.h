@@ -13,7 +13,7 @@ class RopeCollisionController;
 
 class RopeBehavior : public Behaviour {
     SUNRISE_TYPE(RopeBehavior)
-public:
+  public:
     // Every rope length is the world distance times this factor.
     static constexpr float kLengthFactor = 3.12f;
 
@@ -43,7 +43,7 @@ public:
     void Broken(bool playEffect);
     Routine PlayEffect();
 
-private:
+  private:
     void Draw();
     void TapToRemove();
     void ReleaseEnd();
@@ -51,4 +51,5 @@ private:
     void AimAt(Vector3 screenDelta, float worldLength);
     void SetColor(Color c);
     bool IsFreeDraw() const;
+    bool StageEnded() const;
 };

@@ -5,14 +5,15 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
 #include "rope/RopeBehavior.h"
 
 SUNRISE_DEFINE_TYPE(RopeController, Behaviour,
                     .Field("isStartPoint", &RopeController::isStartPoint)
-                    .Field("haveRope", &RopeController::haveRope)
-                    .Method("Grab", &RopeController::Grab))
+                        .Field("haveRope", &RopeController::haveRope)
+                        .Method("Grab", &RopeController::Grab))
 
 void RopeController::ShowChild(int index, bool shown) {
     if (Transform* t = transform().GetChild(index)) t->gameObject()->SetActive(shown);
@@ -47,14 +48,17 @@ void RopeController::Start() {
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
     Grab(false);
     if (!gm || gm->mode != GameMaster::MODE::FREE_DRAW) return;
-    if (!haveRope) StartRope();
+    if (!haveRope && !madeAsEnd && !retired) StartRope();
     Grab(true);
 }
 
 void RopeController::Update() {
     if (!gm || gm->mode == GameMaster::MODE::FREE_DRAW) return;
-    if (gm->status == GameMaster::STATUS::FAILED || gm->status == GameMaster::STATUS::CLEARED) return;
+    if (gm->status == GameMaster::STATUS::FAILED || gm->status == GameMaster::STATUS::CLEARED)
+        return;
     if (Time::timeScale() == 0 || !Input::GetMouseButtonDown(0)) return;
+    // A press on a panel or the HUD is not meant for an anchor hidden under it.
+    if (UI::PressWentToUI()) return;
     Collider2D* hit = PointerProbe::Single();
     if (!hit) return;
     Transform* touchArea = transform().GetChild(0);

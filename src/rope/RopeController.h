@@ -10,18 +10,24 @@ class RopeBehavior;
 
 class RopeController : public Behaviour {
     SUNRISE_TYPE(RopeController)
-public:
+  public:
     bool isStartPoint = false;
     bool haveRope = false;
     Ref<GameMaster> gm;
     Ref<RopeBehavior> ropeBehavior;
+    // Set by the rope that made this anchor as its end: an end never begins a rope, even
+    // when the ball breaks that rope before the anchor's first frame.
+    bool madeAsEnd = false;
+    // Set when the free-drawn rope using this anchor breaks: the anchor only waits to be
+    // destroyed with the rope and takes no part in a new stroke.
+    bool retired = false;
 
     void Start() override;
     void Update() override;
     void Grab(bool b);
     bool CheckStretched() const;
 
-private:
+  private:
     void StartRope();
     void ShowChild(int index, bool shown);
 };

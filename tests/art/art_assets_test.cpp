@@ -143,6 +143,18 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/enemy_pink", 120, 120}, {"Sprites/Gimmick/windmill", 240, 240},
         {"Sprites/Gimmick/cannon", 160, 120, 50.f / 160, 0.5f},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
+        // Made by tools/make_gimmicks.py; each outline is also its template's collider.
+        {"Sprites/Gimmick/bound_3", 132, 124}, {"Sprites/Gimmick/bound_4", 132, 132}, {"Sprites/Gimmick/citizen_1", 84, 128},
+        {"Sprites/Gimmick/citizen_2", 84, 128}, {"Sprites/Gimmick/citizen_3", 84, 128}, {"Sprites/Gimmick/citizen_face_dazed", 84, 128},
+        {"Sprites/Gimmick/citizen_face_eyes", 84, 128}, {"Sprites/Gimmick/citizen_face_happy", 84, 128}, {"Sprites/Gimmick/decoration_1", 96, 160},
+        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 96, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
+        {"Sprites/Gimmick/flower_head", 80, 80}, {"Sprites/Gimmick/flower_stem", 92, 224}, {"Sprites/Gimmick/limestone_1", 124, 244},
+        {"Sprites/Gimmick/limestone_2", 132, 252}, {"Sprites/Gimmick/limestone_3", 224, 96}, {"Sprites/Gimmick/rock_1", 120, 108},
+        {"Sprites/Gimmick/rock_2", 180, 96}, {"Sprites/Gimmick/rock_3", 128, 136}, {"Sprites/Gimmick/rock_4", 188, 184},
+        {"Sprites/Gimmick/wallL_1", 412, 64}, {"Sprites/Gimmick/wallL_2", 464, 116}, {"Sprites/Gimmick/wallL_3", 392, 132},
+        {"Sprites/Gimmick/wallL_4", 244, 212}, {"Sprites/Gimmick/wallN_1", 252, 52}, {"Sprites/Gimmick/wallN_2", 64, 236},
+        {"Sprites/Gimmick/wallN_3", 192, 192}, {"Sprites/Gimmick/wallN_4", 252, 144}, {"Sprites/Gimmick/wallR_1", 412, 64},
+        {"Sprites/Gimmick/wallR_2", 464, 116}, {"Sprites/Gimmick/wallR_3", 392, 132}, {"Sprites/Gimmick/wallR_4", 244, 212},
     };
     return list;
 }

@@ -70,7 +70,7 @@ TEST_F(AssetLint, EverySceneLoadsAndRunsAFewFramesCleanly) {
 TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
     world->CreateScene("lint", 0);
     std::vector<std::string> templates = {"RopeObject"};
-    for (const char* folder : {"Prefabs", "Effects", "UI"})
+    for (const char* folder : {"Prefabs", "Effects", "UI", "Yokai"})
         for (auto& t : JsonResources(folder)) templates.push_back(t);
     for (auto& t : templates) {
         SCOPED_TRACE(t);

@@ -186,6 +186,36 @@ TEST_F(AudioTest, TheMixerFollowsTheSourceAndMasterVolumes) {
     EXPECT_NEAR(Audio::ChannelVolume(*src), 0.2f, 0.01f);
 }
 
+TEST_F(AudioTest, ClipsLoadWithTheirSceneAndLongOnesStream) {
+    ASSERT_TRUE(world->LoadSceneNow("Jukebox"));
+    auto* box = FindObject("Jukebox")->GetComponent<AudioSource>();
+    EXPECT_TRUE(Audio::IsLoaded(box->clip));  // decoded at load, not on its first play
+    EXPECT_FALSE(Audio::Streams(box->clip));
+
+    // The wind loop (8 s) streams from its file, and still follows the volumes.
+    std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/Sounds/windBGM.wav",
+                               assets.root() + "/Sounds/windBGM.wav");
+    auto* wind = MakeSource("Wind");
+    wind->clip = AudioClip("Sounds/windBGM");
+    wind->loop = true;
+    wind->volume = 0.6f;
+    wind->Play();
+    EXPECT_TRUE(Audio::Streams(wind->clip));
+    EXPECT_TRUE(wind->isPlaying());
+    EXPECT_NEAR(Audio::ChannelVolume(*wind), 0.6f, 0.01f);
+    AudioListener::SetVolume(0.5f);
+    EXPECT_NEAR(Audio::ChannelVolume(*wind), 0.3f, 0.01f);
+    // One stream at a time: a second long loop takes it over.
+    auto* other = MakeSource("Wind2");
+    other->clip = wind->clip;
+    other->loop = true;
+    other->Play();
+    EXPECT_FALSE(wind->isPlaying());
+    EXPECT_TRUE(other->isPlaying());
+    other->Stop();
+    EXPECT_FALSE(other->isPlaying());
+}
+
 TEST_F(AudioTest, TheRecordStaysBoundedInALongSession) {
     auto* src = MakeSource("Busy");
     for (std::size_t i = 0; i < Audio::kEventsKept + 10; ++i) src->PlayOneShot(AudioClip("Sounds/beep"));
@@ -210,14 +240,27 @@ TEST_F(AudioTest, MasterVolumeIsClampedRecordedAndOutlivesTheWorld) {
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f);
 }
 
-TEST_F(AudioTest, HeadlessRunsUseTheDummyDriverWhateverTheEnvironmentSays) {
+TEST_F(AudioTest, HeadlessRunsOpenNoDeviceButKeepTheRecordAndClipLengths) {
     world.reset();
     const char* old = std::getenv("SDL_AUDIODRIVER");
     std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Application::SetHeadless(true);
     world = std::make_unique<World>(assets.root());
-    EXPECT_TRUE(Audio::DeviceOpen());
+    EXPECT_FALSE(Audio::DeviceOpen());
+    Log::ClearRecent();
+    auto* src = MakeSource("Headless");
+    src->clip = AudioClip("Sounds/beep");
+    src->volume = 0.5f;
+    src->Play();
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(Audio::ClipLength(src->clip), 0.34f, 0.005f);  // from the file's header
+    EXPECT_NEAR(Audio::ChannelVolume(*src), 0.5f, 0.01f);
+    ASSERT_EQ(Audio::Events().size(), 1u);
+    EXPECT_EQ(Audio::Events()[0].kind, Audio::Event::Kind::Play);
+    Frames(20);  // 0.4 s of frame time
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_TRUE(Log::Recent().empty());
     world.reset();
     Application::SetHeadless(false);
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);

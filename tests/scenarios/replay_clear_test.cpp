@@ -2,20 +2,29 @@
 // replay run through the executable shows the stage controller reaching CLEARED.
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/replay.h"
+#include "rope/RopeBehavior.h"
 #include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"
 
 namespace {
-const std::string kReplay = std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/clear_stage1.json";
+const std::string kReplay =
+    std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/clear_stage1.json";
 
 class ReplayClear : public StageScenario {};
 
-TEST_F(ReplayClear, DrawingRopesUnderTheSunClearsStageOne) {
+Vector2 WorldToScreen(Vector2 w) {
+    Vector3 s = Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
+    return {s.x, s.y};
+}
+
+// The recorded player draws a rope under the sun, the sun bounces off it (breaking it),
+// and the next rope goes under it again, at a different gap after each bounce.
+TEST_F(ReplayClear, RopeUnderTheSunBounceNextRopeClearsStageOne) {
     std::string err;
     auto replay = Replay::Load(kReplay, err);
     ASSERT_TRUE(replay) << err;
@@ -23,25 +32,59 @@ TEST_F(ReplayClear, DrawingRopesUnderTheSunClearsStageOne) {
     ASSERT_TRUE(world->LoadSceneNow("main"));
     GameMaster* master = FindObjectOfType<GameMaster>();
     std::vector<GameMaster::STATUS> seen;
-    int ropesPlaced = 0;
+    std::vector<Ref<RopeBehavior>> placed;
+    std::vector<bool> bounced;
+    std::set<long> gaps;  // frames from a bounce to the next press
+    long bounceFrame = -1;
+    Vector2 strokeStart;
     for (long frame = 1; frame <= replay->lastFrame() + 400; ++frame) {
-        for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, nullptr);
+        const ReplayEvent* up = nullptr;
+        for (const ReplayEvent* e : replay->EventsAt(frame)) {
+            ApplyReplayEvent(*e, &WorldToScreen);
+            if (e->type == "down") {
+                strokeStart = e->pos;
+                if (bounceFrame > 0) gaps.insert(frame - bounceFrame);
+            }
+            if (e->type == "up") up = e;
+        }
         world->Frame(kFrame);
         if (seen.empty() || seen.back() != master->status) seen.push_back(master->status);
-        ropesPlaced = std::max<int>(ropesPlaced, FindObjectsOfType<RopeController>().size());
+        if (up) {
+            // The rope lies exactly where this stroke was drawn.
+            SCOPED_TRACE(testing::Message() << "stroke released at frame " << frame);
+            RopeBehavior* rope = nullptr;
+            for (auto* r : FindObjectsOfType<RopeBehavior>())
+                if (Vector2::Distance(r->anchorPosStart.xy(), strokeStart) < 0.02f) rope = r;
+            ASSERT_NE(rope, nullptr);
+            EXPECT_FALSE(rope->isStretching);
+            ASSERT_TRUE(rope->endRC);
+            EXPECT_LT(Vector2::Distance(rope->endRC->transform().position().xy(), up->pos), 0.02f);
+            placed.emplace_back(rope);
+            bounced.push_back(false);
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (!bounced[i] && placed[i] && placed[i]->isBreaking) {
+                bounced[i] = true;
+                bounceFrame = frame;
+            }
         if (master->clearPanel->activeSelf()) break;
     }
     using S = GameMaster::STATUS;
     EXPECT_EQ(seen, (std::vector<S>{S::READY, S::START, S::CLEARED}));
     EXPECT_TRUE(master->clearPanel->activeSelf());
     EXPECT_EQ(Settings::GetString("ClearStage"), "{\"clearStageNos\":[1]}");
-    EXPECT_GE(ropesPlaced, 2);
+    ASSERT_GE(placed.size(), 4u);
+    EXPECT_EQ(std::count(bounced.begin(), bounced.end(), true),
+              static_cast<long>(placed.size()));  // each bounced the sun
+    EXPECT_EQ(gaps.size(), 3u) << testing::PrintToString(gaps);
 }
 
 TEST(ReplayExecutable, HeadlessRunWithTheReplayDumpsAClearedStage) {
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --scene main --stage 1 --replay " + kReplay +
-                      " --frames 420 --data-dir " + data.path() + " --dump-scene " + (data / "scene.json") + " --log -";
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
+                      "/sunrise --headless --scene main --stage 1 --replay " + kReplay +
+                      " --frames 420 --data-dir " + data.path() + " --dump-scene " +
+                      (data / "scene.json") + " --log -";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string log;
@@ -63,8 +106,10 @@ TEST(ReplayExecutable, BadOptionsAndReplaysExitWithCodeTwoAndOneLine) {
     TempDir data;
     data.path();
     std::ofstream(data / "bad.json") << "[{\"frame\": 1, \"type\": \"jump\"}]";
-    const std::string bin = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --data-dir " + data.path() + " ";
-    const char* cases[] = {"--frames abc", "--no-such-option", "--stage 0", "--replay /nonexistent.json"};
+    const std::string bin =
+        std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --data-dir " + data.path() + " ";
+    const char* cases[] = {"--frames abc", "--no-such-option", "--stage 0",
+                           "--replay /nonexistent.json"};
     for (const char* c : cases) {
         std::string cmd = bin + c + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
@@ -89,8 +134,9 @@ namespace {
 TEST(ReplayExecutable, RecordingWritesThePointerEventsItSaw) {
     TempDir data;
     std::string out = data / "recorded.json";
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --scene main --replay " + kReplay +
-                      " --record " + out + " --frames 120 --data-dir " + data.path() + " --log " + (data / "log.txt");
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
+                      "/sunrise --headless --scene main --replay " + kReplay + " --record " + out +
+                      " --frames 120 --data-dir " + data.path() + " --log " + (data / "log.txt");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string err;
     auto original = Replay::Load(kReplay, err);

@@ -84,6 +84,7 @@ public:
 
     b2World& box2d() { return *world_; }
     float fixedTimestep() const { return fixedStep_; }
+    double accumulator() const { return accumulator_; }
 
     // Component hooks.
     void EnableBody(Rigidbody2D& rb);

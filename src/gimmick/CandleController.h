@@ -1,0 +1,20 @@
+// A candle: the sun passing through lights it once, adds one candle to the player's stock
+// and stores it at once. Lit, it shows its flame (first child of its first child) and its
+// glow (second child) and its trigger is off.
+#pragma once
+
+#include "gimmick/MoveObjectController.h"
+#include "platform/physics.h"
+
+class CandleController : public MoveObjectController {
+    SUNRISE_TYPE(CandleController)
+public:
+    bool onFire = false;
+
+    void OnTriggerEnter2D(Collider2D& other) override;
+    // Back to unlit with the trigger on; used by the checkpoint restart.
+    void Unlight();
+
+private:
+    void ShowLit(bool lit);
+};

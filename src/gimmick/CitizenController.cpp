@@ -1,0 +1,56 @@
+// Citizens.
+#include "gimmick/CitizenController.h"
+
+#include "platform/facilities.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+SUNRISE_DEFINE_TYPE(CitizenController, Behaviour,
+                    .Field("anim", &CitizenController::anim)
+                    .Method("Default", &CitizenController::Default)
+                    .Method("Happy", &CitizenController::Happy)
+                    .Method("ExplodeFrom", &CitizenController::ExplodeFrom))
+
+void CitizenController::Start() {
+    Default();
+    rb = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
+    if (rb) rb->SetKinematic(true);
+    col = Ref<CapsuleCollider2D>(gameObject()->GetComponent<CapsuleCollider2D>());
+    if (col) col->SetEnabled(false);
+}
+
+void CitizenController::Default() {
+    if (!anim) return;
+    anim->SetInteger("num", Random::Range(0, 3));
+    anim->SetTrigger("default");
+}
+
+void CitizenController::Happy() {
+    if (!anim) return;
+    anim->SetInteger("num", Random::Range(0, 2));
+    anim->SetTrigger("happy");
+}
+
+void CitizenController::Explode(Vector2 origin) {
+    if (anim) {
+        anim->SetInteger("num", Random::Range(0, 3));
+        anim->SetTrigger("dead");
+    }
+    if (col) col->SetEnabled(true);
+    if (!rb) return;
+    rb->SetKinematic(false);
+    Vector3 p = transform().position();
+    Vector2 away = (Vector2{p.x, p.y} - origin).Normalized() + Vector2{0, 1};
+    rb->AddForce(away * 10.f, ForceMode2D::Impulse);
+    rb->AddTorque(Random::Range(-10.f, 10.f));
+}
+
+void CitizenController::ExplodeFrom(std::string path) {
+    GameObject* blast = FindObject(path);
+    if (!blast) {
+        Log::Error("citizen \"" + gameObject()->name + "\": no blast origin \"" + path + "\"");
+        return;
+    }
+    Vector3 o = blast->transform().position();
+    Explode({o.x, o.y});
+}

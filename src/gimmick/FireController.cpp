@@ -1,0 +1,16 @@
+// Blue fire.
+#include "gimmick/FireController.h"
+
+#include "play/GameMaster.h"
+
+SUNRISE_DEFINE_TYPE(FireController, MoveObjectController, )
+
+void FireController::Start() {
+    MoveObjectController::Start();
+    spRenderer = Ref<SpriteRenderer>(gameObject()->GetComponent<SpriteRenderer>());
+}
+
+void FireController::Update() {
+    MoveObjectController::Update();
+    if (gm && gm->status == GameMaster::STATUS::START && spRenderer) spRenderer->color.a = 0;
+}

@@ -1,0 +1,18 @@
+// A flower by the path: sways when the sun brushes past it.
+#pragma once
+
+#include "platform/animation.h"
+#include "platform/behaviour.h"
+#include "platform/physics.h"
+#include "platform/reflection.h"
+
+class FlowerController : public Behaviour {
+    SUNRISE_TYPE(FlowerController)
+public:
+    Ref<Animator> anim;
+
+    void Start() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+    // Called by the flower's animation when the touched sway ends.
+    void ChangeIdle();
+};
