@@ -223,6 +223,8 @@ def tutorial(objs):
     draw["components"].append({"type": "Animator", "controller": "Animations/TutorialDraw"})
     bounce = card("Hint2", "hint_bounce", (360, -700), "It bounces\nthe sun up")
     goal = card("Hint3", "hint_goal", (360, 560), "Up into\nthe dawn!")
+    for hint in (bounce, goal):
+        hint["components"].append({"type": "Animator", "controller": "Animations/TutorialBob"})
     root = "Canvas/Tutorial/"
     canvas = named(objs, "Canvas")
     canvas["children"].insert(len(canvas["children"]) - 1, ui("Tutorial", [
