@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core clang-format
+  fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -125,6 +125,22 @@ objects = [
      ]},
 ]
 
+def add_stage_builder(objs):
+    """The stage builder on the stage controller's object, the "FieldObject" it builds into,
+    and the panel shown when a stage number has no record and there is no map to go to."""
+    objs.insert(next(i for i, o in enumerate(objs) if o.get("name") == "Goal"), {"name": "FieldObject"})
+    gm = next(o for o in objs if o.get("name") == "GameMaster")
+    gm["components"].append(
+        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj",
+         "missingStagePanel": "Canvas/MissingStagePanel", "missingStageText": "Canvas/MissingStagePanel/Card/Message"})
+    canvas = next(o for o in objs if o.get("name") == "Canvas")
+    canvas["children"].append(panel_card("MissingStagePanel", (0, 80), (900, 640), [
+        text("Title", "COMING SOON", 96, (0, 200), (820, 150), "#FFD166"),
+        text("Message", "", 46, (0, 20), (820, 180), "#E8D8B0"),
+        button("BackButton", "PLAY LAST STAGE", (0, -190), (720, 170), "GameMaster", "BackToLastStage")], active=False))
+
+add_stage_builder(objects)
+
 def analytics_objects():
     """The analytics bridge: stage results are logged on the GAManager of the scene."""
     return [{"name": "GAManager", "components": [{"type": "GAManager"}]}]

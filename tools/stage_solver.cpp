@@ -1,20 +1,27 @@
-// Plays the stage scene as a simple player would: presses start, then keeps drawing a
-// rope under the sun until it reaches the goal, and writes the input as a replay with
-// world-space pointer events.
-//   stage_solver OUT.json [--scene main] [--frames N] [--gaps S,S,...]
-// --gaps: seconds from each bounce to the next stroke, used in turn; without it each
-// stroke starts as soon as the sun rises again. Exit code 0 when the stage was cleared.
+// Finds a way through a stage as a player would and writes it as a replay: press start,
+// then, each time the sun rises off a rope or a gimmick, draw the next rope where it will
+// come down. Every candidate rope (a little left or right, flat or tilted to steer) is tried
+// by playing the stage from the start, and the one that brings the sun nearest to the next
+// waypoint is kept; a dead end goes back and takes the next best.
+//   stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--frames N] [--budget N]
+// Waypoints lead the sun around what a straight climb would hit; the goal is the last.
+// Pointer events are written in world space, so camera moves cannot shift them.
+// Exit code 0 when the stage was cleared.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/app.h"
 #include "platform/camera.h"
 #include "platform/facilities.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/replay.h"
@@ -26,151 +33,270 @@
 #include "rope/RopeBehavior.h"
 
 namespace {
-Replay g_replay;
-World* g_world = nullptr;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kGravity = 9.81f * 3;
+constexpr float kSunRadius = 0.45f;
+constexpr long kStartFrame = 10;
+constexpr int kMoves = 6;  // pointer moves per stroke, one a frame
 
-// Pointer events are kept in world units, so a moving camera cannot shift them.
-void Record(const char* type, Vector2 screen) {
-    ReplayEvent e;
-    e.frame = g_world->frameCount + 1;
-    e.type = type;
-    Vector3 w = Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 0});
-    e.pos = {std::round(w.x * 100) / 100, std::round(w.y * 100) / 100};
-    e.world = true;
-    g_replay.Add(e);
-}
+struct Stroke {
+    long frame;  // the finger goes down
+    Vector2 from, to;
+    long upFrame() const { return frame + 3 + kMoves; }
+};
+
+struct Options {
+    std::string out, scene;  // empty: the first scene of the build, as the game starts
+    std::optional<int> stage;
+    std::vector<Vector2> via;
+    long maxFrames = 2400;
+    int budget = 1500;  // plays of the stage before giving up
+};
+
+// Where the sun stands when it next rises freely, and how the play went until then.
+struct Outcome {
+    enum Kind { RISING, CLEARED, FAILED, STUCK } kind = STUCK;
+    long frame = 0;
+    Vector2 pos, vel;
+    float goalY = 0;
+    Vector2 goal;
+};
 
 Vector2 ToScreen(Vector2 w) {
-    Vector3 s = Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
+    Camera* cam = Camera::main();
+    if (!cam) return w;
+    Vector3 s = cam->WorldToScreenPoint({w.x, w.y, 0});
     return {s.x, s.y};
 }
 
-std::vector<float> ParseGaps(const char* list) {
-    std::vector<float> gaps;
-    for (const char* p = list; *p;) {
-        char* end = nullptr;
-        float v = std::strtof(p, &end);
-        if (end == p || v < 0) return {};
-        gaps.push_back(v);
-        p = *end == ',' ? end + 1 : end;
+Replay ToReplay(const std::vector<Stroke>& plan) {
+    Replay r;
+    ReplayEvent click;
+    click.frame = kStartFrame;
+    click.type = "click";
+    click.target = "Canvas/StartPanel/Card/StartButton";
+    r.Add(click);
+    for (const Stroke& s : plan) {
+        auto add = [&](long frame, const char* type, Vector2 p) {
+            ReplayEvent e;
+            e.frame = frame;
+            e.type = type;
+            e.pos = {std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000};
+            e.world = true;
+            r.Add(e);
+        };
+        add(s.frame, "down", s.from);
+        for (int i = 1; i <= kMoves; ++i)
+            add(s.frame + 2 + i, "move",
+                s.from + (s.to - s.from) * (static_cast<float>(i) / kMoves));
+        add(s.upFrame(), "up", s.to);
     }
-    return gaps;
+    return r;
 }
 
-// One stroke in progress: frames since the finger went down, and its two ends.
-struct Stroke {
-    bool active = false;
-    int frame = 0;
-    Vector2 from, to;
-};
-}  // namespace
+class Solver {
+  public:
+    explicit Solver(Options o) : opt_(std::move(o)) {}
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: stage_solver OUT.json [--scene NAME] [--frames N]\n");
-        return 2;
-    }
-    std::string out = argv[1], scene = "main";
-    long maxFrames = 1800;
-    std::vector<float> gaps;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--scene"))
-            scene = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--frames"))
-            maxFrames = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--gaps") && (gaps = ParseGaps(argv[i + 1])).empty()) {
-            std::fprintf(stderr, "stage_solver: --gaps wants seconds separated by commas\n");
-            return 2;
-        }
-    }
-    Log::SetDestination("");
-    auto data = std::filesystem::temp_directory_path() / "sunrise-solver";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    Settings::Open(data.string());
-    Application::SetHeadless(true);
-    Random::SetSeed(1);
-    World world(SUNRISE_ASSET_DIR);
-    g_world = &world;
-    if (!world.LoadSceneNow(scene)) return 2;
-    Input::SetRecorder(&Record);
-
-    const float g = 9.81f * 3;
-    const float radius = 0.45f;
-    const int kStrokeFrames = 6;
-    // From the press to the placed rope: anchor, rope, the moves, the release.
-    const float kPlaceTime = (3 + kStrokeFrames) / 60.0f;
-    Stroke stroke;
-    bool awaitingBounce = false;  // a stroke was let go; its rope has not broken yet
-    long bounceFrame = -1;
-    size_t bounces = 0;
-    bool cleared = false;
-    for (long frame = 1; frame <= maxFrames; ++frame) {
-        auto* gm = FindObjectOfType<GameMaster>();
-        if (frame == 10) {
-            ReplayEvent click;
-            click.frame = frame;
-            click.type = "click";
-            click.target = "Canvas/StartPanel/Card/StartButton";
-            g_replay.Add(click);
-            ApplyReplayEvent(click, nullptr);
-        }
-        GameObject* ballObj = FindWithTag("Ball");
-        if (gm && gm->status == GameMaster::STATUS::START && ballObj) {
-            auto* ball = ballObj->GetComponent<BallController>();
-            Vector3 p = ballObj->transform().position();
-            float vy = ball->rb->velocity().y;
+    // Plays the stage with `plan` from the start until the sun rises freely after the last
+    // stroke's release, or the stage ends.
+    Outcome Play(const std::vector<Stroke>& plan) {
+        ++plays_;
+        Settings::Close();
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(data_);
+        Settings::Open(data_.string());
+        Random::SetSeed(1);
+        GameMaster::createStage = opt_.stage.has_value();
+        GameMaster::stageNo = opt_.stage.value_or(1);
+        World world(SUNRISE_ASSET_DIR);
+        Outcome out;
+        const auto& order = world.project().scenes;
+        std::string first =
+            !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
+        if (!world.LoadSceneNow(first)) return out;
+        Replay replay = ToReplay(plan);
+        long lastUp = plan.empty() ? kStartFrame : plan.back().upFrame();
+        for (long frame = 1; frame <= opt_.maxFrames; ++frame) {
+            for (const ReplayEvent* e : replay.EventsAt(frame)) ApplyReplayEvent(*e, ToScreen);
+            world.Frame(kFrame);
+            auto* gm = FindObjectOfType<GameMaster>();
+            if (!gm) return out;
+            out.frame = frame;
+            if (GameObject* g = FindObject("Goal")) {
+                Vector3 gp = g->transform().position();
+                out.goal = {gp.x, gp.y};
+            }
+            if (gm->status == GameMaster::STATUS::CLEARED) {
+                out.kind = Outcome::CLEARED;
+                return out;
+            }
+            if (gm->status == GameMaster::STATUS::FAILED) {
+                out.kind = Outcome::FAILED;
+                return out;
+            }
+            GameObject* sun = FindWithTag("Ball");
+            if (!sun || gm->status != GameMaster::STATUS::START || frame <= lastUp + 1) continue;
+            auto* ball = sun->GetComponent<BallController>();
+            if (!ball || !ball->rb) continue;
+            Vector3 p = sun->transform().position();
+            out.pos = {p.x, p.y};
+            out.vel = ball->rb->velocity();
             bool ropeWaiting = false;
             for (auto* r : FindObjectsOfType<RopeBehavior>())
                 ropeWaiting = ropeWaiting || !r->isBreaking;
-            if (awaitingBounce && !ropeWaiting && !stroke.active) {
-                awaitingBounce = false;
-                bounceFrame = frame;
+            if (!ropeWaiting && out.vel.y > 2.5f) {
+                out.kind = Outcome::RISING;
+                return out;
             }
-            if (stroke.active) {
-                ++stroke.frame;
-                // Two frames for the anchor and then the rope to appear, then the moves.
-                if (stroke.frame > 2 && stroke.frame <= 2 + kStrokeFrames) {
-                    float t = static_cast<float>(stroke.frame - 2) / kStrokeFrames;
-                    Input::PointerMove(ToScreen(stroke.from + (stroke.to - stroke.from) * t));
-                } else if (stroke.frame > 2 + kStrokeFrames) {
-                    Input::PointerUp(ToScreen(stroke.to));
-                    stroke.active = false;
-                    awaitingBounce = true;
-                }
-            } else if (!ropeWaiting && !awaitingBounce) {
-                bool go = false;
-                float ropeY = 0, sunBottom = p.y - radius;
-                if (gaps.empty() || bounceFrame < 0) {
-                    // Under the top of this rise, placed before the sun comes back down.
-                    go = vy > 2.5f;
-                    ropeY = p.y + vy * vy / (2 * g) - radius - 0.4f;
-                } else if (frame - bounceFrame >= std::lround(gaps[bounces % gaps.size()] * 60)) {
-                    // Under where the sun will be when the rope is placed, or under the top
-                    // of its rise when that is still to come. A rope being drawn lets the
-                    // sun through, so it may cross the sun's way up.
-                    float t = vy > 0 ? std::max(kPlaceTime, vy / g) : kPlaceTime;
-                    sunBottom = p.y + vy * kPlaceTime - g * kPlaceTime * kPlaceTime / 2 - radius;
-                    ropeY = std::min(sunBottom, p.y + vy * t - g * t * t / 2 - radius) - 0.4f;
-                    go = true;
-                }
-                if (go && sunBottom > ropeY + 0.15f) {
-                    stroke = {true, 0, {p.x - 1.4f, ropeY}, {p.x + 1.4f, ropeY}};
-                    Input::PointerDown(ToScreen(stroke.from));
-                    if (bounceFrame >= 0) ++bounces;
-                    bounceFrame = -1;
+            if (frame > lastUp + 420) return out;  // resting somewhere: stuck
+        }
+        return out;
+    }
+
+    // Ropes to try for the sun rising at `o`: where it comes down, shifted and tilted.
+    std::vector<Stroke> Candidates(const Outcome& o) const {
+        float apex = o.pos.y + o.vel.y * o.vel.y / (2 * kGravity);
+        std::vector<Stroke> out;
+        for (float drop : {0.85f, 1.6f}) {
+            float ropeY = apex - kSunRadius - drop;
+            if (ropeY > o.goal.y - 0.3f) ropeY = o.goal.y - 0.3f;
+            // The rope goes down once the sun is clear above it.
+            float rise = std::max(0.f, ropeY + kSunRadius + 0.2f - o.pos.y);
+            float tUp = o.vel.y / kGravity;
+            float tWait = 0;
+            if (rise > 0) {
+                float disc = o.vel.y * o.vel.y - 2 * kGravity * rise;
+                if (disc < 0) continue;
+                tWait = (o.vel.y - std::sqrt(disc)) / kGravity;
+            }
+            long wait = static_cast<long>(std::ceil(tWait / kFrame));
+            float fall = std::sqrt(2 * std::max(0.01f, apex - ropeY - kSunRadius) / kGravity);
+            float landX = o.pos.x + o.vel.x * (tUp + fall);
+            for (float dx : {0.f, -0.5f, 0.5f, -1.f, 1.f}) {
+                for (float tilt : {0.f, -14.f, 14.f, -26.f, 26.f}) {
+                    float cx = std::clamp(landX + dx, -3.4f, 3.4f);
+                    float half = 1.3f;
+                    float a = tilt * 3.14159265f / 180;
+                    Vector2 d{half * std::cos(a), half * std::sin(a)};
+                    out.push_back(
+                        {o.frame + 1 + wait, {cx - d.x, ropeY - d.y}, {cx + d.x, ropeY + d.y}});
                 }
             }
         }
-        world.Frame(1.0f / 60.0f);
-        if (gm && gm->status == GameMaster::STATUS::CLEARED) cleared = true;
-        if (cleared && gm && gm->clearPanel && gm->clearPanel->activeSelf()) {
-            std::printf("cleared; clear panel at frame %ld\n", frame);
-            break;
+        return out;
+    }
+
+    float Score(const Outcome& o) const {
+        Vector2 target = o.goal;
+        for (Vector2 v : opt_.via)
+            if (v.y > o.pos.y + 0.6f) {
+                target = v;
+                break;
+            }
+        float apex = o.pos.y + o.vel.y * o.vel.y / (2 * kGravity);
+        return -(std::fabs(o.pos.x - target.x) * 1.5f +
+                 std::fabs(std::min(apex, target.y + 1) - target.y));
+    }
+
+    bool Search(std::vector<Stroke>& plan, const Outcome& at, int depth) {
+        if (depth > 24 || plays_ >= opt_.budget) return false;
+        struct Tried {
+            Stroke stroke;
+            Outcome outcome;
+            float score;
+        };
+        std::vector<Tried> tried;
+        for (const Stroke& s : Candidates(at)) {
+            plan.push_back(s);
+            Outcome o = Play(plan);
+            plan.pop_back();
+            if (o.kind == Outcome::CLEARED) {
+                plan.push_back(s);
+                return true;
+            }
+            if (o.kind == Outcome::RISING) tried.push_back({s, o, Score(o)});
+            if (plays_ >= opt_.budget) return false;
+        }
+        std::stable_sort(tried.begin(), tried.end(),
+                         [](auto& a, auto& b) { return a.score > b.score; });
+        // Only the most promising few are followed further.
+        if (tried.size() > 3) tried.resize(3);
+        for (auto& t : tried) {
+            plan.push_back(t.stroke);
+            if (Search(plan, t.outcome, depth + 1)) return true;
+            plan.pop_back();
+        }
+        return false;
+    }
+
+    int Run() {
+        Log::SetDestination("");
+        Application::SetHeadless(true);
+        data_ =
+            (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                       : std::filesystem::temp_directory_path()) /
+            ("sunrise-solver-" + std::to_string(::getpid()));
+        std::vector<Stroke> plan;
+        Outcome first = Play(plan);
+        bool cleared = first.kind == Outcome::CLEARED ||
+                       (first.kind == Outcome::RISING && Search(plan, first, 0));
+        Settings::Close();
+        std::filesystem::remove_all(data_);
+        if (!cleared) {
+            std::fprintf(stderr, "stage_solver: no way found after %d plays\n", plays_);
+            return 1;
+        }
+        Outcome end = Play(plan);
+        Settings::Close();
+        std::filesystem::remove_all(data_);
+        ToReplay(plan).Save(opt_.out);
+        std::printf("cleared with %zu ropes at frame %ld (%d plays)\n", plan.size(), end.frame,
+                    plays_);
+        return 0;
+    }
+
+  private:
+    Options opt_;
+    std::filesystem::path data_;
+    int plays_ = 0;
+};
+
+bool ParsePoint(const char* s, Vector2& out) {
+    return std::sscanf(s, "%f,%f", &out.x, &out.y) == 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* a = argv[i];
+        const char* v = nullptr;
+        Vector2 p;
+        if (!std::strcmp(a, "--stage") && (v = next()))
+            opt.stage = std::atoi(v);
+        else if (!std::strcmp(a, "--scene") && (v = next()))
+            opt.scene = v;
+        else if (!std::strcmp(a, "--frames") && (v = next()))
+            opt.maxFrames = std::atol(v);
+        else if (!std::strcmp(a, "--budget") && (v = next()))
+            opt.budget = std::atoi(v);
+        else if (!std::strcmp(a, "--via") && (v = next()) && ParsePoint(v, p))
+            opt.via.push_back(p);
+        else if (a[0] != '-' && opt.out.empty())
+            opt.out = a;
+        else {
+            std::fprintf(stderr,
+                         "usage: stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... "
+                         "[--frames N] "
+                         "[--budget N]\n");
+            return 2;
         }
     }
-    Input::SetRecorder(nullptr);
-    g_replay.Save(out);
-    Settings::Close();
-    return cleared ? 0 : 1;
+    if (opt.out.empty()) {
+        std::fprintf(stderr, "stage_solver: no output file\n");
+        return 2;
+    }
+    return Solver(std::move(opt)).Run();
 }

@@ -138,7 +138,7 @@ struct TextStyle {
     float size = 1;  // em height in units of the space drawn in
     Color color = Color::White();
     TextAnchor anchor = TextAnchor::MiddleCenter;  // also the alignment of the lines
-    bool bold = true;                              // DejaVu Sans Bold, else DejaVu Sans
+    bool bold = true;  // DejaVu Sans Bold, else DejaVu Sans; missing glyphs from the fallback font
 };
 
 struct Vertex2D {

@@ -74,6 +74,8 @@ std::vector<std::string> Value::Keys() const {
     return out;
 }
 
+std::string Value::Dump() const { return N(node_).dump(-1, ' ', false, json::error_handler_t::replace); }
+
 void AppendString(std::string& out, std::string_view s) {
     // nlohmann's escaping; invalid UTF-8 is replaced rather than thrown on.
     out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);

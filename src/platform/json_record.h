@@ -35,10 +35,16 @@ template <class C, class M>
 struct FieldRef {
     const char* name;
     M C::*member;
+    bool omitEmpty = false;  // an optional extension: not written while it is empty
 };
 template <class C, class M>
 constexpr FieldRef<C, M> F(const char* name, M C::*member) {
     return {name, member};
+}
+// A list field written only when it holds something, so records without it keep their text.
+template <class C, class M>
+constexpr FieldRef<C, M> FOptional(const char* name, M C::*member) {
+    return {name, member, true};
 }
 template <class... Fs>
 constexpr auto Fields(Fs... fs) {
@@ -70,6 +76,7 @@ public:
     // Object member; `found` tells a missing key from a null.
     Value Get(std::string_view key, bool& found) const;
     std::vector<std::string> Keys() const;  // object keys, sorted
+    std::string Dump() const;               // compact JSON text of this value
 
 private:
     friend class Document;
@@ -91,6 +98,13 @@ private:
     std::unique_ptr<Impl> impl_;
     bool ok_ = false;
     std::string error_;
+};
+
+// A value of any shape kept as its compact JSON text, for settings whose keys the record
+// does not know. Empty text is written as null.
+struct RawJson {
+    std::string text;
+    bool operator==(const RawJson&) const = default;
 };
 
 // Compact JSON text pieces.
@@ -130,13 +144,16 @@ template <Record T>
 void WriteRecord(std::string& out, const T& r) {
     out += '{';
     bool first = true;
-    std::apply(
-        [&](auto... f) {
-            ((out += first ? "" : ",", first = false, AppendString(out, f.name), out += ':',
-              Write(out, r.*(f.member))),
-             ...);
-        },
-        T::RecordFields());
+    auto one = [&](const auto& f) {
+        if constexpr (IsVector<std::remove_cvref_t<decltype(r.*(f.member))>>::value)
+            if (f.omitEmpty && (r.*(f.member)).empty()) return;
+        out += first ? "" : ",";
+        first = false;
+        AppendString(out, f.name);
+        out += ':';
+        Write(out, r.*(f.member));
+    };
+    std::apply([&](auto... f) { (one(f), ...); }, T::RecordFields());
     out += '}';
 }
 
@@ -156,6 +173,8 @@ void Write(std::string& out, const T& v) {
         AppendDouble(out, v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendString(out, v);
+    } else if constexpr (std::is_same_v<T, RawJson>) {
+        out += v.text.empty() ? "null" : v.text;
     } else if constexpr (std::is_same_v<T, Vector2>) {
         out += '[';
         AppendFloat(out, v.x);
@@ -273,6 +292,9 @@ bool Read(const Value& v, T& out, const std::string& path, ReadError& err) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!v.IsString()) return Fail(err, path, "expected a string");
         out = v.AsString();
+        return true;
+    } else if constexpr (std::is_same_v<T, RawJson>) {
+        out.text = v.Dump();
         return true;
     } else if constexpr (std::is_same_v<T, Vector2>) {
         float f[2];

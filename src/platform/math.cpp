@@ -100,6 +100,23 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     return FromMatrix(m);
 }
 
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+    Vector3 a = from.Normalized(), b = to.Normalized();
+    if (a.Magnitude() < 0.5f || b.Magnitude() < 0.5f) return Identity();
+    float d = Vector3::Dot(a, b);
+    Vector3 c = Vector3::Cross(a, b);
+    if (d < 0 && c.Magnitude() < 1e-6f) {
+        Vector3 axis = Vector3::Cross(a, {0, 1, 0});
+        if (axis.Magnitude() < 1e-6f) axis = Vector3::Cross(a, {1, 0, 0});
+        return AngleAxis(180, axis);
+    }
+    return Quaternion{c.x, c.y, c.z, 1 + d}.Normalized();
+}
+
+Quaternion Rotate(const Quaternion& q, Vector3 eulerDeg) {
+    return (q * Quaternion::Euler(eulerDeg)).Normalized();
+}
+
 Vector3 Quaternion::operator*(Vector3 v) const {
     // v' = q v q^-1, expanded.
     Vector3 u{x, y, z};

@@ -66,6 +66,10 @@ struct Quaternion {
     // Rotation whose local +z looks along `forward` and whose local +y is as close to
     // `up` as possible.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = {0, 1, 0});
+    // The shortest rotation that turns direction `from` onto direction `to`. Opposite
+    // directions turn half a turn about an axis at right angles to `from` (z for a
+    // direction in the x-y plane); a zero vector gives the identity.
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
     // Euler angles in degrees, each normalised to [0, 360).
     Vector3 EulerAngles() const;
     Quaternion operator*(const Quaternion& o) const {
@@ -77,6 +81,10 @@ struct Quaternion {
     Quaternion Normalized() const;
     bool operator==(const Quaternion&) const = default;
 };
+
+// `q` turned further by the Euler angles `eulerDeg` about its own (already turned) axes:
+// what spinning an object by a step each frame does.
+Quaternion Rotate(const Quaternion& q, Vector3 eulerDeg);
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -69,6 +69,8 @@ public:
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    // Turns the object by Euler angles about its own axes.
+    void Rotate(Vector3 eulerDeg) { SetLocalRotation(::Rotate(localRotation_, eulerDeg)); }
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/detail/json_node.h"
+#include "platform/scene.h"
 
 using nlohmann::json;
 
@@ -40,6 +41,44 @@ bool Reflection::SendMessage(GameObject& obj, std::string_view method, const Met
         }
     }
     return any;
+}
+
+namespace {
+// Field writes outside a file load: references name scene objects by path.
+class SceneRefContext : public LoadContext {
+public:
+    void DeferObjectRef(std::string path, std::function<void(GameObject*)> assign) override {
+        assign(FindObject(path));
+    }
+    const std::string& file() const override { return file_; }
+
+private:
+    std::string file_ = "field write";
+};
+}  // namespace
+
+bool Reflection::SetField(Component& c, std::string_view field, std::string_view jsonText, std::string& error) {
+    const FieldInfo* f = c.Type().FindField(field);
+    if (!f) {
+        error = "no field \"" + std::string(field) + "\" on " + c.Type().name;
+        return false;
+    }
+    json value = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
+    if (value.is_discarded()) {
+        error = "not a JSON value: " + std::string(jsonText);
+        return false;
+    }
+    SceneRefContext ctx;
+    return f->codec->read(f->access(c), ReadNode(value), ctx, error);
+}
+
+std::string Reflection::GetField(Component& c, std::string_view field) {
+    const FieldInfo* f = c.Type().FindField(field);
+    if (!f) return {};
+    json v;
+    JsonNode n = WriteNode(v);
+    f->codec->write(f->access(c), n);
+    return v.dump();
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -254,18 +293,29 @@ const FieldCodec& FieldCodecOf<Ref<GameObject>>::Get() {
 bool ReadComponentFields(Component& c, const json& fields, LoadContext& ctx, const std::string& basePath,
                          std::string& errorPath, std::string& error) {
     const TypeInfo& type = c.Type();
-    for (auto& [key, value] : fields.items()) {
-        if (key == "type") continue;
+    auto read = [&](const std::string& key, const json& value, const std::string& at) {
         const FieldInfo* f = type.FindField(key);
         if (!f) {
-            errorPath = basePath + "/" + key;
+            errorPath = at;
             error = "unknown field \"" + key + "\" of " + type.name;
             return false;
         }
         if (!f->codec->read(f->access(c), ReadNode(value), ctx, error)) {
-            errorPath = basePath + "/" + key;
+            errorPath = at;
             return false;
         }
+        return true;
+    };
+    for (auto& [key, value] : fields.items()) {
+        if (key == "type") continue;
+        // "fields": {...} holds fields by name as the scene dump writes them: the way to set
+        // a field that is itself called "type".
+        if (key == "fields" && value.is_object() && !type.FindField(key)) {
+            for (auto& [name, v] : value.items())
+                if (!read(name, v, basePath + "/fields/" + name)) return false;
+            continue;
+        }
+        if (!read(key, value, basePath + "/" + key)) return false;
     }
     return true;
 }

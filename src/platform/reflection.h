@@ -168,6 +168,13 @@ const TypeInfo* FindType(std::string_view name);
 std::vector<const TypeInfo*> AllTypes();
 // Calls a method by name on the first component of `obj` that has it; false if none.
 bool SendMessage(GameObject& obj, std::string_view method, const MethodArg& arg = {});
+// Sets the serialised field `field` of `c` (base types' fields included) from JSON text,
+// through the field's own codec: "2", "[1, 0.5]", "\"Sprites/Ball\"". An object reference
+// is a scene object path ("Canvas/StartPanel"). False with `error` set when there is no
+// such field, the text is no JSON or the value has the wrong shape.
+bool SetField(Component& c, std::string_view field, std::string_view jsonText, std::string& error);
+// The field's current value as compact JSON text; empty when there is no such field.
+std::string GetField(Component& c, std::string_view field);
 }  // namespace Reflection
 
 template <class T>

@@ -56,6 +56,7 @@ struct Glyph {
     SDL_Texture* texture = nullptr;
     SDL_Rect placed{};
     int offsetX = 0;  // bitmap left relative to the pen
+    int offsetY = 0;  // bitmap top below the line's top (a fallback font's other ascent)
     int advance = 0;
     int height = 0;  // bitmap height (the font height)
 };
@@ -76,7 +77,7 @@ struct Backend {
     SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
     float interpolation = 0;            // the fixed step when drawn bodies are interpolated
     float stepFraction = 1;             // part of the next physics step already elapsed
-    FontFace faces[2];                  // regular, bold
+    FontFace faces[4];                  // regular, bold, fallback regular, fallback bold
     bool ttfReady = false;
 };
 Backend& B() {
@@ -148,19 +149,20 @@ bool EnsureFonts() {
     return true;
 }
 
-TTF_Font* Face(bool bold, int px) {
+TTF_Font* OpenFace(int slot, const char* path, int px) {
     if (!EnsureFonts()) return nullptr;
-    FontFace& f = B().faces[bold ? 1 : 0];
+    FontFace& f = B().faces[slot];
     if (f.failed) return nullptr;
     if (!f.font) {
-        std::string file =
-            Resources::FilePath(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans", ".ttf");
+        std::string file = Resources::FilePath(path, ".ttf");
         f.font = TTF_OpenFont(file.c_str(), px);
         if (!f.font) {
             f.failed = true;
             Log::Error(file + ": cannot open the font (" + TTF_GetError() + ")");
             return nullptr;
         }
+        // The fallback has one weight; bold text gets it emboldened.
+        if (slot == 3) TTF_SetFontStyle(f.font, TTF_STYLE_BOLD);
         f.size = px;
     }
     if (f.size != px) {
@@ -168,6 +170,24 @@ TTF_Font* Face(bool bold, int px) {
         f.size = px;
     }
     return f.font;
+}
+
+TTF_Font* Face(bool bold, int px) {
+    return OpenFace(bold ? 1 : 0, bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans", px);
+}
+
+// The font that draws `cp`: DejaVu, or for the few characters it lacks (the half-width
+// kana of the angle labels) the bundled fallback; DejaVu's missing-glyph box otherwise.
+TTF_Font* GlyphFace(uint32_t cp, bool bold, int px) {
+    TTF_Font* main = Face(bold, px);
+    if (!main || cp < 0x80 || TTF_GlyphIsProvided32(main, cp)) return main;
+    TTF_Font* fallback = OpenFace(bold ? 3 : 2, "Fonts/VLPGothic-Kana", px);
+    return fallback && TTF_GlyphIsProvided32(fallback, cp) ? fallback : main;
+}
+
+int Kerning(uint32_t prev, uint32_t cp, bool bold, int px) {
+    TTF_Font* f = GlyphFace(cp, bold, px);
+    return f == GlyphFace(prev, bold, px) ? TTF_GetFontKerningSizeGlyphs32(f, prev, cp) : 0;
 }
 
 // Decodes one UTF-8 code point; malformed bytes read as U+FFFD.
@@ -230,8 +250,8 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
         float wordW = 0;
         uint32_t prev = lines.back().glyphs.empty() ? 0 : lines.back().glyphs.back().first;
         for (size_t k = i; k < j; ++k) {
-            if (prev) wordW += float(TTF_GetFontKerningSizeGlyphs32(f, prev, cps[k]));
-            wordW += float(Advance(f, cps[k]));
+            if (prev) wordW += float(Kerning(prev, cps[k], bold, px));
+            wordW += float(Advance(GlyphFace(cps[k], bold, px), cps[k]));
             prev = cps[k];
         }
         Line& line = lines.back();
@@ -242,9 +262,9 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
         Line& cur = lines.back();
         for (size_t k = i; k < j; ++k) {
             uint32_t p = cur.glyphs.empty() ? 0 : cur.glyphs.back().first;
-            if (p) cur.width += float(TTF_GetFontKerningSizeGlyphs32(f, p, cps[k]));
+            if (p) cur.width += float(Kerning(p, cps[k], bold, px));
             cur.glyphs.push_back({cps[k], cur.width});
-            cur.width += float(Advance(f, cps[k]));
+            cur.width += float(Advance(GlyphFace(cps[k], bold, px), cps[k]));
         }
         i = j;
     }
@@ -293,7 +313,7 @@ const Glyph* GetGlyph(uint32_t cp, int px, bool bold, bool upload) {
     auto it = B().glyphs.find(key);
     if (it == B().glyphs.end()) {
         if (B().glyphs.size() > 6000) ClearGlyphs();  // sizes that animate can fill it
-        TTF_Font* f = Face(bold, px);
+        TTF_Font* f = GlyphFace(cp, bold, px);
         if (!f) return nullptr;
         int minx = 0, maxx, miny, maxy, adv = 0;
         TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv);
@@ -306,6 +326,8 @@ const Glyph* GetGlyph(uint32_t cp, int px, bool bold, bool upload) {
         g.surface = s;
         g.premultiplied = Premultiply(s);
         g.offsetX = std::min(0, minx);
+        if (TTF_Font* main = Face(bold, px); main != f)
+            g.offsetY = TTF_FontAscent(main) - TTF_FontAscent(f);
         g.advance = adv;
         g.height = s->h;
         it = B().glyphs.emplace(key, g).first;
@@ -496,7 +518,7 @@ class SdlPainter final : public Painter {
             const Glyph* gl = GetGlyph(g.cp, px, style.bold, !soft_);
             if (!gl || !gl->surface) continue;
             float x0 = left + (g.x + float(gl->offsetX)) * k, x1 = x0 + float(gl->surface->w) * k;
-            float y1 = top - g.y * k, y0 = y1 - float(gl->surface->h) * k;
+            float y1 = top - (g.y + float(gl->offsetY)) * k, y0 = y1 - float(gl->surface->h) * k;
             Affine2D q = m * Affine2D::FromRect({x0, y0, x1 - x0, y1 - y0});
             Source src;
             if (soft_) {

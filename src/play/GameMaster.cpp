@@ -17,6 +17,7 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
+#include "stage/GimmickCreator.h"
 
 bool GameMaster::createStage = false;
 int32_t GameMaster::stageNo = 1;
@@ -56,7 +57,9 @@ void GameMaster::Start() {
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
         Settings::SetInt(Const::prefPlayedStage, stageNo);
-        // The stage builder joins here once stages are built from their records.
+        auto* creator = gameObject()->GetComponent<GimmickCreator>();
+        // No record: the builder has already sent the player away from this stage.
+        if (creator && !creator->CreateGimmick(stageNo)) return;
     }
     // No rope anchor survives the start of a stage.
     for (auto* anchor : FindObjectsOfType<RopeController>()) Destroy(anchor->gameObject());

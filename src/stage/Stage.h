@@ -135,6 +135,36 @@ struct WallInfo {
     }
 };
 
+// A template placed by path after the walls: windmills, swings, cannons, throwers. `fields`
+// is an object of "Behaviour.field" keys set through the reflection tables on the first such
+// behaviour of the new object (root first, depth first), e.g. {"WindmillController.speed": 2}.
+struct DeviceInfo {
+    std::string templatePath;
+    Vector2 pos;
+    float rotateY = 0;
+    float rotateZ = 0;
+    Vector3 size{1, 1, 1};
+    JsonRecord::RawJson fields;
+
+    DeviceInfo() = default;
+    DeviceInfo(std::string templatePath_, Vector2 pos_, float rotateY_, float rotateZ_,
+               Vector3 size_, JsonRecord::RawJson fields_ = {})
+        : templatePath(std::move(templatePath_)),
+          pos(pos_),
+          rotateY(rotateY_),
+          rotateZ(rotateZ_),
+          size(size_),
+          fields(std::move(fields_)) {}
+
+    static constexpr auto RecordFields() {
+        using JsonRecord::F;
+        return JsonRecord::Fields(F("template", &DeviceInfo::templatePath),
+                                  F("pos", &DeviceInfo::pos), F("rotateY", &DeviceInfo::rotateY),
+                                  F("rotateZ", &DeviceInfo::rotateZ), F("size", &DeviceInfo::size),
+                                  F("fields", &DeviceInfo::fields));
+    }
+};
+
 struct Stage {
     std::optional<BallInfo> ball;  // carried in the record; building does not read it
     std::optional<GoalInfo> goal;
@@ -142,12 +172,16 @@ struct Stage {
     std::vector<GimmickInfo> gimmicks;
     std::vector<RopeInfo> ropes;
     std::vector<WallInfo> walls;
+    // Optional extension: templates placed after the walls, absent from captured records.
+    std::vector<DeviceInfo> devices;
 
     static constexpr auto RecordFields() {
         using JsonRecord::F;
-        return JsonRecord::Fields(
-            F("ball", &Stage::ball), F("goal", &Stage::goal), F("stagetype", &Stage::stagetype),
-            F("gimmicks", &Stage::gimmicks), F("ropes", &Stage::ropes), F("walls", &Stage::walls));
+        return JsonRecord::Fields(F("ball", &Stage::ball), F("goal", &Stage::goal),
+                                  F("stagetype", &Stage::stagetype),
+                                  F("gimmicks", &Stage::gimmicks), F("ropes", &Stage::ropes),
+                                  F("walls", &Stage::walls),
+                                  JsonRecord::FOptional("devices", &Stage::devices));
     }
 
     // "Stage/stage" + stageNo formatted "000": 1 -> "Stage/stage001", 1000 -> "Stage/stage1000".

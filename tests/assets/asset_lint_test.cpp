@@ -79,6 +79,9 @@ TEST_F(AssetLint, EveryTemplateCopiesCleanly) {
         EXPECT_NE(copy, nullptr);
         world->Frame(1.0f / 60.0f);
         EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+        // Each copy alone: an enemy's harmful area must not meet the bombs copied before it.
+        if (copy) Destroy(copy);
+        world->Frame(1.0f / 60.0f);
     }
 }
 

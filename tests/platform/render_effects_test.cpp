@@ -44,6 +44,20 @@ TEST_F(Effects, ChangingTheTextChangesThePicture) {
     EXPECT_GT(Count(0, 0, 200, 200, {255, 255, 255}), one * 2);
 }
 
+TEST_F(Effects, CharactersDejaVuLacksComeFromTheFallbackFont) {
+    // "90ﾟ": the half-width mark is a small ring at the top of the line, not a missing-glyph
+    // box over the whole line, and sits on the same baseline band as the digits.
+    LoadScene(
+        R"({"name":"Label","position":[0,2,0],"components":[{"type":"TextMesh","text":"90\uFF9F","characterSize":0.2,"fontSize":100,"color":"#FFFF00"}]})");
+    Shoot();
+    int digits = Count(0, 110, 125, 170, {255, 255, 0});
+    int markTop = Count(125, 140, 200, 170, {255, 255, 0});
+    int markLow = Count(125, 110, 200, 138, {255, 255, 0});
+    EXPECT_GT(digits, 200);
+    EXPECT_GT(markTop, 15);
+    EXPECT_EQ(markLow, 0);
+}
+
 class Panel : public Drawer {
   public:
     Rect r;

@@ -32,7 +32,7 @@ class RenderFixture : public ::testing::Test {
         Log::SetDestination("");
         Log::ClearRecent();
         Sprites::ClearCache();
-        for (const char* f : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+        for (const char* f : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "VLPGothic-Kana.ttf"}) {
             std::filesystem::create_directories(std::filesystem::path(assets.root()) / "Fonts");
             std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/Fonts/" + f,
                                        std::filesystem::path(assets.root()) / "Fonts" / f);

@@ -48,6 +48,15 @@ public:
 };
 SUNRISE_DEFINE_TYPE(Timer, Behaviour, )
 
+// A behaviour with a field called "type", like the gimmicks' kind.
+class Kinded : public Behaviour {
+    SUNRISE_TYPE(Kinded)
+public:
+    int32_t type = 0;
+    int32_t level = 0;
+};
+SUNRISE_DEFINE_TYPE(Kinded, Behaviour, .Field("type", &Kinded::type).Field("level", &Kinded::level))
+
 class SceneModel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -237,6 +246,19 @@ TEST_F(SceneModel, MethodsAndFieldsByName) {
     EXPECT_NE(Reflection::FindType("Probe")->FindField("label"), nullptr);
 }
 
+TEST_F(SceneModel, AFieldCalledTypeIsSetThroughTheFieldsObject) {
+    assets.Write("Scenes/K.json", R"({"objects":[{"name":"k","components":[{"type":"Kinded","level":2,"fields":{"type":7}}]},
+        {"template":"Things/K","name":"k2","overrides":{"Kinded":{"fields":{"type":9,"level":4}}}}]})");
+    assets.Write("Things/K.json", R"({"name":"K","components":[{"type":"Kinded","fields":{"type":3}}]})");
+    ASSERT_TRUE(world->LoadSceneNow("K")) << (Log::Recent().empty() ? "" : Log::Recent().back());
+    auto* k = FindObject("k")->GetComponent<Kinded>();
+    EXPECT_EQ(k->type, 7);
+    EXPECT_EQ(k->level, 2);
+    auto* k2 = FindObject("k2")->GetComponent<Kinded>();
+    EXPECT_EQ(k2->type, 9);
+    EXPECT_EQ(k2->level, 4);
+}
+
 struct BadFile {
     const char* name;
     const char* text;
@@ -250,6 +272,8 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
          "Scenes/UnknownType.json: /objects/0/components/0/type: unknown component type \"Nope\""},
         {"UnknownField", R"({"objects":[{"name":"x","components":[{"type":"Probe","bogus":1}]}]})",
          "Scenes/UnknownField.json: /objects/0/components/0/bogus: unknown field"},
+        {"UnknownInFields", R"({"objects":[{"name":"x","components":[{"type":"Kinded","fields":{"kind":1}}]}]})",
+         "Scenes/UnknownInFields.json: /objects/0/components/0/fields/kind: unknown field"},
         {"WrongType", R"({"objects":[{"name":"x","components":[{"type":"Probe","count":"three"}]}]})",
          "Scenes/WrongType.json: /objects/0/components/0/count: expected an integer"},
         {"Dangling", R"({"objects":[{"name":"x","components":[{"type":"Probe","other":"x/missing"}]}]})",

@@ -217,3 +217,22 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"UnknownField", R"({"goal":{"pos":[0,5]},"gimmick":[]})", "/gimmick", 0, true},
         Malformed{"NotAnObject", R"([{"type":1}])", "expected an object", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StageDevices, DevicesReadAndWriteBackWithTheirFields) {
+    const char* text =
+        R"({"ball":null,"goal":null,"stagetype":0,"gimmicks":[],"ropes":[],"walls":[],)"
+        R"("devices":[{"template":"Yokai/Thrower","pos":[0,7],"rotateY":180,"rotateZ":0,"size":[1,1,1],)"
+        R"("fields":{"StartPipeController.initVelo":[1,-2],"StartPipeController.villanItem":5}}]})";
+    bool ok = false;
+    Stage s = Stage::Parse(text, "devices.json", &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(s.devices.size(), 1u);
+    EXPECT_EQ(s.devices[0].templatePath, "Yokai/Thrower");
+    EXPECT_EQ(s.devices[0].rotateY, 180);
+    EXPECT_EQ(s.ToJson(), text);
+    // Keys left out keep a new entry's defaults.
+    Stage bare = Stage::Parse(R"({"devices":[{"template":"Yokai/Thrower","pos":[1,2]}]})", "bare.json", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(bare.devices[0].size, (Vector3{1, 1, 1}));
+    EXPECT_TRUE(bare.devices[0].fields.text.empty());
+}

@@ -1,0 +1,52 @@
+// Chasing enemy.
+#include "gimmick/ChaseEnemyController.h"
+
+#include <cmath>
+
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "play/BallController.h"
+
+SUNRISE_DEFINE_TYPE(ChaseEnemyController, MoveObjectController,
+                    .Field("player", &ChaseEnemyController::player)
+                        .Field("prev", &ChaseEnemyController::prev)
+                        .Field("anim", &ChaseEnemyController::anim))
+
+void ChaseEnemyController::Start() {
+    player = Ref<GameObject>(FindWithTag("Ball"));
+    bc = Ref<BallController>(player ? player->GetComponent<BallController>() : nullptr);
+    prev = transform().position().xy();
+    MoveObjectController::Start();
+}
+
+void ChaseEnemyController::SetVelocity(Vector2 v) {
+    if (auto* rb = gameObject()->GetComponent<Rigidbody2D>()) rb->SetVelocity(v);
+}
+
+void ChaseEnemyController::Update() {
+    // Without a ball it waits for the checkpoint restart to hand it one.
+    if (!player || !bc) return;
+    if (bc->status == BallController::STATUS::DEAD) {
+        if (anim) anim->SetBool("Eat", true);
+        SetVelocity({0, 0});
+        return;
+    }
+    Vector2 ball = player->transform().position().xy();
+    if (Vector2::Distance(ball, transform().position().xy()) <= 5) {
+        if (anim) anim->SetBool("Noticed", true);
+        ChaseStep(ball);
+    } else {
+        if (anim) anim->SetBool("Noticed", false);
+        SetVelocity({0, 0});
+    }
+}
+
+void ChaseEnemyController::ChaseStep(Vector2 ball) {
+    Vector2 at = transform().position().xy();
+    SetVelocity((ball - at).Normalized() * 1.9f);
+    Vector2 d = at - prev;
+    // Its y axis points where it has moved since the last step; tiny moves keep the facing.
+    if (d.Magnitude() > 0.01f)
+        transform().SetEulerAngles({0, 0, std::atan2(d.y, d.x) * 57.29578f - 90});
+    prev = at;
+}

@@ -1,0 +1,245 @@
+// Stage builder.
+#include "stage/GimmickCreator.h"
+
+#include <algorithm>
+
+#include "platform/json_record.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "play/GameMaster.h"
+#include "rope/RopeController.h"
+#include "stage/Stage.h"
+
+SUNRISE_DEFINE_TYPE(GimmickCreator, Behaviour,
+                    .Field("gm", &GimmickCreator::gm)
+                        .Field("FieldObjectParent", &GimmickCreator::FieldObjectParent)
+                        .Field("goal", &GimmickCreator::goal)
+                        .Field("dontMoveObj", &GimmickCreator::dontMoveObj)
+                        .Field("ropePointObj", &GimmickCreator::ropePointObj)
+                        .Field("missingStagePanel", &GimmickCreator::missingStagePanel)
+                        .Field("missingStageText", &GimmickCreator::missingStageText)
+                        .Method("BackToLastStage", &GimmickCreator::BackToLastStage))
+
+namespace {
+// Gimmick behaviours live in their own subsystem; the builder reaches them by their
+// registered type names, as the scene files do.
+const char* const kMover = "MoveObjectController";
+const char* const kRock = "RockController";
+const char* const kThrower = "StartPipeController";
+const char* const kThrownItem = "villanItem";
+const char* const kSunItem = "5";  // FALL_OBJECT TAIYO
+
+// The first component of type `typeName` (or derived) on `root` or below, root first,
+// depth first; inactive objects and disabled components count only when asked.
+Component* FirstOfType(GameObject& root, std::string_view typeName, bool includeInactive) {
+    const TypeInfo* type = Reflection::FindType(typeName);
+    if (!type) return nullptr;
+    for (Component* c : root.GetComponentsInChildren<Component>(includeInactive))
+        if (c->Type().IsA(*type) && (includeInactive || c->enabled())) return c;
+    return nullptr;
+}
+
+std::string FloatText(float v) {
+    std::string s;
+    JsonRecord::AppendFloat(s, v);
+    return s;
+}
+
+bool SetFloat(Component& c, const char* field, float v, std::string& error) {
+    return Reflection::SetField(c, field, FloatText(v), error);
+}
+
+void PlaceAt(GameObject& obj, Vector2 pos) { obj.transform().SetPosition({pos.x, pos.y, 0}); }
+
+// Keeps the object's own x angle (and y unless given) and sets the rest.
+void TurnTo(GameObject& obj, std::optional<float> y, float z) {
+    Vector3 e = obj.transform().localEulerAngles();
+    obj.transform().SetLocalEulerAngles({e.x, y ? *y : e.y, z});
+}
+}  // namespace
+
+void GimmickCreator::Awake() {
+    gm = FindObjectOfType<GameMaster>();
+    FieldObjectParent = FindObject("FieldObject");
+}
+
+bool GimmickCreator::CreateGimmick(int32_t stageNo) {
+    std::optional<Stage> stage = Stage::Load(stageNo);
+    if (!stage) {
+        SendToStageSelect(stageNo);
+        return false;
+    }
+    const std::string record = Stage::ResourcePath(stageNo);
+    if (goal && stage->goal) {
+        PlaceAt(*goal, stage->goal->pos);
+        goal->transform().SetLocalScale(stage->goal->scale);
+        TurnTo(*goal, std::nullopt, stage->goal->rotateZ);
+    }
+    if (!FieldObjectParent) {
+        Log::Error(record + ": the scene has no \"FieldObject\" to build into");
+        return true;
+    }
+    // A faulty entry stops the build there; what stands before it is kept.
+    if (BuildGimmicks(*stage, record) && BuildRopes(*stage, record) && BuildWalls(*stage, record))
+        BuildDevices(*stage, record);
+    RemoveStandingSunIfThrown();
+    return true;
+}
+
+GameObject* GimmickCreator::Create(const TemplateRef& tmpl, const std::string& record,
+                                   const std::string& entry) {
+    if (!Resources::Exists(tmpl.path, ".json")) {
+        Log::Error(record + ": " + entry + ": no template \"" + tmpl.path + "\"");
+        return nullptr;
+    }
+    GameObject* obj = Instantiate(tmpl, &FieldObjectParent->transform());
+    if (!obj) Log::Error(record + ": " + entry + ": template \"" + tmpl.path + "\" does not load");
+    return obj;
+}
+
+bool GimmickCreator::BuildGimmicks(const Stage& stage, const std::string& record) {
+    for (size_t i = 0; i < stage.gimmicks.size(); ++i) {
+        const GimmickInfo& info = stage.gimmicks[i];
+        const std::string entry = "gimmicks/" + std::to_string(i);
+        std::optional<std::string> path = info.TemplatePath();
+        if (!path) {
+            Log::Error(record + ": " + entry + ": objParams needs a design number");
+            return false;
+        }
+        GameObject* obj = Create(path->empty() ? dontMoveObj : TemplateRef(*path), record, entry);
+        if (!obj) return false;
+        std::string error;
+        if (info.type == GimmickInfo::GIMMICK_TYPE::ROCK) {
+            Component* rock = FirstOfType(*obj, kRock, false);
+            if (info.objParams.size() < 2)
+                error = "objParams needs a rotation speed";
+            else if (!rock)
+                error = "template \"" + *path + "\" has no active RockController";
+            else
+                SetFloat(*rock, "RotateSpeed", info.objParams[1], error);
+        }
+        PlaceAt(*obj, info.pos);
+        TurnTo(*obj, std::nullopt, info.rotateZ);
+        if (Component* mover = FirstOfType(*obj, kMover, true); mover && error.empty()) {
+            (SetFloat(*mover, "speedX", info.moveSpeedX, error) &&
+             SetFloat(*mover, "speedY", info.moveSpeedY, error) &&
+             SetFloat(*mover, "moveX", info.moveX, error) &&
+             SetFloat(*mover, "moveY", info.moveY, error));
+        }
+        obj->transform().SetLocalScale(info.size);
+        if (!error.empty()) {
+            Log::Error(record + ": " + entry + ": " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GimmickCreator::BuildRopes(const Stage& stage, const std::string& record) {
+    for (size_t i = 0; i < stage.ropes.size(); ++i) {
+        GameObject* obj = Create(ropePointObj, record, "ropes/" + std::to_string(i));
+        if (!obj) return false;
+        PlaceAt(*obj, stage.ropes[i].pos);
+        if (auto* anchor = obj->GetComponent<RopeController>())
+            anchor->isStartPoint = stage.ropes[i].isStart;
+    }
+    return true;
+}
+
+bool GimmickCreator::BuildWalls(const Stage& stage, const std::string& record) {
+    for (size_t i = 0; i < stage.walls.size(); ++i) {
+        const WallInfo& info = stage.walls[i];
+        const std::string entry = "walls/" + std::to_string(i);
+        std::optional<std::string> path = info.TemplatePath();
+        if (!path) {
+            Log::Error(record + ": " + entry + ": objParams needs a side and a design number");
+            return false;
+        }
+        GameObject* obj = Create(*path, record, entry);
+        if (!obj) return false;
+        PlaceAt(*obj, info.pos);
+        TurnTo(*obj, info.rotateY, info.rotateZ);
+        obj->transform().SetLocalScale(info.size);
+    }
+    return true;
+}
+
+bool GimmickCreator::BuildDevices(const Stage& stage, const std::string& record) {
+    for (size_t i = 0; i < stage.devices.size(); ++i) {
+        const DeviceInfo& info = stage.devices[i];
+        const std::string entry = "devices/" + std::to_string(i);
+        if (!Resources::IsValidPath(info.templatePath)) {
+            Log::Error(record + ": " + entry + ": \"" + info.templatePath +
+                       "\" is not a resource path");
+            return false;
+        }
+        GameObject* obj = Create(info.templatePath, record, entry);
+        if (!obj) return false;
+        PlaceAt(*obj, info.pos);
+        TurnTo(*obj, info.rotateY, info.rotateZ);
+        obj->transform().SetLocalScale(info.size);
+        if (info.fields.text.empty() || info.fields.text == "null") continue;
+        JsonRecord::Document doc(info.fields.text);
+        if (!doc.ok() || !doc.Root().IsObject()) {
+            Log::Error(record + ": " + entry + "/fields: expected an object");
+            return false;
+        }
+        for (const std::string& key : doc.Root().Keys()) {
+            auto dot = key.rfind('.');
+            std::string error;
+            if (dot == std::string::npos || dot == 0 || dot + 1 == key.size()) {
+                error = "expected \"Behaviour.field\"";
+            } else if (Component* c = FirstOfType(*obj, key.substr(0, dot), true); !c) {
+                error = "no " + key.substr(0, dot) + " in \"" + info.templatePath + "\"";
+            } else {
+                bool found = false;
+                Reflection::SetField(*c, key.substr(dot + 1), doc.Root().Get(key, found).Dump(),
+                                     error);
+            }
+            if (!error.empty()) {
+                Log::Error(record + ": " + entry + "/fields/" + key + ": " + error);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void GimmickCreator::RemoveStandingSunIfThrown() {
+    const TypeInfo* thrower = Reflection::FindType(kThrower);
+    if (!thrower) return;
+    bool thrown = false;
+    for (Component* c : FieldObjectParent->GetComponentsInChildren<Component>(true))
+        thrown = thrown ||
+                 (c->Type().IsA(*thrower) && Reflection::GetField(*c, kThrownItem) == kSunItem);
+    if (!thrown) return;
+    // The villain throws the sun in; the one standing on the start ledge goes.
+    for (GameObject* sun : FindGameObjectsWithTag("Ball")) {
+        bool built = false;
+        for (GameObject* o = sun; o; o = o->parentObject())
+            built = built || o == FieldObjectParent.get();
+        if (built) continue;
+        sun->SetActive(false);
+        Destroy(sun);
+    }
+}
+
+void GimmickCreator::SendToStageSelect(int32_t stageNo) {
+    if (Resources::Exists("Scenes/StageSelect", ".json")) {
+        SceneManager::LoadScene("StageSelect");
+        return;
+    }
+    // No map yet: tell the player and offer the way back rather than an empty stage.
+    Log::Error("no stage record " + Stage::ResourcePath(stageNo));
+    if (gm && gm->startPanel) gm->startPanel->SetActive(false);
+    if (missingStageText)
+        missingStageText->text = "Stage " + std::to_string(stageNo) +
+                                 " is still being drawn.\nMore stages are coming soon!";
+    if (missingStagePanel) missingStagePanel->SetActive(true);
+}
+
+void GimmickCreator::BackToLastStage() {
+    GameMaster::stageNo = std::max(1, Stage::Count());
+    GameMaster::createStage = true;
+    SceneManager::LoadScene("main");
+}

@@ -1,0 +1,47 @@
+// The stage builder: turns the record of one stage into scene objects under "FieldObject"
+// (gimmicks, rope anchor points, walls, then the placed devices) and moves the scene's goal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class GameMaster;
+struct Stage;
+
+class GimmickCreator : public Behaviour {
+    SUNRISE_TYPE(GimmickCreator)
+  public:
+    Ref<GameMaster> gm;
+    Ref<GameObject> FieldObjectParent;  // the scene object "FieldObject"
+    Ref<GameObject> goal;
+    TemplateRef dontMoveObj;
+    TemplateRef ropePointObj;
+    // Shown while the stage-select map is not part of the game: says which stage is missing
+    // and offers the last stage there is.
+    Ref<GameObject> missingStagePanel;
+    Ref<Text> missingStageText;
+
+    void Awake() override;
+
+    // Builds stage `stageNo` from its record. False when there is no record: the player
+    // is sent to the stage-select map and nothing is built.
+    bool CreateGimmick(int32_t stageNo);
+    // The missing-stage panel's button: plays the last stage that has a record.
+    void BackToLastStage();
+
+  private:
+    void SendToStageSelect(int32_t stageNo);
+    // Each returns false after one error line when the entry cannot be built.
+    bool BuildGimmicks(const Stage& stage, const std::string& record);
+    bool BuildRopes(const Stage& stage, const std::string& record);
+    bool BuildWalls(const Stage& stage, const std::string& record);
+    bool BuildDevices(const Stage& stage, const std::string& record);
+    GameObject* Create(const TemplateRef& tmpl, const std::string& record,
+                       const std::string& entry);
+    void RemoveStandingSunIfThrown();
+};
