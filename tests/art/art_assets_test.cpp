@@ -109,6 +109,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Villain/pipe", 240, 280}, {"Sprites/Villain/pipe_back", 120, 120},
         {"Sprites/Villain/shutter", 120, 120}, {"Sprites/Villain/villain", 140, 140},
         {"Sprites/Villain/villain_throw", 140, 140}, {"Sprites/Villain/pipe_shaft", 160, 100},
+        {"Sprites/Villain/pipe_cap", 200, 60},
         {"Sprites/Tutorial/hint_draw", 320, 320}, {"Sprites/Tutorial/hint_bounce", 320, 320},
         {"Sprites/Tutorial/hint_goal", 320, 320},
         {"Sprites/Goal/goal_back", 260, 260}, {"Sprites/Goal/goal_front", 260, 260},
