@@ -1,5 +1,7 @@
 // The executable: options, window or headless, the frame loop, and the automation
 // interface (replays, recording, dumps, screenshots) our tests and bug reports use.
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "platform/analytics.h"
 #include "platform/app.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/replay.h"
@@ -26,13 +29,14 @@ namespace {
 const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
-    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n";
+    "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
+    "               [--frame-stats FILE]\n";
 
 struct Options {
     bool headless = false;
     long frames = -1;
     std::optional<float> frameTime;
-    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot;
+    std::string dataDir, scene, replay, record, log = "-", dumpSettings, dumpScene, screenshot, frameStats;
     std::optional<int> stage;
     std::optional<unsigned> seed;
 };
@@ -68,6 +72,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             float f = std::strtof(v.c_str(), &end);
             if (*end || !(f > 0) || f > 1) return "--frame-time needs seconds between 0 and 1";
             o.frameTime = f;
+        } else if (a == "--frame-stats") {
+            if (!value(o.frameStats) || o.frameStats.empty()) return "--frame-stats needs a file";
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir needs a directory";
         } else if (a == "--scene") {
@@ -98,6 +104,28 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         }
     }
     return {};
+}
+
+// SIGINT and SIGTERM end the frame loop, so the run closes as a quit would: settings
+// written out, recordings and dumps saved. A second signal while closing ends at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int sig) {
+    if (g_stopSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    // Installed before the display starts, so SDL keeps ours instead of its own.
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 std::string DefaultDataDir() {
@@ -135,7 +163,7 @@ bool WriteOut(const std::string& target, const std::string& text) {
 int main(int argc, char** argv) {
     Options opt;
     if (std::string err = ParseOptions(argc, argv, opt); !err.empty()) {
-        std::fprintf(stderr, "sunrise: %s\n%s", err.c_str(), kUsage);
+        std::fprintf(stderr, "sunrise: %s (see --help)\n", err.c_str());
         return 2;
     }
     std::optional<Replay> replay;
@@ -159,6 +187,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
         return 2;
     }
+    CatchStopSignals();
     Application::SetDataDir(dataDir);
     Application::SetHeadless(opt.headless);
     Settings::Open(dataDir);
@@ -178,7 +207,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto& order = world.project().scenes;
-        std::string first = !opt.scene.empty() ? opt.scene : (order.empty() ? "main" : order.front());
+        // --stage plays that stage as the map would start it, so the launch step is skipped.
+        std::string first = !opt.scene.empty() ? opt.scene
+                            : (opt.stage || order.empty()) ? "main"
+                                                           : order.front();
         if (!world.LoadSceneNow(first)) {
             std::fprintf(stderr, "sunrise: cannot load scene %s\n", first.c_str());
             status = 2;
@@ -188,18 +220,44 @@ int main(int argc, char** argv) {
         if (!opt.record.empty()) StartRecording(&recording, &world);
 
         float measured = 1.0f / 60.0f;
+        using Clock = std::chrono::steady_clock;
+        auto Seconds = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double>(b - a).count();
+        };
+        FrameStats stats;
+        Clock::time_point lastEnd = Clock::now();
         for (long frame = 1; status == 0; ++frame) {
             if (opt.frames >= 0 && frame > opt.frames) break;
             if (Application::quitRequested()) break;
+            if (g_stopSignal) {
+                Log::Info(std::string("quitting on ") +
+                          (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+                status = 128 + g_stopSignal;
+                break;
+            }
             bool lastFrame = opt.frames >= 0 && frame == opt.frames;
+            const auto t0 = Clock::now();
             PumpHostEvents();
             if (replay)
                 for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
             float dt = frameTime;
             if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(measured);
             if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
+            const auto t1 = Clock::now();
             world.Frame(dt);
+            const auto t2 = Clock::now();
             measured = EndHostFrame();
+            const auto t3 = Clock::now();
+            if (!opt.frameStats.empty()) {
+                const auto& w = world.lastFrameTimes;
+                stats.Add({Seconds(t0, t1) + w.input, w.simulation, w.draw, Seconds(t2, t3),
+                           frame > 1 ? Seconds(lastEnd, t3) : Seconds(t0, t3)});
+            }
+            lastEnd = t3;
+        }
+        if (!opt.frameStats.empty() && !stats.Write(opt.frameStats)) {
+            std::fprintf(stderr, "sunrise: cannot write %s\n", opt.frameStats.c_str());
+            status = status ? status : 1;
         }
         if (!opt.screenshot.empty() && !SaveHostScreenshot(opt.screenshot)) {
             std::fprintf(stderr, "sunrise: cannot write screenshot %s\n", opt.screenshot.c_str());

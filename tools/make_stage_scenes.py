@@ -262,6 +262,46 @@ def tall_stage():
                  "overrides": {"StartPipeController": {"villanItem": 5, "bomNum": 1, "initVelo": [1.6, -0.5]}}})
     return objs
 
+def shell_objects():
+    """The shell's side of the stage screen: the back key and camera fit, and button sounds."""
+    return [{"name": "Shell", "components": [{"type": "MainController"}, {"type": "BtnController"}]}]
+
+def shell_control(name, behaviour, method, pos, size, sprite, kids, extra=None):
+    """A control that carries the behaviour it calls (several share a method name, "Load");
+    every press also plays the button sound."""
+    comp = {"type": behaviour}
+    comp.update(extra or {})
+    return ui(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size),
+                     {"type": "Image", "sprite": sprite, "imageType": 1},
+                     {"type": "Button", "pressedScale": 0.92,
+                      "onClick": [{"target": "Shell", "method": "click"}, {"method": method}]}, comp], kids)
+
+def round_controls(y):
+    """Retry, map and skins, side by side at height y."""
+    def round_one(name, x, icon, caption, behaviour, method, extra=None):
+        return shell_control(name, behaviour, method, (x, y), (150, 150), "Sprites/UI/button_round", [
+            image("Icon", icon, (0, 4), (92, 92)),
+            text("Caption", caption, 38, (0, -110), (240, 60), "#E8D8B0")], extra)
+    return [round_one("Retry", -230, "Sprites/UI/icon_retry", "RETRY", "RetryButton", "Click"),
+            round_one("Map", 0, "Sprites/UI/icon_map", "MAP", "LoadScene", "Load", {"sceneName": "StageSelect"}),
+            round_one("Skins", 230, "Sprites/UI/icon_skin", "SKINS", "LoadSkin", "Load")]
+
+def add_panel_controls(objs):
+    """Clear panel: the next stage as the main button under the card, then retry, map and
+    skins. Failure panel: retry, map and skins inside its card (the video offer is below)."""
+    canvas = next(o for o in objs if o.get("name") == "Canvas")
+    panels = {c["name"]: c for c in canvas["children"]}
+    nxt = shell_control("NextButton", "Nextload", "Load", (0, -420), (620, 170), "Sprites/UI/button_main", [
+        ui("Label", [rect((0, 0), (1, 1), (-40, 0), (-80, 0)),
+                     {"type": "Text", "text": "NEXT", "fontSize": 72, "color": "#3A2600"}]),
+        image("Icon", "Sprites/UI/icon_next", (210, 0), (100, 100))])
+    panels["ClearPanel"]["children"] += [nxt] + round_controls(-620)
+    card = next(c for c in panels["FailedPanel"]["children"] if c["name"] == "Card")
+    card["children"] += round_controls(-215)
+
+objects += shell_objects()
+add_panel_controls(objects)
+
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
     anchor present when it starts, so these wait under an inactive holder that a one-shot

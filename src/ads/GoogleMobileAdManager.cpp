@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "progress/Const.h"
+#include "shell/MainController.h"
 
 std::unique_ptr<Ads::InterstitialAd> GoogleMobileAdManager::interstitial;
 Ads::RewardBasedVideoAd* GoogleMobileAdManager::rewardBasedVideo = nullptr;
@@ -187,6 +188,7 @@ bool GoogleMobileAdManager::ShowInterstitial(bool force) {
     insteOK = false;
     interstitialTimer = 0;
     if (!interstitial->IsLoaded()) return false;
+    MainController::insteOK = false;  // coming back from this ad shows no resume ad
     interstitial->Show();
     return true;
 }
@@ -219,6 +221,7 @@ void GoogleMobileAdManager::ShowAdRewardMovie() {
 }
 
 Routine GoogleMobileAdManager::MoviePlay() {
+    MainController::insteOK = false;
     isBannerHideBeforeMovie = isBannerHide;
     HideBanner();
     if (loadingMovie) Destroy(loadingMovie);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/detail/json_node.h"
+#include "platform/detail/json_parse.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/time.h"
@@ -407,9 +408,9 @@ std::shared_ptr<const AC> LoadController(const std::string& path) {
     if (!Resources::IsValidPath(path)) {
         Log::Error("\"" + path + "\": not a valid resource path for an animation controller");
     } else if (auto text = Resources::ReadText(path, ".json")) {
-        json j = json::parse(*text, nullptr, false);
-        if (j.is_discarded()) {
-            Log::Error(file + ": /: not valid JSON");
+        json j;
+        if (std::string why; !JsonParse::Parse(*text, j, why)) {
+            Log::Error(file + ": /: not valid JSON (" + why + ")");
         } else {
             try {
                 result = ParseController(file, j);

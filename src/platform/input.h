@@ -10,7 +10,8 @@ bool GetMouseButton(int button);      // held
 bool GetMouseButtonUp(int button);    // released this frame
 Vector3 mousePosition();              // screen pixels, z = 0
 Vector3 releasePosition();            // where the pointer was last released, z = 0
-bool GetBackKeyDown();                // Android back key / Escape on desktop
+bool GetBackKeyDown();                // Android back key / Escape on desktop: went down this frame
+bool GetBackKey();                    // held, or tapped this frame
 
 // Feeding, used by the application layer and by replays. Events queued during a frame
 // are applied at the start of the next frame's input step.
@@ -18,7 +19,9 @@ void BeginFrame();  // clears the per-frame down/up flags
 void PointerDown(Vector2 screen);
 void PointerMove(Vector2 screen);
 void PointerUp(Vector2 screen);
-void BackKey();
+void BackKey();  // a tap: down and up
+void BackKeyDown();
+void BackKeyUp();
 void Reset();
 // Sees every event fed above ("down", "move", "up", "back"); for input recording.
 void SetRecorder(void (*recorder)(const char* type, Vector2 screen));

@@ -1,6 +1,8 @@
 // JSON for plain records: the parsed document behind JsonRecord::Value, and the text writers.
 #include "platform/json_record.h"
 
+#include "platform/detail/json_parse.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,15 +20,7 @@ struct Document::Impl {
 };
 
 Document::Document(std::string_view text) : impl_(std::make_unique<Impl>()) {
-    try {
-        impl_->root = json::parse(text.begin(), text.end());
-        ok_ = true;
-    } catch (const json::parse_error& e) {
-        // e.what() is "[json.exception.parse_error.101] parse error at line 1, column 5: ..."
-        std::string what = e.what();
-        auto pos = what.find("] ");
-        error_ = pos == std::string::npos ? what : what.substr(pos + 2);
-    }
+    ok_ = JsonParse::Parse(text, impl_->root, error_);
 }
 
 Document::~Document() = default;
@@ -111,7 +105,10 @@ bool ReadVectorN(const Value& v, float* dst, size_t n, const std::string& path, 
     for (size_t i = 0; i < n; ++i) {
         Value e = v.At(i);
         if (!e.IsNumber()) return Fail(err, path, expected);
-        dst[i] = static_cast<float>(e.AsDouble());
+        double d = e.AsDouble();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return Fail(err, path, "number out of range");
+        dst[i] = static_cast<float>(d);
     }
     return true;
 }

@@ -17,6 +17,7 @@
 // std::optional<T> (null when empty) and nested records.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -287,7 +288,10 @@ bool Read(const Value& v, T& out, const std::string& path, ReadError& err) {
         return ReadInteger(v, out, path, err);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!v.IsNumber()) return Fail(err, path, "expected a number");
-        out = static_cast<T>(v.AsDouble());
+        double d = v.AsDouble();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            return Fail(err, path, "number out of range");
+        out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!v.IsString()) return Fail(err, path, "expected a string");

@@ -8,15 +8,22 @@
 
 // ---------------------------------------------------------------- Transform
 
+// Writing the value already there changes nothing: the version stays, so the physics,
+// the renderer and the UI do not redo their work for objects that are set to the same
+// placement every frame (a placed rope's collider, for one).
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     ++version_;
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    q = q.Normalized();
+    if (q == localRotation_) return;
+    localRotation_ = q;
     ++version_;
 }
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     ++version_;
 }

@@ -15,20 +15,25 @@
 
 struct ReplayEvent {
     long frame = 0;
-    std::string type;   // down, move, up, click, back, pause, resume
-    Vector2 pos;        // for down/move/up
-    bool world = false; // pos is in world units
-    std::string target; // for click
+    std::string type;    // down, move, up, click, back, pause, resume
+    Vector2 pos;         // for down/move/up
+    bool world = false;  // pos is in world units
+    std::string target;  // for click
 };
 
 class Replay {
-public:
+  public:
+    // Larger files are refused: a replay is read whole before the run starts.
+    static constexpr size_t kMaxBytes = 16u << 20;
+    // Pointer coordinates beyond this (pixels or scene units) are refused.
+    static constexpr float kMaxCoordinate = 1e5f;
+
     // Parses a replay; on failure returns nullopt and sets `error` to one line.
     static std::optional<Replay> Parse(const std::string& text, std::string& error);
     static std::optional<Replay> Load(const std::string& file, std::string& error);
 
     const std::vector<ReplayEvent>& events() const { return events_; }
-    void Add(ReplayEvent e) { events_.push_back(std::move(e)); }
+    void Add(ReplayEvent e);
     std::string ToJson() const;
     bool Save(const std::string& file) const;
 
@@ -36,8 +41,11 @@ public:
     std::vector<const ReplayEvent*> EventsAt(long frame) const;
     long lastFrame() const;
 
-private:
+  private:
     std::vector<ReplayEvent> events_;
+    // Indices of events_ sorted by frame (stable, so file order holds within a frame).
+    mutable std::vector<size_t> byFrame_;
+    mutable bool indexed_ = true;
 };
 
 // Applies one event to the running game: pointer events to Input (world positions through

@@ -1,12 +1,14 @@
 // Builds object trees from scene and template JSON, resolves references, and copies
 // templates into the scene. A bad file fails as a whole with one error line naming the
 // file and the JSON path; the game carries on.
+#include <cmath>
 #include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/detail/json_node.h"
+#include "platform/detail/json_parse.h"
 #include "platform/detail/scene_io.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -43,16 +45,8 @@ std::shared_ptr<const json> ParseResource(const std::string& path, bool cache) {
         Log::Error(path + ".json: not found");
         return nullptr;
     }
-    json j = json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        // Re-parse with exceptions for the position of the fault.
-        std::string why = "broken JSON";
-        try {
-            json probe = json::parse(*text);
-            (void)probe;
-        } catch (const json::parse_error& e) {
-            why = e.what();
-        }
+    json j;
+    if (std::string why; !JsonParse::Parse(*text, j, why)) {
         Log::Error(path + ".json: /: " + why);
         return nullptr;
     }
@@ -61,9 +55,16 @@ std::shared_ptr<const json> ParseResource(const std::string& path, bool cache) {
     return p;
 }
 
+// Objects nested deeper than this (counting through templates) are refused; the tree is
+// built and walked recursively.
+constexpr int kMaxObjectDepth = 64;
+// Positions, rotations and scales beyond this are refused: physics cannot place a body there.
+constexpr double kMaxPlacement = 1e5;
+
 class TreeLoader : public LoadContext {
 public:
-    TreeLoader(std::string file, int depth) : file_(std::move(file)), depth_(depth) {}
+    TreeLoader(std::string file, int depth, int objectDepth = 0)
+        : file_(std::move(file)), depth_(depth), objectDepth_(objectDepth) {}
 
     void DeferObjectRef(std::string path, std::function<void(GameObject*)> assign) override {
         deferred_.push_back({std::move(path), currentPath_, std::move(assign)});
@@ -71,9 +72,11 @@ public:
     const std::string& file() const override { return file_; }
 
     // Builds one object (and its subtree); throws LoadError.
-    std::shared_ptr<GameObject> Build(const json& j, const std::string& jp) {
+    std::shared_ptr<GameObject> Build(const json& j, const std::string& jp, int level = 0) {
         if (!j.is_object()) throw LoadError{jp, "expected an object"};
-        if (j.contains("template")) return BuildInstance(j, jp);
+        if (objectDepth_ + level >= kMaxObjectDepth)
+            throw LoadError{jp, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels"};
+        if (j.contains("template")) return BuildInstance(j, jp, level);
         auto obj = std::make_shared<GameObject>(j.value("name", std::string("GameObject")));
         ApplyCommon(*obj, j, jp);
         if (j.contains("components")) {
@@ -92,14 +95,7 @@ public:
                 ReadFields(*c, cj, cp);
             }
         }
-        if (j.contains("children")) {
-            const json& ch = j["children"];
-            if (!ch.is_array()) throw LoadError{jp + "/children", "expected an array"};
-            for (size_t i = 0; i < ch.size(); ++i) {
-                auto child = Build(ch[i], jp + "/children/" + std::to_string(i));
-                AttachChild(*obj, child);
-            }
-        }
+        BuildChildren(*obj, j, jp, level);
         return obj;
     }
 
@@ -120,6 +116,31 @@ private:
         std::function<void(GameObject*)> assign;
     };
 
+    void BuildChildren(GameObject& obj, const json& j, const std::string& jp, int level) {
+        if (!j.contains("children")) return;
+        const json& ch = j["children"];
+        if (!ch.is_array()) throw LoadError{jp + "/children", "expected an array"};
+        for (size_t i = 0; i < ch.size(); ++i)
+            AttachChild(obj, Build(ch[i], jp + "/children/" + std::to_string(i), level + 1));
+    }
+
+    // [x, y] or [x, y, z] of finite numbers within kMaxPlacement; z defaults to `def.z`.
+    static Vector3 ReadPlacement(const json& j, const char* key, Vector3 def, const std::string& jp) {
+        if (!j.contains(key)) return def;
+        const json& v = j[key];
+        if (!v.is_array() || (v.size() != 2 && v.size() != 3))
+            throw LoadError{jp + "/" + key, "expected [x, y] or [x, y, z]"};
+        float f[3] = {0, 0, def.z};
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) throw LoadError{jp + "/" + key, "expected numbers"};
+            double d = v[i].get<double>();
+            if (!(std::abs(d) <= kMaxPlacement))
+                throw LoadError{jp + "/" + key, "number out of range (at most 100000)"};
+            f[i] = static_cast<float>(d);
+        }
+        return {f[0], f[1], f[2]};
+    }
+
     static void AttachChild(GameObject& parent, const std::shared_ptr<GameObject>& child) {
         // Keep the child's values as local values under the parent.
         child->transform().SetParent(&parent.transform(), false);
@@ -132,15 +153,21 @@ private:
     }
 
     void ApplyCommon(GameObject& obj, const json& j, const std::string& jp) {
-        auto vec3 = [&](const char* key, Vector3 def) {
-            if (!j.contains(key)) return def;
-            const json& v = j[key];
-            if (!v.is_array() || (v.size() != 2 && v.size() != 3))
-                throw LoadError{jp + "/" + key, "expected [x, y] or [x, y, z]"};
-            for (auto& e : v)
-                if (!e.is_number()) throw LoadError{jp + "/" + key, "expected numbers"};
-            return Vector3{v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : def.z};
-        };
+        ApplyIdentity(obj, j, jp);
+        obj.transform().SetLocalPosition(ReadPlacement(j, "position", {0, 0, 0}, jp));
+        obj.transform().SetLocalEulerAngles(ReadPlacement(j, "rotation", {0, 0, 0}, jp));
+        obj.transform().SetLocalScale(ReadPlacement(j, "scale", {1, 1, 1}, jp));
+        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                      "components", "children", "template", "overrides"};
+        for (auto& [k, v] : j.items()) {
+            bool ok = false;
+            for (auto* n : known) ok = ok || k == n;
+            if (!ok) throw LoadError{jp + "/" + k, "unknown key \"" + k + "\""};
+        }
+    }
+
+    // Name, tag, layer and active flag, each checked for its type.
+    void ApplyIdentity(GameObject& obj, const json& j, const std::string& jp) {
         if (j.contains("name")) {
             if (!j["name"].is_string()) throw LoadError{jp + "/name", "expected a string"};
             obj.name = j["name"].get<std::string>();
@@ -162,25 +189,15 @@ private:
             if (!j["active"].is_boolean()) throw LoadError{jp + "/active", "expected true or false"};
             obj.SetActive(j["active"].get<bool>());
         }
-        obj.transform().SetLocalPosition(vec3("position", {0, 0, 0}));
-        obj.transform().SetLocalEulerAngles(vec3("rotation", {0, 0, 0}));
-        obj.transform().SetLocalScale(vec3("scale", {1, 1, 1}));
-        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                      "components", "children", "template", "overrides"};
-        for (auto& [k, v] : j.items()) {
-            bool ok = false;
-            for (auto* n : known) ok = ok || k == n;
-            if (!ok) throw LoadError{jp + "/" + k, "unknown key \"" + k + "\""};
-        }
     }
 
-    std::shared_ptr<GameObject> BuildInstance(const json& j, const std::string& jp) {
+    std::shared_ptr<GameObject> BuildInstance(const json& j, const std::string& jp, int level) {
         if (!j["template"].is_string()) throw LoadError{jp + "/template", "expected a resource path"};
         std::string path = j["template"].get<std::string>();
         if (depth_ > 16) throw LoadError{jp + "/template", "templates nest too deeply"};
         auto doc = ParseResource(path, true);
         if (!doc) throw LoadError{jp + "/template", "cannot load template \"" + path + "\""};
-        TreeLoader inner(path + ".json", depth_ + 1);
+        TreeLoader inner(path + ".json", depth_ + 1, objectDepth_ + level);
         std::shared_ptr<GameObject> obj;
         try {
             obj = inner.Build(*doc, "");
@@ -190,19 +207,11 @@ private:
             throw LoadError{jp + "/template", "template \"" + path + "\": " + (e.path.empty() ? "/" : e.path) + ": " + e.message};
         }
         // Instance keys override the template's own placement and identity.
-        json common = json::object();
-        for (const char* k : {"name", "tag", "layer", "active"})
-            if (j.contains(k)) common[k] = j[k];
-        ApplyIdentity(*obj, common, jp);
-        auto vecOr = [&](const char* key, Vector3 def) -> Vector3 {
-            if (!j.contains(key)) return def;
-            const json& v = j[key];
-            if (!v.is_array() || v.size() < 2) throw LoadError{jp + "/" + key, "expected [x, y] or [x, y, z]"};
-            return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.f};
-        };
-        obj->transform().SetLocalPosition(vecOr("position", obj->transform().localPosition()));
-        if (j.contains("rotation")) obj->transform().SetLocalEulerAngles(vecOr("rotation", {}));
-        obj->transform().SetLocalScale(vecOr("scale", obj->transform().localScale()));
+        ApplyIdentity(*obj, j, jp);
+        Vector3 pos = obj->transform().localPosition(), scale = obj->transform().localScale();
+        obj->transform().SetLocalPosition(ReadPlacement(j, "position", {pos.x, pos.y, 0}, jp));
+        if (j.contains("rotation")) obj->transform().SetLocalEulerAngles(ReadPlacement(j, "rotation", {}, jp));
+        obj->transform().SetLocalScale(ReadPlacement(j, "scale", {scale.x, scale.y, 0}, jp));
         if (j.contains("overrides")) {
             const json& ov = j["overrides"];
             if (!ov.is_object()) throw LoadError{jp + "/overrides", "expected an object"};
@@ -223,23 +232,8 @@ private:
                 ReadFields(*comp, fields, op);
             }
         }
-        if (j.contains("children")) {
-            const json& ch = j["children"];
-            for (size_t i = 0; i < ch.size(); ++i)
-                AttachChild(*obj, Build(ch[i], jp + "/children/" + std::to_string(i)));
-        }
+        BuildChildren(*obj, j, jp, level);
         return obj;
-    }
-
-    void ApplyIdentity(GameObject& obj, const json& j, const std::string& jp) {
-        if (j.contains("name")) obj.name = j["name"].get<std::string>();
-        if (j.contains("tag")) obj.tag = j["tag"].get<std::string>();
-        if (j.contains("layer")) {
-            int l = Layers::NameToLayer(j["layer"].get<std::string>());
-            if (l < 0) throw LoadError{jp + "/layer", "unknown layer"};
-            obj.SetLayer(l);
-        }
-        if (j.contains("active")) obj.SetActive(j["active"].get<bool>());
     }
 
 public:
@@ -252,6 +246,7 @@ public:
 private:
     std::string file_;
     int depth_;
+    int objectDepth_;
     std::string currentPath_;
     std::vector<Deferred> deferred_;
 };
@@ -280,6 +275,10 @@ bool LoadSceneFile(World& world, const std::string& name, Scene* into) {
     } catch (const LoadError& e) {
         Log::Error(file + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.message);
         return false;
+    } catch (const json::exception& e) {
+        // A value of a type no check above expected; still one line, and the game goes on.
+        Log::Error(file + ": /: " + e.what());
+        return false;
     }
     for (auto& r : roots) world.AddRoot(into, r);
     for (auto& r : roots) world.AwakeTree(r.get());
@@ -297,6 +296,9 @@ std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
         return obj;
     } catch (const LoadError& e) {
         Log::Error(path + ".json: " + (e.path.empty() ? "/" : e.path) + ": " + e.message);
+        return nullptr;
+    } catch (const json::exception& e) {
+        Log::Error(path + ".json: /: " + e.what());
         return nullptr;
     }
 }

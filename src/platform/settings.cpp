@@ -5,13 +5,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -72,6 +76,36 @@ Outcome Classify(sqlite3* db) {
     }
 }
 
+// The one table must be exactly ours: without the key as primary key every run would add a
+// row and reads would see a stale one; an extra NOT NULL column would make every write fail.
+bool SchemaIsOurs(sqlite3* db, std::string& error) {
+    struct Column {
+        std::string name;
+        bool notNull;
+        int pk;
+    };
+    std::vector<Column> cols;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &st, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        cols.push_back({name ? name : "", sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 5)});
+    }
+    sqlite3_finalize(st);
+    bool ours = cols.size() == 3 && cols[0].name == "key" && cols[0].pk == 1 &&
+                cols[1].name == "type" && cols[1].pk == 0 && cols[2].name == "value" &&
+                cols[2].pk == 0 && !cols[2].notNull;
+    if (!ours) {
+        error = "the settings table is not the game's own:";
+        for (auto& c : cols)
+            error += " " + c.name + (c.pk ? " primary key" : "") + (c.notNull ? " not null" : "");
+    }
+    return ours;
+}
+
 // Opens `file` and checks it is a sound settings database; on failure `error` says why.
 Outcome TryOpen(Store& s, const std::string& file, std::string& error) {
     if (sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -121,6 +155,10 @@ Outcome TryOpen(Store& s, const std::string& file, std::string& error) {
                   "type INTEGER NOT NULL, value)",
                   error);
         if (!ok) failure = Classify(s.db);
+    }
+    if (ok && !SchemaIsOurs(s.db, error)) {
+        ok = false;
+        failure = Outcome::Damaged;
     }
     prepare("SELECT type, value FROM settings WHERE key = ?1", &s.get);
     prepare("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", &s.put);
@@ -196,6 +234,8 @@ void Write(const std::string& key, Kind kind, Put bindValue) {
 // Calls `read` with the statement positioned on the row when `key` holds a value of `kind`.
 // A value of another kind reads as absent: the caller's default is what the game expects,
 // and the stored value is left alone for whoever wrote it.
+// `read` returns false when the value, though tagged with `kind`, cannot be one (a text
+// under an integer tag, a number beyond a float): that too reads as the default.
 template <class Read>
 bool Lookup(const std::string& key, Kind kind, Read read) {
     Store* s = Ready("read");
@@ -204,8 +244,7 @@ bool Lookup(const std::string& key, Kind kind, Read read) {
     bool found = false;
     if (sqlite3_step(s->get) == SQLITE_ROW) {
         Kind stored = static_cast<Kind>(sqlite3_column_int(s->get, 0));
-        if (stored == kind) {
-            read(s->get);
+        if (stored == kind && read(s->get)) {
             found = true;
         } else if (s->mismatchReported.insert(key).second) {
             Log::Error("settings: \"" + key +
@@ -283,19 +322,37 @@ bool Settings::IsOpen() { return S().db != nullptr; }
 
 int Settings::GetInt(const std::string& key, int defaultValue) {
     int v = defaultValue;
-    Lookup(key, Kind::Int, [&](sqlite3_stmt* st) { v = sqlite3_column_int(st, 1); });
+    Lookup(key, Kind::Int, [&](sqlite3_stmt* st) {
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return false;
+        // We only ever store 32 bits; a wider value (written by something else) reads as
+        // the nearest int rather than its low bits, and says so once.
+        sqlite3_int64 wide = sqlite3_column_int64(st, 1);
+        v = static_cast<int>(std::clamp<sqlite3_int64>(wide, INT_MIN, INT_MAX));
+        if (v != wide && S().mismatchReported.insert(key).second)
+            Log::Error("settings: \"" + key + "\" holds " + std::to_string(wide) +
+                       ", beyond 32 bits; reading " + std::to_string(v));
+        return true;
+    });
     return v;
 }
 
 float Settings::GetFloat(const std::string& key, float defaultValue) {
     float v = defaultValue;
-    Lookup(key, Kind::Float, [&](sqlite3_stmt* st) {
-        // SQLite stores NaN as NULL.
-        v = sqlite3_column_type(st, 1) == SQLITE_NULL
-                ? NAN
-                : static_cast<float>(sqlite3_column_double(st, 1));
-    });
-    return v;
+    return Lookup(key, Kind::Float,
+                  [&](sqlite3_stmt* st) {
+                      int type = sqlite3_column_type(st, 1);
+                      if (type == SQLITE_NULL) {  // SQLite stores NaN as NULL
+                          v = NAN;
+                          return true;
+                      }
+                      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return false;
+                      double d = sqlite3_column_double(st, 1);
+                      if (std::isfinite(d) && std::abs(d) > FLT_MAX) return false;
+                      v = static_cast<float>(d);
+                      return true;
+                  })
+               ? v
+               : defaultValue;
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
@@ -303,8 +360,68 @@ std::string Settings::GetString(const std::string& key, const std::string& defau
     Lookup(key, Kind::String, [&](sqlite3_stmt* st) {
         auto p = static_cast<const char*>(sqlite3_column_blob(st, 1));
         v.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        return true;
     });
     return v;
+}
+
+Settings::Type Settings::TypeOf(const std::string& key) {
+    Store* s = Ready("read");
+    if (!s) return Type::Absent;
+    BindKey(s->get, key);
+    Type t = Type::Absent;
+    if (sqlite3_step(s->get) == SQLITE_ROW) {
+        int storage = sqlite3_column_type(s->get, 1);
+        switch (static_cast<Kind>(sqlite3_column_int(s->get, 0))) {
+            case Kind::Int:
+                t = storage == SQLITE_INTEGER ? Type::Int : Type::Other;
+                break;
+            case Kind::Float:
+                t = storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL
+                        ? Type::Float
+                        : Type::Other;
+                break;
+            case Kind::String:
+                t = Type::String;
+                break;
+            default:
+                t = Type::Other;
+        }
+    }
+    sqlite3_reset(s->get);
+    sqlite3_clear_bindings(s->get);
+    return t;
+}
+
+namespace {
+// Runs `sql` with the two keys bound; returns the first column of the first row (0 if none).
+int KeyPair(const char* sql, const std::string& a, const std::string& b) {
+    Store* s = Ready("write");
+    if (!s) return 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s->db, sql, -1, &st, nullptr) != SQLITE_OK) return 0;
+    BindKey(st, a);
+    sqlite3_bind_text(st, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    int result = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportWriteFailure(*s, b);
+    sqlite3_finalize(st);
+    return result;
+}
+}  // namespace
+
+bool Settings::CopyValue(const std::string& from, const std::string& to) {
+    if (!HasKey(from)) return false;
+    KeyPair("INSERT OR REPLACE INTO settings (key, type, value) "
+            "SELECT ?2, type, value FROM settings WHERE key = ?1",
+            from, to);
+    return SameValue(from, to);
+}
+
+bool Settings::SameValue(const std::string& a, const std::string& b) {
+    return KeyPair("SELECT x.type IS y.type AND x.value IS y.value FROM settings x, settings y "
+                   "WHERE x.key = ?1 AND y.key = ?2",
+                   a, b) != 0;
 }
 
 void Settings::SetInt(const std::string& key, int value) {
@@ -374,7 +491,7 @@ std::string Settings::DumpJson() {
         nlohmann::json value;
         switch (kind) {
             case Kind::Int:
-                value = sqlite3_column_int(st, 2);
+                value = sqlite3_column_int64(st, 2);
                 break;
             case Kind::Float:
                 value = sqlite3_column_type(st, 2) == SQLITE_NULL

@@ -18,6 +18,14 @@ void SetInt(const std::string& key, int value);
 void SetFloat(const std::string& key, float value);
 void SetString(const std::string& key, const std::string& value);
 bool HasKey(const std::string& key);
+// The type a key holds; Other when its row is not a value we could have written.
+enum class Type { Absent, Int, Float, String, Other };
+Type TypeOf(const std::string& key);
+// Copies the value of `from` as stored, whatever its type, to `to`; false when that failed
+// or `from` is absent.
+bool CopyValue(const std::string& from, const std::string& to);
+// True when both keys are present with the same type and value.
+bool SameValue(const std::string& a, const std::string& b);
 void DeleteKey(const std::string& key);
 void DeleteAll();
 void Save();

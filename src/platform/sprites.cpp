@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/detail/json_node.h"
+#include "platform/detail/json_parse.h"
 #include "platform/detail/render_backend.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -189,8 +190,9 @@ bool ReadMetadata(const std::string& path, float srcW, float srcH, std::vector<S
         return true;
     }
     file = Resources::FilePath(path, sheet ? ".sheet.json" : ".sprite.json");
-    nlohmann::json j = nlohmann::json::parse(sheet ? *sheet : *single, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    std::string why;
+    if (!JsonParse::Parse(sheet ? *sheet : *single, j, why) || !j.is_object()) {
         error = "not a JSON object";
         return false;
     }

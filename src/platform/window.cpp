@@ -151,7 +151,10 @@ void HandleDisplayEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                Input::BackKey();
+                Input::BackKeyDown();
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::BackKeyUp();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The GPU lost every texture (Android context loss, driver reset): upload again.

@@ -2,10 +2,12 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/detail/json_parse.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -25,8 +27,9 @@ std::multimap<SystemOrder, World::SystemFactory>& Factories() {
 // ---------------------------------------------------------------- project file
 
 bool ProjectSettings::Load(const std::string& text, const std::string& fileName) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    std::string why;
+    if (!JsonParse::Parse(text, j, why) || !j.is_object()) {
         Log::Error(fileName + ": not a JSON object");
         return false;
     }
@@ -352,8 +355,12 @@ void World::Frame(float dt) {
     time += deltaTime;
     ++frameCount;
 
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+    const auto t0 = Clock::now();
     Input::BeginFrame();
     for (auto& s : systems_) s->OnInputStep();
+    const auto t1 = Clock::now();
     for (auto& s : systems_) s->OnPhysicsStep(deltaTime);
 
     // Start, then Update. Components made during this frame wait for the next one.
@@ -375,9 +382,13 @@ void World::Frame(float dt) {
 
     RunRoutines();
     for (auto& s : systems_) s->OnLateUpdate();
+    const auto t2 = Clock::now();
     for (auto& s : systems_) s->OnRender();
+    const auto t3 = Clock::now();
     EndOfFrame();
     for (auto& s : systems_) s->OnEndOfFrame();
+    const auto t4 = Clock::now();
+    lastFrameTimes = {seconds(t0, t1), seconds(t1, t2) + seconds(t3, t4), seconds(t2, t3)};
 }
 
 void World::EndOfFrame() {

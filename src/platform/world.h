@@ -112,6 +112,11 @@ public:
     float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
     double time = 0;
     long frameCount = 0;
+    // Seconds the last frame spent in each phase (frame statistics): the input step, the
+    // simulation (physics, behaviours, routines, late update, end of frame) and drawing.
+    struct PhaseTimes {
+        double input = 0, simulation = 0, draw = 0;
+    } lastFrameTimes;
 
     // --- engine-internal interface (used by scene.cpp, object.cpp, routine.cpp, loaders) ---
     Scene* activeScene() const { return activeScene_; }

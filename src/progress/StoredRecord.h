@@ -8,20 +8,27 @@
 #include "platform/settings.h"
 
 namespace StoredRecord {
-// Keeps `text`, the unreadable value of `key`, under "<key>.damaged" (or "<key>.damaged.2",
-// ... when that holds another value) and logs one error line. Returns the backup key.
-std::string KeepDamaged(const std::string& key, const std::string& text, const std::string& why);
+// Keeps the unreadable value of `key`, as stored, under "<key>.damaged" (or "<key>.damaged.2",
+// ... when that holds another value). The first time a damage is kept it logs one error line;
+// reading the same damage again finds its copy and says nothing. Returns the backup key.
+std::string KeepDamaged(const std::string& key, const std::string& why);
 
 // The record under `key`: a new record when the key is absent or "", and also when the
-// value is unreadable (after keeping it aside).
+// value is unreadable (after keeping it aside; `damaged` then says so).
 template <JsonRecord::Record T>
-T Load(const std::string& key) {
-    std::string text = Settings::GetString(key, "");
-    if (text.empty()) return T{};
-    T record;
-    std::string error;
-    if (JsonRecord::FromJson(text, record, &error)) return record;
-    KeepDamaged(key, text, error);
+T Load(const std::string& key, bool* damaged = nullptr) {
+    if (damaged) *damaged = false;
+    Settings::Type type = Settings::TypeOf(key);
+    if (type == Settings::Type::Absent) return T{};
+    std::string error = "not a string";
+    if (type == Settings::Type::String) {
+        std::string text = Settings::GetString(key, "");
+        if (text.empty()) return T{};
+        T record;
+        if (JsonRecord::FromJson(text, record, &error)) return record;
+    }
+    KeepDamaged(key, error);
+    if (damaged) *damaged = true;
     return T{};
 }
 

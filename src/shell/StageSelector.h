@@ -1,15 +1,36 @@
-// The stage-select map: world pages of numbered stage buttons. Declared here so that the
-// stage kind STAGE_TYPE has its home; the map's behaviour is built with the map itself.
+// One stage button of the stage-select map: locked, open or cleared from the stored
+// progress, the mark of the stage played last, and the press that starts the stage.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/reflection.h"
+#include "platform/ui.h"
 
 class StageSelector : public Behaviour {
     SUNRISE_TYPE(StageSelector)
-public:
+  public:
     // Kind of a stage; stored as a 32-bit integer in stage records.
     enum class STAGE_TYPE : int32_t { NORMAL = 0, CANDLE = 1, BOSS = 2 };
+
+    STAGE_TYPE stageType = STAGE_TYPE::NORMAL;
+    int32_t stageNo = 0;
+    std::string stageName;
+    Ref<Text> stageNoTxt;
+    std::vector<Ref<Text>> stageNoTxts;
+    Ref<GameObject> releasePanel;
+    Ref<GameObject> lockPanel;
+    Ref<GameObject> clearedPanel;
+    Ref<GameObject> selectedObj;
+    // Shown on every cleared stage, so that cleared and open differ by more than the
+    // label's colour; may be unset.
+    Ref<GameObject> clearedMark;
+    bool makeStage = false;
+
+    void Start() override;
+    void SetStageNo(int no, const std::vector<int32_t>& clearStages);
+    void Select();
 };

@@ -130,6 +130,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/UI/icon_map", 128, 128}, {"Sprites/UI/icon_star", 128, 128},
         {"Sprites/UI/icon_bomb", 128, 128}, {"Sprites/UI/icon_bomb_off", 128, 128},
         {"Sprites/UI/icon_lock", 128, 128}, {"Sprites/UI/icon_check", 128, 128},
+        {"Sprites/UI/icon_skin", 128, 128},
         {"Sprites/UI/ribbon", 720, 200},
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
@@ -163,6 +164,13 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Gimmick/wallL_4", 244, 212}, {"Sprites/Gimmick/wallN_1", 252, 52}, {"Sprites/Gimmick/wallN_2", 64, 236},
         {"Sprites/Gimmick/wallN_3", 192, 192}, {"Sprites/Gimmick/wallN_4", 252, 144}, {"Sprites/Gimmick/wallR_1", 412, 64},
         {"Sprites/Gimmick/wallR_2", 464, 116}, {"Sprites/Gimmick/wallR_3", 392, 132}, {"Sprites/Gimmick/wallR_4", 244, 212},
+        {"Sprites/Map/node_open", 200, 200}, {"Sprites/Map/node_cleared", 240, 240},
+        {"Sprites/Map/node_locked", 200, 200}, {"Sprites/Map/node_candle", 200, 200},
+        {"Sprites/Map/candle_lit", 200, 200}, {"Sprites/Map/node_boss", 280, 280},
+        {"Sprites/Map/node_unknown", 280, 280}, {"Sprites/Map/marker", 120, 150},
+        {"Sprites/Map/star", 40, 40}, {"Sprites/Map/dot", 24, 24},
+        {"Sprites/Map/sky_1", 60, 600}, {"Sprites/Map/sky_2", 60, 600}, {"Sprites/Map/sky_3", 60, 600},
+        {"Sprites/Map/hills_1", 1080, 420}, {"Sprites/Map/hills_2", 1080, 420}, {"Sprites/Map/hills_3", 1080, 420},
     };
     return list;
 }

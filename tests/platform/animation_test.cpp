@@ -230,6 +230,10 @@ TEST_F(AnimatorTest, ABadControllerFileGivesOneErrorLineNamingFileAndPath) {
          "/clips/c/tracks/0/property: unknown property \"wobble\""},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "/transitions/0: a transition needs conditions or an exit time"},
+        {R"({"states": [{"name": "A", "speed": 1e400}]})", "Anim/Bad.json: /: not valid JSON (number overflow"},
+        {"{\"clips\": {\"c\": {\"tracks\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]}}}",
+         "Anim/Bad.json: /: not valid JSON (nested deeper than 100 levels)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

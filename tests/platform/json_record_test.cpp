@@ -97,12 +97,36 @@ TEST(JsonRecord, ErrorsNameTheField) {
         {R"({"numbers":{}})", "/numbers: expected an array"},
         {R"({"zeta":1,"typo":2})", "/typo: unknown field"},
         {R"([1,2])", "/: expected an object"},
+        // Finite in the text but beyond a float.
+        {R"({"alpha":1e39})", "/alpha: number out of range"},
+        {R"({"size":[1,-3.5e38,1]})", "/size: number out of range"},
+        {R"({"maybe":{"at":[0,1e300]}})", "/maybe/at: number out of range"},
     };
     for (auto& c : cases) {
         Sample s;
         std::string error;
         EXPECT_FALSE(JsonRecord::FromJson(c.text, s, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+// Numbers no double can hold and documents too deep to walk are broken text, never thrown.
+TEST(JsonRecord, OverflowingNumbersAndDeepNestingAreErrors) {
+    struct Case {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {R"({"alpha":1e400})", "number overflow"},
+        {R"({"numbers":[1,-1e400]})", "number overflow"},
+        {R"({"zeta":1e400})", "number overflow"},
+        {R"({"entries":)" + std::string(200, '[') + std::string(200, ']') + "}", "nested deeper than 100"},
+        {std::string(100000, '{'), "nested deeper than 100"},
+    };
+    for (auto& c : cases) {
+        Sample s;
+        std::string error;
+        EXPECT_FALSE(JsonRecord::FromJson(c.text, s, &error)) << c.text.substr(0, 60);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
 

@@ -98,6 +98,12 @@ TEST_F(DisplayEvents, EscapeIsTheBackKeyOncePerPress) {
     Push(e);
     Step();
     EXPECT_FALSE(Input::GetBackKeyDown());
+    EXPECT_TRUE(Input::GetBackKey());
+    e.type = SDL_KEYUP;
+    e.key.repeat = 0;
+    Push(e);
+    Step();
+    EXPECT_FALSE(Input::GetBackKey());
 }
 
 TEST_F(DisplayEvents, MinimisingOrLosingFocusPausesAndComingBackResumes) {

@@ -293,4 +293,51 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
     }
     EXPECT_TRUE(world->LoadSceneNow("A"));  // and the game carries on
 }
+// Nested objects: each level is {"name":..., "children":[...]}; the innermost is `leaf`.
+std::string Nest(int levels, const std::string& leaf) {
+    std::string text = leaf;
+    for (int i = 0; i < levels; ++i) text = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + text + "]}";
+    return text;
+}
+
+// Values of the wrong type or size, and trees too deep to walk, fail the file with exactly
+// one line; nothing of it is left in the scene and the next load works.
+TEST_F(SceneModel, WrongTypesAndDeepTreesGiveExactlyOneErrorLine) {
+    assets.Write("Things/Deep.json", Nest(40, R"({"name":"tip"})"));
+    const BadFile cases[] = {
+        {"InstanceName", R"({"objects":[{"template":"Things/Pair","name":5}]})", "/objects/0/name: expected a string"},
+        {"InstanceActive", R"({"objects":[{"template":"Things/Pair","active":"yes"}]})",
+         "/objects/0/active: expected true or false"},
+        {"InstanceTag", R"({"objects":[{"template":"Things/Pair","tag":["Goal"]}]})", "/objects/0/tag: expected a string"},
+        {"InstancePosition", R"({"objects":[{"template":"Things/Pair","position":["a","b"]}]})",
+         "/objects/0/position: expected numbers"},
+        {"InstanceScaleLong", R"({"objects":[{"template":"Things/Pair","scale":[1,1,1,1]}]})",
+         "/objects/0/scale: expected [x, y] or [x, y, z]"},
+        {"InstanceChildren", R"({"objects":[{"template":"Things/Pair","children":"x"}]})",
+         "/objects/0/children: expected an array"},
+        {"HugePosition", R"({"objects":[{"name":"x","position":[1e38,0]}]})", "/objects/0/position: number out of range"},
+        {"HugeInstanceScale", R"({"objects":[{"template":"Things/Pair","scale":[1,-1e30]}]})",
+         "/objects/0/scale: number out of range"},
+        {"OverflowingNumber", R"({"objects":[{"name":"x","position":[1e400,0]}]})", "Scenes/OverflowingNumber.json: /:"},
+        {"ObjectsNotArray", R"({"objects":{"name":"x"}})", "/objects: a scene needs"},
+    };
+    std::vector<std::pair<std::string, std::string>> all;
+    for (auto& c : cases) all.push_back({c.name, c.text});
+    all.push_back({"TenThousandLevels", R"({"objects":[)" + Nest(10000, R"({"name":"x"})") + "]}"});
+    all.push_back({"DeepThroughTemplates", R"({"objects":[)" + Nest(30, R"({"template":"Things/Deep"})") + "]}"});
+    const char* expected[] = {"nested deeper than 100 levels", "objects nest deeper than 64 levels"};
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].first);
+        assets.Write("Scenes/" + all[i].first + ".json", all[i].second);
+        Log::ClearRecent();
+        EXPECT_FALSE(world->LoadSceneNow(all[i].first));
+        ASSERT_EQ(Log::Recent().size(), 1u);
+        std::string want = i < std::size(cases) ? cases[i].expectedInLine : expected[i - std::size(cases)];
+        EXPECT_NE(Log::Recent()[0].find(want), std::string::npos) << Log::Recent()[0];
+        EXPECT_EQ(Log::Recent()[0].rfind("error: Scenes/" + all[i].first + ".json: ", 0), 0u) << Log::Recent()[0];
+        EXPECT_EQ(FindObject("x"), nullptr);
+        EXPECT_EQ(FindObject("Pair"), nullptr);
+    }
+    EXPECT_TRUE(world->LoadSceneNow("A"));
+}
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -286,5 +287,118 @@ TEST(SettingsOpen, ALockedDatabaseIsLeftAlone) {
 
     ASSERT_TRUE(Settings::Open(dir.path()));
     EXPECT_EQ(Settings::GetString("Skin"), "04");
+    Settings::Close();
+}
+
+namespace {
+// Runs `sql` on the database file with the SQLite library directly, as another program would.
+void RawSql(const std::string& dbFile, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile.c_str(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+}
+}  // namespace
+
+// A settings table of another shape is not ours to use: it is kept aside whole like any
+// damaged file, and the fresh store keeps one row per key and takes every write.
+TEST(SettingsFaults, ATableThatIsNotOursIsKeptAside) {
+    const struct {
+        const char* name;
+        const char* schema;
+    } cases[] = {
+        {"NoPrimaryKey", "CREATE TABLE settings (key TEXT, type INTEGER NOT NULL, value)"},
+        {"ExtraNotNullColumn",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, "
+         "owner TEXT NOT NULL DEFAULT 'x')"},
+        {"OtherColumnNames", "CREATE TABLE settings (k TEXT PRIMARY KEY, t INTEGER, v)"},
+        {"KeyAndTypeSwapped", "CREATE TABLE settings (type INTEGER, key TEXT PRIMARY KEY, value)"},
+        {"TwoColumns", "CREATE TABLE settings (key TEXT PRIMARY KEY, value)"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RawSql(dir / "settings.db", c.schema);
+        Log::SetDestination("");
+        Log::ClearRecent();
+        EXPECT_FALSE(Settings::Open(dir.path()));
+        EXPECT_EQ(ErrorLines(), 1);
+        EXPECT_TRUE(Log::Contains("not the game's own")) << Log::Recent().back();
+        EXPECT_EQ(DamagedCopies(dir.path()).size(), 1u);
+        for (int run = 0; run < 3; ++run) {
+            Settings::SetInt("Candle", run);
+            Settings::Close();
+            ASSERT_TRUE(Settings::Open(dir.path()));
+        }
+        EXPECT_EQ(Settings::GetInt("Candle"), 2);
+        EXPECT_EQ(Settings::DumpJson(), R"({"Candle":{"type":"int","value":2}})");
+        Settings::Close();
+    }
+}
+
+// Rows no version of the game writes, put there by hand or by another program: each read
+// gives a value the game can use, and the key's first fault is logged once (every case
+// here also reads the row as a type it is not).
+TEST(SettingsFaults, StoredValuesOfAnyShapeReadSafely) {
+    const struct {
+        const char* name;
+        const char* row;  // (type, value)
+        int asInt;
+        float asFloat;
+        const char* asString;
+        Settings::Type type;
+        const char* logged;
+    } cases[] = {
+        // Wider than 32 bits: the nearest int, not the low bits.
+        {"IntAbove32Bits", "0, 8589934593", INT_MAX, 7, "d", Settings::Type::Int, "holds 8589934593, beyond 32 bits; reading 2147483647"},
+        {"IntBelow32Bits", "0, -1099511627776", INT_MIN, 7, "d", Settings::Type::Int, "beyond 32 bits"},
+        {"IntAtTheEdge", "0, 2147483647", INT_MAX, 7, "d", Settings::Type::Int, "stored with another type"},
+        {"TextUnderIntTag", "0, 'twelve'", 5, 7, "d", Settings::Type::Other, "stored with another type"},
+        {"RealUnderIntTag", "0, 2.5", 5, 7, "d", Settings::Type::Other, "stored with another type"},
+        {"FloatBeyondFloat", "1, 1e300", 5, 7, "d", Settings::Type::Float, "stored with another type"},
+        {"TextUnderFloatTag", "1, 'half'", 5, 7, "d", Settings::Type::Other, "stored with another type"},
+        {"IntUnderFloatTag", "1, 3", 5, 3, "d", Settings::Type::Float, "stored with another type"},
+        {"UnknownTag", "7, 'x'", 5, 7, "d", Settings::Type::Other, "stored with another type"},
+        {"NullUnderStringTag", "2, NULL", 5, 7, "", Settings::Type::String, "stored with another type"},
+        {"BlobUnderStringTag", "2, x'4142'", 5, 7, "AB", Settings::Type::String, "stored with another type"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Log::SetDestination("");
+        ASSERT_TRUE(Settings::Open(dir.path()));
+        Settings::Close();
+        RawSql(dir / "settings.db",
+               std::string("INSERT INTO settings (key, type, value) VALUES ('K', ") + c.row + ")");
+        ASSERT_TRUE(Settings::Open(dir.path()));
+        Log::ClearRecent();
+        EXPECT_EQ(Settings::TypeOf("K"), c.type);
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(Settings::GetInt("K", 5), c.type == Settings::Type::Int ? c.asInt : 5);
+            EXPECT_EQ(Settings::GetFloat("K", 7), c.asFloat);
+            EXPECT_EQ(Settings::GetString("K", "d"), c.asString);
+        }
+        EXPECT_EQ(ErrorLines(), 1);
+        EXPECT_TRUE(Log::Contains(c.logged));
+        EXPECT_TRUE(Settings::HasKey("K"));  // left as stored
+        Settings::Close();
+    }
+}
+
+TEST(SettingsFaults, ValuesCopyAsStoredWhateverTheirType) {
+    TempDir dir;
+    Log::SetDestination("");
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    Settings::SetInt("ClearStage", 12);
+    EXPECT_TRUE(Settings::CopyValue("ClearStage", "ClearStage.damaged"));
+    EXPECT_TRUE(Settings::SameValue("ClearStage", "ClearStage.damaged"));
+    EXPECT_EQ(Settings::TypeOf("ClearStage.damaged"), Settings::Type::Int);
+    EXPECT_EQ(Settings::GetInt("ClearStage.damaged"), 12);
+    Settings::SetString("ClearStage", "12");  // same text, another type
+    EXPECT_FALSE(Settings::SameValue("ClearStage", "ClearStage.damaged"));
+    EXPECT_FALSE(Settings::CopyValue("Nothing", "Nothing.damaged"));
+    EXPECT_FALSE(Settings::HasKey("Nothing.damaged"));
     Settings::Close();
 }

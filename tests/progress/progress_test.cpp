@@ -214,6 +214,7 @@ TEST_P(DamagedClearStage, IsKeptAsideAndTheGameCarriesOn) {
     EXPECT_TRUE(Log::Contains("\"ClearStage\""));
     c.SaveClearStage(4);
     ClearStageController again;  // reading the same damage again keeps one copy
+    EXPECT_EQ(ErrorLines(), 1);  // and reports nothing new
     Reopen();
     EXPECT_EQ(Stored("ClearStage.damaged"), damaged);
     EXPECT_FALSE(Settings::HasKey("ClearStage.damaged.2"));
@@ -225,7 +226,13 @@ INSTANTIATE_TEST_SUITE_P(Values, DamagedClearStage,
                                            DamagedValue{"WrongType",
                                                         R"({"clearStageNos":[1,"2"]})"},
                                            DamagedValue{"NotAnObject", "[1,2,5]"},
-                                           DamagedValue{"Garbage", "\x01\x02 not json"}),
+                                           DamagedValue{"Garbage", "\x01\x02 not json"},
+                                           DamagedValue{"OverflowingNumber",
+                                                        R"({"clearStageNos":[1,1e400]})"},
+                                           DamagedValue{"TooDeep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredProgress, ASecondDifferentDamageGetsItsOwnBackup) {
@@ -247,8 +254,73 @@ TEST_F(InventoryScene, DamagedInventoryIsKeptAsideBeforeTheFirstSkinIsGranted) {
     ASSERT_NE(inv, nullptr);
     Reopen();
     EXPECT_EQ(Stored("Inventory.damaged"), R"({"items":[{"itemName":4}]})");
+    // "04" is no skin of these test assets, so the first skin is selected.
     EXPECT_EQ(Stored("Inventory"), R"({"items":[{"itemName":"01"}]})");
+    EXPECT_EQ(Stored("Skin"), "01");
     EXPECT_TRUE(Log::Contains("\"Inventory\" cannot be read"));
+}
+
+// The number that once made every launch abort: now a damaged value like any other.
+TEST_F(InventoryScene, AnInventoryWithAnOverflowingNumberNoLongerStopsTheLaunch) {
+    const char* damaged = R"({"items":[{"itemName":"01"}],"n":1e400})";
+    Settings::SetString("Inventory", damaged);
+    Reopen();
+    for (int launch = 0; launch < 2; ++launch) {
+        Log::ClearRecent();
+        world.reset();
+        world = std::make_unique<World>(assets.root());
+        ASSERT_NE(Start(), nullptr);
+        EXPECT_EQ(ErrorLines(), launch == 0 ? 1 : 0);
+        Reopen();
+    }
+    EXPECT_EQ(Stored("Inventory.damaged"), damaged);
+    EXPECT_EQ(Stored("Inventory"), R"({"items":[{"itemName":"01"}]})");
+}
+
+// An unreadable inventory is not a first start: the skin the player wears stays theirs
+// when it is a skin the game has; a name of no skin falls back to the first.
+TEST_F(InventoryScene, AnUnreadableInventoryKeepsTheWornSkinWhenItExists) {
+    assets.Write("Skin/05/character_05.sheet.json", "{}");
+    const struct {
+        const char* skin;
+        const char* inventory;
+        const char* skinAfter;
+    } cases[] = {
+        {"05", R"({"items":[{"itemName":"01"},{"itemName":"05"}]})", "05"},
+        {"01", R"({"items":[{"itemName":"01"}]})", "01"},
+        {"06", R"({"items":[{"itemName":"01"}]})", "01"},       // no such skin
+        {"../05", R"({"items":[{"itemName":"01"}]})", "01"},    // not a skin name
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        Settings::DeleteAll();
+        Settings::SetString("Inventory", "{broken");
+        Settings::SetString("Skin", c.skin);
+        Reopen();
+        world.reset();
+        world = std::make_unique<World>(assets.root());
+        ASSERT_NE(Start(), nullptr);
+        Reopen();
+        EXPECT_EQ(Stored("Inventory"), c.inventory);
+        EXPECT_EQ(Stored("Skin"), c.skinAfter);
+        EXPECT_EQ(Stored("Inventory.damaged"), "{broken");
+    }
+}
+
+// A record key holding a value of another type is damage too: kept as it was stored.
+TEST_F(StoredProgress, ARecordStoredWithAnotherTypeIsKeptAside) {
+    Settings::SetInt("ClearStage", 7);
+    Reopen();
+    Log::ClearRecent();
+    ClearStageController c;
+    EXPECT_EQ(c.clearStages.clearStageNos, std::vector<int32_t>{0});
+    c.SaveClearStage(2);
+    ClearStageController().SaveClearStage(3);
+    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(Log::Contains("stored \"ClearStage\" cannot be read (not a string)"));
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("ClearStage.damaged", -1), 7);
+    EXPECT_EQ(Stored("ClearStage"), R"({"clearStageNos":[2,3]})");
 }
 
 TEST(UnixTime, WholeSecondsTruncatedTowardZero) {

@@ -215,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"ParamsNotNumbers", R"({"gimmicks":[{"type":5,"objParams":[2,"fast"]}]})",
                   "/gimmicks/0/objParams/1", 0, false},
         Malformed{"UnknownField", R"({"goal":{"pos":[0,5]},"gimmick":[]})", "/gimmick", 0, true},
-        Malformed{"NotAnObject", R"([{"type":1}])", "expected an object", 0, false}),
+        Malformed{"NotAnObject", R"([{"type":1}])", "expected an object", 0, false},
+        Malformed{"OverflowingNumber", R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":5,"pos":[1e400,0]}]})",
+                  "number overflow", 0, false},
+        Malformed{"BeyondFloat", R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":5,"rotateZ":1e39}]})",
+                  "/gimmicks/0/rotateZ: number out of range", 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageDevices, DevicesReadAndWriteBackWithTheirFields) {

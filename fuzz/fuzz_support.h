@@ -1,0 +1,75 @@
+// Shared set-up for the harnesses: a scratch asset root that mirrors the real assets (so
+// fuzzed files can use the real templates, sprites and controllers) with room for the
+// fuzzed files themselves, a quiet log, and a settings store on a memory-backed disk.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/app.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace FuzzSupport {
+namespace fs = std::filesystem;
+
+// The scratch root: every top-level asset entry linked, "Scenes" a folder of links so that
+// fuzzed scenes can sit beside the real ones.
+inline const std::string& AssetRoot() {
+    static const std::string root = [] {
+        fs::path dir = fs::temp_directory_path() / ("sunrise-fuzz-" + std::to_string(getpid()));
+        fs::create_directories(dir / "Scenes");
+        fs::create_directories(dir / "Fuzz");
+        for (auto& e : fs::directory_iterator(SUNRISE_ASSET_DIR)) {
+            auto name = e.path().filename();
+            if (name == "Scenes") {
+                for (auto& s : fs::directory_iterator(e.path()))
+                    fs::create_symlink(s.path(), dir / "Scenes" / s.path().filename());
+            } else {
+                fs::create_symlink(e.path(), dir / name);
+            }
+        }
+        std::ofstream(dir / "Scenes" / "FuzzEmpty.json") << R"({"objects":[]})";
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::temp_directory_path() / ("sunrise-fuzz-" + std::to_string(getpid())),
+                           ec);
+        });
+        return dir.string();
+    }();
+    return root;
+}
+
+inline void WriteAsset(const std::string& rel, const uint8_t* data, size_t size) {
+    std::ofstream out(fs::path(AssetRoot()) / rel, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Quiet log, headless, and an open settings store; fsync on a memory-backed disk is cheap.
+inline void Quiet() {
+    static bool done = [] {
+        Log::SetDestination("");
+        Application::SetHeadless(true);
+        Screen::SetSize(540, 960);
+        std::string dir = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+        dir += "/sunrise-fuzz-settings-" + std::to_string(getpid());
+        Settings::Open(dir);
+        std::atexit([] {
+            Settings::Close();
+            std::error_code ec;
+            fs::remove_all((fs::exists("/dev/shm") ? std::string("/dev/shm")
+                                                   : fs::temp_directory_path().string()) +
+                               "/sunrise-fuzz-settings-" + std::to_string(getpid()),
+                           ec);
+        });
+        return true;
+    }();
+    (void)done;
+    Log::ClearRecent();  // the recent lines would otherwise grow without end
+}
+}  // namespace FuzzSupport

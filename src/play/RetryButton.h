@@ -1,0 +1,11 @@
+// The stage screen's retry control: reloads the stage scene at once, with no advertisement.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class RetryButton : public Behaviour {
+    SUNRISE_TYPE(RetryButton)
+  public:
+    void Click();
+};

@@ -1,0 +1,16 @@
+// Button that opens a scene, after an interstitial when one is shown.
+#pragma once
+
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class LoadScene : public Behaviour {
+    SUNRISE_TYPE(LoadScene)
+  public:
+    std::string sceneName;
+
+    void Load();
+    void LoadSceneExec();
+};

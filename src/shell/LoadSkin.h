@@ -1,0 +1,12 @@
+// Opens the skin screen over the current scene, and closes it again.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class LoadSkin : public Behaviour {
+    SUNRISE_TYPE(LoadSkin)
+  public:
+    void Load();
+    void UnLoad();
+};

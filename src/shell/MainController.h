@@ -1,0 +1,30 @@
+// Per-scene shell controller: the back key, the camera fit for tall screens and the
+// interstitial shown when the app comes back from the background.
+#pragma once
+
+#include <functional>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class MainController : public Behaviour {
+    SUNRISE_TYPE(MainController)
+  public:
+    using EscapeEvent = std::function<void()>;
+
+    // Replaces the back key's default action when set.
+    EscapeEvent escapeEvent;
+    // Held after the back key has been acted on: one action per press.
+    bool isEscape = false;
+    // Zero until the first resume with the gate open; while zero a resume shows no ad.
+    static int showCount;
+    // The resume gate, cleared by the ad manager while it shows an ad, so that coming back
+    // from an ad does not show another one.
+    static bool insteOK;
+
+    void Awake() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+    void LoadTitle();
+};

@@ -1,0 +1,17 @@
+// A map element that appears once its key stage is cleared (0: always).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+
+class NextStageController : public Behaviour {
+    SUNRISE_TYPE(NextStageController)
+  public:
+    int32_t keyStageNum = 0;
+
+    void Start() override;
+    void CheckOpen(int stageNo, const std::vector<int32_t>& clearStages);
+};

@@ -1,0 +1,29 @@
+// --frame-stats writes the run's frame-time summary at exit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_assets.h"
+
+TEST(FrameStatsRun, AHeadlessRunWritesOneSampleAFrame) {
+    TempDir data;
+    std::string out = data / "stats.json";
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --scene main --frames 90 --data-dir " +
+                      data.path() + " --log '' --frame-stats " + out + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    std::string said;
+    while (fgets(buf, sizeof buf, p)) said += buf;
+    ASSERT_EQ(pclose(p), 0) << said;
+    std::ifstream in(out);
+    auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["frames"], 90);
+    for (const char* phase : {"total", "input", "simulation", "draw", "present", "interval"})
+        for (const char* key : {"median", "p95", "p99", "max", "over16_7ms", "over33ms"})
+            EXPECT_TRUE(j[phase].contains(key)) << phase << " " << key;
+    EXPECT_GT(j["simulation"]["max"].get<double>(), 0);
+}

@@ -1,0 +1,23 @@
+// The kill trial on a bounded number of trials: a progress writer killed with SIGKILL at
+// random moments loses nothing it had stored and leaves no damage. The tool runs 200 and
+// more by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/temp_assets.h"
+
+TEST(KillTrial, KilledProgressWritesLoseNothingAndDamageNothing) {
+    TempDir dir;
+    std::string cmd = std::string("\"") + SUNRISE_BINARY_DIR +
+                      "/kill_trial\" --trials 25 --seed 7 --dir \"" + dir.path() + "\" 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_NE(out.find("25 trials"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 0 faults"), std::string::npos) << out;
+}
