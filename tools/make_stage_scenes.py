@@ -236,6 +236,8 @@ def tutorial(objs):
     draw["components"].append({"type": "Animator", "controller": "Animations/TutorialDraw"})
     bounce = card("Hint2", "hint_bounce", (360, -700), "It bounces\nthe sun up")
     goal = card("Hint3", "hint_goal", (360, 560), "Up into\nthe dawn!")
+    for hint in (bounce, goal):
+        hint["components"].append({"type": "Animator", "controller": "Animations/TutorialBob"})
     root = "Canvas/Tutorial/"
     canvas = named(objs, "Canvas")
     canvas["children"].insert(len(canvas["children"]) - 1, ui("Tutorial", [
@@ -318,7 +320,7 @@ def tall_stage():
     objs = json.loads(json.dumps(objects))
     objs.remove(named(objs, "Ball"))
     named(objs, "Goal")["position"] = [0, 19.5, 0]
-    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 6.3, 0],
+    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 5.3, 0],
                  "overrides": {"StartPipeController": {"villanItem": 5, "bomNum": 1, "initVelo": [1.6, -0.5]}}})
     return objs
 
