@@ -114,6 +114,10 @@ class FramePainter : public Painter {
   public:
     // World (or screen) -> device pixels, y down; `ppu` device pixels per unit.
     virtual void SetView(const Affine2D& view, float ppu) = 0;
+    // Fills the whole target with `c` (opaque).
+    virtual void Clear(Color c) = 0;
+    // Draws everything queued. Offscreen, the frame is recorded and drawn here from its last
+    // layer that hides all before it.
     virtual void Flush() = 0;
 };
 std::unique_ptr<FramePainter> MakeFramePainter(SDL_Renderer* r, SoftRaster::Target* soft,
