@@ -11,6 +11,24 @@ namespace {
 bool FullyOpaque(const SDL_Surface* s);
 bool g_skipHidden = true;
 
+// The pixels of the last frame's bottom layer when it covered the whole target (a backdrop):
+// the next frame whose bottom layer is the same picture placed the same way copies them.
+struct LayerCache {
+    SDL_Surface* hold = nullptr;  // a reference on the picture's pixels, so the key stays true
+    SoftRaster::Texture tex;
+    float key[10] = {};  // placement, texel corners
+    SoftRaster::Rgba8 color{0, 0, 0, 0};
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ~LayerCache() { SDL_FreeSurface(hold); }
+};
+LayerCache g_layer;
+
+bool SameTexture(const SoftRaster::Texture& a, const SoftRaster::Texture& b) {
+    return a.rgba == b.rgba && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+           a.boxX0 == b.boxX0 && a.boxY0 == b.boxY0 && a.boxX1 == b.boxX1 && a.boxY1 == b.boxY1;
+}
+
 class SdlPainter final : public FramePainter {
   public:
     // `soft`: draw with the offscreen rasteriser into that target instead of the renderer.
@@ -233,6 +251,7 @@ class SdlPainter final : public FramePainter {
             start = 0;
         SoftRaster::Target& t = *soft_;
         const int keep[4] = {t.clipX0, t.clipY0, t.clipX1, t.clipY1};
+        if (start < ops_.size() && g_skipHidden && DrawCachedLayer(ops_[start])) ++start;
         for (size_t i = start; i < ops_.size(); ++i) {
             const Op& op = ops_[i];
             t.clipX0 = op.clipX0, t.clipY0 = op.clipY0, t.clipX1 = op.clipX1, t.clipY1 = op.clipY1;
@@ -253,6 +272,38 @@ class SdlPainter final : public FramePainter {
         t.clipX0 = keep[0], t.clipY0 = keep[1], t.clipX1 = keep[2], t.clipY1 = keep[3];
         for (auto& op : ops_) SDL_FreeSurface(op.hold);
         ops_.clear();
+    }
+
+    // A covering picture drawn as last time comes from the layer cache; one drawn anew is
+    // kept there. False when `op` is not such a picture (draw it the ordinary way).
+    bool DrawCachedLayer(const Op& op) {
+        if (op.kind != Op::Kind::Quad || !op.textured || !op.hold || !Covers(op)) return false;
+        SoftRaster::Target& t = *soft_;
+        const float key[10] = {op.m.a,  op.m.b, op.m.c, op.m.d, op.m.tx,
+                               op.m.ty, op.u0,  op.v0,  op.u1,  op.v1};
+        LayerCache& c = g_layer;
+        auto row = [&](int y) { return t.pixels + size_t(y) * t.stride; };
+        const size_t w = size_t(t.width);
+        if (c.hold == op.hold && c.width == t.width && c.height == t.height &&
+            std::memcmp(c.key, key, sizeof key) == 0 && SameTexture(c.tex, op.tex) &&
+            std::memcmp(&c.color, &op.color, sizeof c.color) == 0) {
+            for (int y = 0; y < t.height; ++y)
+                std::memcpy(row(y), c.pixels.data() + size_t(y) * w, w * 4);
+            return true;
+        }
+        t.clipX0 = 0, t.clipY0 = 0, t.clipX1 = t.width, t.clipY1 = t.height;
+        SoftRaster::Quad(t, op.m, &op.tex, op.u0, op.v0, op.u1, op.v1, op.color, false);
+        ++op.hold->refcount;
+        SDL_FreeSurface(c.hold);
+        c.hold = op.hold;
+        c.tex = op.tex;
+        std::memcpy(c.key, key, sizeof key);
+        c.color = op.color;
+        c.width = t.width, c.height = t.height;
+        c.pixels.resize(w * size_t(t.height));
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(c.pixels.data() + size_t(y) * w, row(y), w * 4);
+        return true;
     }
 
     // Quantised pixel size of text so that a slowly scaling label does not make a glyph set

@@ -65,6 +65,11 @@ struct Backend {
     std::vector<SDL_Texture*> ownTextures;
     std::vector<Page> glyphPages;
     std::map<std::tuple<uint32_t, int, bool>, Glyph> glyphs;
+    // Text metrics by code point(s), pixel size and weight: asking the font switches its
+    // size, which throws away its own glyph cache, so layout asks it once per key.
+    std::map<std::tuple<uint32_t, int, bool>, int> advances;
+    std::map<std::tuple<uint32_t, uint32_t, int, bool>, int> kernings;
+    std::map<std::pair<int, bool>, int> lineSkips;
     SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
     float interpolation = 0;            // the fixed step when drawn bodies are interpolated
     float stepFraction = 1;             // part of the next physics step already elapsed
