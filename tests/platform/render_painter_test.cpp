@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/detail/render_backend.h"
 #include "platform/scene.h"
 #include "render_support.h"
@@ -54,6 +55,29 @@ TEST_P(HiddenLayers, PictureMatchesDrawingEveryLayer) {
     EXPECT_EQ(under.g > 100, !GetParam().hidesUnder) << under.r << " " << under.g << " " << under.b;
     // The top layer is drawn over everything in either case.
     EXPECT_GT(At(140, 100).b, 150);
+}
+
+// The bottom layer of the next frame comes from the last one's pixels only while it is
+// the same picture placed the same way: a camera pan or a new tint draws it anew.
+TEST_F(RenderFixture, CoveringLayerIsRedrawnWhenItsPlacementOrTintChanges) {
+    assets.Write("Sprites/Split.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                 "<rect width='50' height='100' fill='#00FF00'/>"
+                 "<rect x='50' width='50' height='100' fill='#FF0000'/></svg>");
+    LoadScene(
+        R"({"name":"Back","components":[{"type":"SpriteRenderer","sprite":"Sprites/Split","size":[14,14]}]})");
+    Shoot();
+    ExpectColor(At(90, 100), {0, 255, 0});  // the split at the centre
+    ExpectColor(At(110, 100), {255, 0, 0});
+    Camera::main()->transform().SetPosition({-1, 0, -10});
+    RenderBackend::DrawFrame();
+    Shoot();
+    ExpectColor(At(110, 100), {0, 255, 0});  // the split moved one unit right with the pan
+    ExpectColor(At(130, 100), {255, 0, 0});
+    FindObject("Back")->GetComponent<SpriteRenderer>()->color = {0.5f, 0.5f, 0.5f, 1};
+    RenderBackend::DrawFrame();
+    Shoot();
+    ExpectColor(At(130, 100), {128, 0, 0}, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
