@@ -25,7 +25,9 @@ inline const std::string& AssetRoot() {
         fs::path dir = fs::temp_directory_path() / ("sunrise-fuzz-" + std::to_string(getpid()));
         fs::create_directories(dir / "Scenes");
         fs::create_directories(dir / "Fuzz");
-        for (auto& e : fs::directory_iterator(SUNRISE_ASSET_DIR)) {
+        // SUNRISE_ASSETS points a long run at a snapshot, safe from checkouts under it.
+        const char* env = std::getenv("SUNRISE_ASSETS");
+        for (auto& e : fs::directory_iterator(env && *env ? env : SUNRISE_ASSET_DIR)) {
             auto name = e.path().filename();
             if (name == "Scenes") {
                 for (auto& s : fs::directory_iterator(e.path()))

@@ -86,7 +86,7 @@ def cannon():
          "children": [
             # Out of the pointer's way, so presses grab the barrel.
             {"name": "Muzzle", "layer": "IgnoreRaycast", "position": [1.45, 0, 0], "components": [
-                {"type": "CircleCollider2D", "radius": 0.7, "isTrigger": True},
+                {"type": "CircleCollider2D", "radius": 0.85, "isTrigger": True},
                 {"type": "CannonCollider", "cc": "Barrel"}]}]}]}
 
 def hurt(radius, offset=(0, 0)):

@@ -30,6 +30,7 @@ class Item:
     rotation: float = 0
     lift: float = 0  # pivot height above the slot's centre (pivots at a foot or an edge)
     shift: float = 0  # pivot offset along x within the slot (pivots at a side)
+    scale: float = 1  # for templates larger than a slot
 
 
     def __post_init__(self):
@@ -102,6 +103,33 @@ SECTIONS = [
 ]
 
 
+def spirit(body, extra=()):
+    """An enemy as one of its animations shows it: body sprite and the parts drawn with it."""
+    return [sprite("Sprite", "Sprites/Gimmick/" + body, (0, 0), 6)] + list(extra)
+
+
+wings = [sprite("WingL", "Sprites/Gimmick/wing", (-0.3, 0.05), 5),
+         dict(sprite("WingR", "Sprites/Gimmick/wing", (0.3, 0.05), 5), scale=[-1, 1, 1])]
+swirl = [dict(sprite("Swirl", "Sprites/Gimmick/inhale_swirl", (0, 0), 3), scale=[0.8, 0.8, 1])]
+SECTIONS += [
+    Section("Rotating devices", [
+        Item("Windmill", "Yokai/Devices/Windmill", 2.6, 3.4, lift=0.45),
+        Item("Swing", "Yokai/Devices/Swing", 3.0, 2.4, lift=-0.35),
+        Item("Swing at 30", "Yokai/Devices/Swing", 3.0, 2.4, lift=-0.35, rotation=30),
+        Item("Cannon", "Yokai/Devices/Cannon", 2.9, 1.9, lift=0.15, shift=-0.85),
+        Item("Cannon raised", "Yokai/Devices/Cannon", 3.2, 2.5, lift=-0.45, shift=-0.7, rotation=30)]),
+    Section("Enemies", [
+        Item("JumpEnemy", "Yokai/Enemys/JumpEnemy", 1.5, 1.5),
+        Item("noticed", width=1.5, height=1.9, lift=-0.2,
+             objects=spirit("enemy_teal", [sprite("Mark", "Sprites/Gimmick/notice", (0.5, 0.8), 7)])),
+        Item("ChaseEnemy", "Yokai/Enemys/ChaseEnemy", 2.3, 1.5),
+        Item("eating", width=2.3, height=1.5, objects=spirit("enemy_pink_eat", wings)),
+        Item("InhaleEnemy", "Yokai/Enemys/InhaleEnemy", 1.7, 1.5),
+        Item("inhaling", width=2.8, height=2.6, objects=spirit("enemy_inhale", swirl)),
+        Item("Medama", "Yokai/Medama", 2.2, 2.4, scale=0.6, lift=-0.05)]),
+]
+
+
 def label(name, text, pos, size=0.32, color="#E8D8B0"):
     return {"name": name, "position": [pos[0], pos[1], 0],
             "components": [{"type": "TextMesh", "text": text, "characterSize": size, "color": color,
@@ -136,6 +164,8 @@ def layout_section(si, sec, x0, y):
                     o["rotation"] = [0, 0, item.rotation]
                 if item.overrides:
                     o["overrides"] = item.overrides
+                if item.scale != 1:
+                    o["scale"] = [item.scale, item.scale, 1]
                 objects.append({"name": name, "children": [o]})
             else:
                 objects.append({"name": name, "position": at, "children": item.objects})

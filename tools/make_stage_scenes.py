@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/Scenes/main.json, the stage scene (free drawing, night stage 1 layout), and
-the snap-drawing practice scenes snapDraw*.json with rope anchors placed by hand.
+the snap-drawing practice scenes snapDraw*.json with rope anchors placed by hand, and the
+device practice scenes DeviceTest*.json with devices and enemies placed in the scene.
 
 Kept as a script so the layout reads as code: positions are in world units (see
 assets/README.md, "Stage geometry"), UI in the 1080x1920 reference resolution."""
@@ -126,18 +127,11 @@ objects = [
 ]
 
 def add_stage_builder(objs):
-    """The stage builder on the stage controller's object, the "FieldObject" it builds into,
-    and the panel shown when a stage number has no record and there is no map to go to."""
+    """The stage builder on the stage controller's object and the "FieldObject" it builds into."""
     objs.insert(next(i for i, o in enumerate(objs) if o.get("name") == "Goal"), {"name": "FieldObject"})
     gm = next(o for o in objs if o.get("name") == "GameMaster")
     gm["components"].append(
-        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj",
-         "missingStagePanel": "Canvas/MissingStagePanel", "missingStageText": "Canvas/MissingStagePanel/Card/Message"})
-    canvas = next(o for o in objs if o.get("name") == "Canvas")
-    canvas["children"].append(panel_card("MissingStagePanel", (0, 80), (900, 640), [
-        text("Title", "COMING SOON", 96, (0, 200), (820, 150), "#FFD166"),
-        text("Message", "", 46, (0, 20), (820, 180), "#E8D8B0"),
-        button("BackButton", "PLAY LAST STAGE", (0, -190), (720, 170), "GameMaster", "BackToLastStage")], active=False))
+        {"type": "GimmickCreator", "goal": "Goal", "dontMoveObj": "Yokai/Block", "ropePointObj": "Prefabs/ropePointObj"})
 
 add_stage_builder(objects)
 
@@ -242,6 +236,8 @@ def tutorial(objs):
     draw["components"].append({"type": "Animator", "controller": "Animations/TutorialDraw"})
     bounce = card("Hint2", "hint_bounce", (360, -700), "It bounces\nthe sun up")
     goal = card("Hint3", "hint_goal", (360, 560), "Up into\nthe dawn!")
+    for hint in (bounce, goal):
+        hint["components"].append({"type": "Animator", "controller": "Animations/TutorialBob"})
     root = "Canvas/Tutorial/"
     canvas = named(objs, "Canvas")
     canvas["children"].insert(len(canvas["children"]) - 1, ui("Tutorial", [
@@ -279,14 +275,12 @@ def pause_and_restart(objs):
     hud["children"].append(ui("PauseButton", [rect((1, 1), (1, 1), (-30, -35), (130, 130), (1, 1)),
                                               {"type": "Image", "sprite": "UI/Icons/pause", "preserveAspect": True},
                                               {"type": "Button", "pressedScale": 0.92, "onClick": [{"target": "Canvas", "method": "Pause"}]}]))
-    failed = child(canvas, "FailedPanel/Card")
-    failed["children"].append(icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -150), (560, 150), "GameMaster", "ReLoad"))
-    pause = panel_card("PausePanel", (0, 60), (900, 820), [
-        text("Title", "PAUSED", 100, (0, 300), (760, 140), "#FFD166"),
-        icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 120), (620, 170), "Canvas", "SetNormalTimescale"),
-        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, -80), (620, 150), "GameMaster", "ReLoad",
+    pause = panel_card("PausePanel", (0, 40), (900, 940), [
+        text("Title", "PAUSED", 100, (0, 350), (760, 140), "#FFD166"),
+        icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 190), (620, 170), "Canvas", "SetNormalTimescale"),
+        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, 20), (620, 150), "GameMaster", "ReLoad",
                     sprite="Sprites/UI/button_secondary"),
-        icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -260), (620, 150), None, "Click",
+        icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -150), (620, 150), None, "Click",
                     sprite="Sprites/UI/button_secondary", extra=[{"type": "RetryButton"}])], active=False)
     guard = next(i for i, c in enumerate(canvas["children"]) if c["name"] == "TouchGuardPanel")
     canvas["children"].insert(guard, pause)
@@ -305,7 +299,6 @@ def stage_moments(objs):
     offer = child(canvas, "FailedPanel/RetryOffer")
     offer["components"] += [{"type": "CanvasGroup"}, {"type": "PopIn", "delay": 0.12}]
     message = child(canvas, "FailedPanel/Card/Message")
-    message["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, -55), (820, 130))
     message["components"][1]["text"] = "The sun slipped back\ninto the night."
     # The clear card's sun wears the played skin's face, and the morning shows through warm.
     sun = child(canvas, "ClearPanel/Card/Sun")
@@ -327,7 +320,7 @@ def tall_stage():
     objs = json.loads(json.dumps(objects))
     objs.remove(named(objs, "Ball"))
     named(objs, "Goal")["position"] = [0, 19.5, 0]
-    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 6.3, 0],
+    objs.append({"template": "Yokai/Thrower", "name": "Thrower", "position": [-2.6, 5.3, 0],
                  "overrides": {"StartPipeController": {"villanItem": 5, "bomNum": 1, "initVelo": [1.6, -0.5]}}})
     return objs
 
@@ -366,10 +359,7 @@ def add_panel_controls(objs):
         image("Icon", "Sprites/UI/icon_next", (210, 0), (100, 100))])
     panels["ClearPanel"]["children"] += [nxt] + round_controls(-620)
     card = next(c for c in panels["FailedPanel"]["children"] if c["name"] == "Card")
-    fail_controls = round_controls(-300)
-    # Beside RETRY (from the last checkpoint), this one starts the stage over.
-    fail_controls[0]["children"][1]["components"][1]["text"] = "RESTART"
-    card["children"] += fail_controls
+    card["children"] += round_controls(-215)
 
 objects += shell_objects()
 add_panel_controls(objects)
@@ -378,23 +368,42 @@ def link_retry_offer(objs):
     """While the video offer stands, the failure card's ordinary buttons wait hidden."""
     failed = child(named(objs, "Canvas"), "FailedPanel")
     offer = child(failed, "RetryOffer")
-    offer["components"][1]["buttons"] = ["Canvas/FailedPanel/Card/" + b for b in ("RestartButton", "Retry", "Map", "Skins")]
+    offer["components"][1]["buttons"] = ["Canvas/FailedPanel/Card/" + b for b in ("Retry", "Map", "Skins")]
 
 link_retry_offer(objects)
 
-def tidy_failure_card(objs):
-    """The failure card holds its words, RETRY (from the last checkpoint) and the round
-    restart, map and skins controls, each in its own band."""
-    failed = child(named(objs, "Canvas"), "FailedPanel")
-    card = child(failed, "Card")
-    card["components"][0]["anchoredPosition"] = [0, 130]
-    card["components"][0]["sizeDelta"] = [900, 860]
-    for name, y in (("Title", 300), ("StageCaption", 165), ("StageNumber", 165), ("Message", 35),
-                    ("RestartButton", -130), ("Retry", -300), ("Map", -300), ("Skins", -300)):
-        o = child(card, name)
-        o["components"][0]["anchoredPosition"][1] = y
+def failure_card(objs):
+    """The failure card holds its title, the stage, the message and the round controls, the
+    captions inside it; its retry restarts at the last checkpoint reached (or reloads the
+    stage after an interstitial chance), as `Reload.ReLoad` does."""
+    card = child(named(objs, "Canvas"), "FailedPanel/Card")
+    card["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (0, 70), (900, 800))
+    # While the video offer stands the round controls wait hidden: the offer takes their band.
+    child(named(objs, "Canvas"), "FailedPanel/RetryOffer")["components"][0]["anchoredPosition"] = [0, -185]
+    for name, y, box in (("Title", 270, (760, 150)), ("StageCaption", 140, (300, 90)), ("StageNumber", 140, (200, 110)),
+                         ("Message", 20, (820, 130))):
+        c = child(card, name)
+        c["components"][0]["anchoredPosition"][1] = y
+        c["components"][0]["sizeDelta"] = list(box)
+    for name in ("Retry", "Map", "Skins"):
+        child(card, name)["components"][0]["anchoredPosition"][1] = -165
+    retry = child(card, "Retry")
+    retry["components"] = [c for c in retry["components"] if c["type"] != "RetryButton"]
+    button = next(c for c in retry["components"] if c["type"] == "Button")
+    button["onClick"] = [{"target": "Shell", "method": "click"}, {"target": "GameMaster", "method": "ReLoad"}]
 
-tidy_failure_card(objects)
+failure_card(objects)
+
+def pause_map(objs):
+    """The map from the pause panel: the game runs again (time scale 1) as the map opens."""
+    card = child(named(objs, "Canvas"), "PausePanel/Card")
+    card["children"].append(icon_button("MapButton", "MAP", "Sprites/UI/icon_map", (0, -320), (620, 150), "Canvas",
+                                        "SetNormalTimescale", sprite="Sprites/UI/button_secondary",
+                                        extra=[{"type": "LoadScene", "sceneName": "StageSelect"}]))
+    button = next(c for c in card["children"][-1]["components"] if c["type"] == "Button")
+    button["onClick"] = [{"target": "Shell", "method": "click"}] + button["onClick"] + [{"method": "Load"}]
+
+pause_map(objects)
 
 def snap_variant(mode):
     """The stage with rope anchors for the snap modes. The stage controller removes every
@@ -417,6 +426,46 @@ def snap_variant(mode):
     objs.append({"name": "SnapAnchors", "components": [{"type": "Animator", "controller": "Animations/RevealAnchors"}],
                  "children": [{"name": "Anchors", "active": False, "children": anchors}]})
     return objs
+
+def place(template, name, pos, rot=0, overrides=None, scale=None):
+    o = {"template": template, "name": name, "position": [pos[0], pos[1], 0], "rotation": [0, 0, rot]}
+    if scale: o["scale"] = [scale, scale, 1]
+    if overrides: o["overrides"] = overrides
+    return o
+
+def device_variant(hint, extra):
+    """The stage with devices and enemies placed directly in the scene, its start button
+    bound to the stage controller's Initialize: the devices take their working values there,
+    and the run begins 1.2 s later."""
+    objs = json.loads(json.dumps(objects))
+    canvas = next(o for o in objs if o.get("name") == "Canvas")
+    start = next(c for c in canvas["children"] if c["name"] == "StartPanel")
+    card = next(c for c in start["children"] if c["name"] == "Card")
+    button = next(c for c in card["children"] if c["name"] == "StartButton")
+    next(c for c in button["components"] if c["type"] == "Button")["onClick"] = [
+        {"target": "GameMaster", "method": "Initialize"}]
+    next(c for c in card["children"] if c["name"] == "Hint")["components"][1]["text"] = hint
+    return objs + extra
+
+def device_scenes():
+    return [
+        # The sun's first hop reaches the muzzle of a cannon tilted down over the ledge; the
+        # cannon sweeps up for a second and shoots it out up and to the right.
+        ("DeviceTestCannon", device_variant("The cannon swallows the sun\nand shoots it along its barrel!", [
+            place("Yokai/Devices/Cannon", "Cannon", (-1.256, -3.575), 0,
+                  {"Barrel:CannonController": {"tilt": 30, "rotateDirect": 0}})])),
+        # A swing over the ledge: turn it by dragging before the start, bounce the sun off it.
+        ("DeviceTestSwing", device_variant("Drag the swing to set its slant,\nthen bounce the sun off it!", [
+            place("Yokai/Devices/Swing", "Swing", (0, -3.2), 0,
+                  {"Board:SwingController": {"swingSpeed": 15, "rotateDirect": 1}}),
+            place("Yokai/Devices/Windmill", "Windmill", (-2.6, 1.6), 0,
+                  {"Blades:WindmillController": {"rotateSpeed": 1.5, "rotateDirect": 0}})])),
+        # A chasing enemy waits just out of reach; once the sun hops it flies at it. The
+        # eyeball enemy watches from above and laughs when the stage fails.
+        ("DeviceTestEnemy", device_variant("Keep the sun away\nfrom the night spirits!", [
+            place("Yokai/Enemys/ChaseEnemy", "ChaseEnemy", (3.5, -1.5)),
+            place("Yokai/Medama", "Medama", (0, 1.4), scale=0.6)])),
+    ]
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Scenes")
 os.makedirs(root, exist_ok=True)
@@ -455,7 +504,7 @@ def make_stage_variant():
     return objs
 
 for name, objs in [("main", objects), ("makeStage", make_stage_variant()), ("snapDraw", snap_variant(0)), ("snapDrawNotDestroyed", snap_variant(1)),
-                   ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())]:
+                   ("snapDrawAlwaysCollision", snap_variant(2)), ("tallStage", tall_stage())] + device_scenes():
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)
         f.write("\n")

@@ -49,7 +49,7 @@ struct Stroke {
 };
 
 struct Options {
-    std::string out, scene;  // empty: the first scene of the build, as the game starts
+    std::string out, scene;  // empty: where the game starts (the stage scene for --stage)
     std::optional<int> stage;
     std::vector<Vector2> via;
     std::vector<std::pair<Vector2, Vector2>> drags;
@@ -130,8 +130,10 @@ class Solver {
         World world(SUNRISE_ASSET_DIR);
         Outcome out;
         const auto& order = world.project().scenes;
-        std::string first =
-            !opt_.scene.empty() ? opt_.scene : (order.empty() ? "main" : order.front());
+        // As the game starts: a stage by number opens the stage scene directly.
+        std::string first = !opt_.scene.empty()             ? opt_.scene
+                            : (opt_.stage || order.empty()) ? "main"
+                                                            : order.front();
         if (!world.LoadSceneNow(first)) return out;
         Replay replay = ToReplay(plan, opt_);
         long lastUp = plan.empty() ? StartFrame(opt_) : plan.back().upFrame();
@@ -227,7 +229,7 @@ class Solver {
     float Score(const Outcome& o) const {
         Vector2 target = o.goal;
         for (Vector2 v : opt_.via)
-            if (v.y > o.pos.y + 0.6f) {
+            if (v.y > o.pos.y - 0.6f) {  // not yet risen clear above it
                 target = v;
                 break;
             }
@@ -254,9 +256,11 @@ class Solver {
             }
             if (o.kind == Outcome::RISING) tried.push_back({s, o, Score(o)});
             if (opt_.verbose && depth == 0)
-                std::printf("  rope (%.2f, %.2f)-(%.2f, %.2f) at frame %ld: outcome %d at frame %ld (%.2f, %.2f)\n",
-                            s.from.x, s.from.y, s.to.x, s.to.y, s.frame, static_cast<int>(o.kind), o.frame, o.pos.x,
-                            o.pos.y);
+                std::printf(
+                    "  rope (%.2f, %.2f)-(%.2f, %.2f) at frame %ld: outcome %d at frame %ld (%.2f, "
+                    "%.2f)\n",
+                    s.from.x, s.from.y, s.to.x, s.to.y, s.frame, static_cast<int>(o.kind), o.frame,
+                    o.pos.x, o.pos.y);
             if (plays_ >= opt_.budget) return false;
         }
         std::stable_sort(tried.begin(), tried.end(),
@@ -281,8 +285,8 @@ class Solver {
         std::vector<Stroke> plan;
         Outcome first = Play(plan);
         if (opt_.verbose)
-            std::printf("start: outcome %d at frame %ld, sun at (%.2f, %.2f)\n", static_cast<int>(first.kind),
-                        first.frame, first.pos.x, first.pos.y);
+            std::printf("start: outcome %d at frame %ld, sun at (%.2f, %.2f)\n",
+                        static_cast<int>(first.kind), first.frame, first.pos.x, first.pos.y);
         bool cleared = first.kind == Outcome::CLEARED ||
                        (first.kind == Outcome::RISING && Search(plan, first, 0));
         Settings::Close();

@@ -10,11 +10,13 @@ SUNRISE_DEFINE_TYPE(CannonController, MoveObjectController,
                     .Field("tilt", &CannonController::tilt)
                         .Field("power", &CannonController::power)
                         .Field("inBall", &CannonController::inBall)
+                        .Field("ballRgd", &CannonController::ballRgd)
                         .Field("isShot", &CannonController::isShot)
                         .Field("rotateDirect", &CannonController::rotateDirect)
                         .Field("rotate", &CannonController::rotate)
                         .Field("dir", &CannonController::dir)
                         .Field("baseGravity", &CannonController::baseGravity)
+                        .Field("cc", &CannonController::cc)
                         .Method("Shoot", &CannonController::Shoot))
 
 namespace {

@@ -9,6 +9,7 @@
 
 SUNRISE_DEFINE_TYPE(ChaseEnemyController, MoveObjectController,
                     .Field("player", &ChaseEnemyController::player)
+                        .Field("bc", &ChaseEnemyController::bc)
                         .Field("prev", &ChaseEnemyController::prev)
                         .Field("anim", &ChaseEnemyController::anim))
 

@@ -8,7 +8,8 @@ SUNRISE_DEFINE_TYPE(SwingController, MoveObjectController,
                     .Field("swingSpeed", &SwingController::swingSpeed)
                         .Field("rotateDirect", &SwingController::rotateDirect)
                         .Field("rotate", &SwingController::rotate)
-                        .Field("dir", &SwingController::dir))
+                        .Field("dir", &SwingController::dir)
+                        .Field("angleTxt", &SwingController::angleTxt))
 
 namespace {
 // The number format "0ﾟ": a whole number and the half-width mark as a degree sign.

@@ -11,6 +11,7 @@ SUNRISE_DEFINE_TYPE(medamaController, MoveObjectController,
                     .Field("eye", &medamaController::eye)
                         .Field("x", &medamaController::x)
                         .Field("y", &medamaController::y)
+                        .Field("bc", &medamaController::bc)
                         .Field("anim", &medamaController::anim)
                         .Field("bx", &medamaController::bx)
                         .Field("by", &medamaController::by))

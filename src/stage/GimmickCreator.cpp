@@ -1,8 +1,6 @@
 // Stage builder.
 #include "stage/GimmickCreator.h"
 
-#include <algorithm>
-
 #include "platform/json_record.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -16,10 +14,7 @@ SUNRISE_DEFINE_TYPE(GimmickCreator, Behaviour,
                         .Field("FieldObjectParent", &GimmickCreator::FieldObjectParent)
                         .Field("goal", &GimmickCreator::goal)
                         .Field("dontMoveObj", &GimmickCreator::dontMoveObj)
-                        .Field("ropePointObj", &GimmickCreator::ropePointObj)
-                        .Field("missingStagePanel", &GimmickCreator::missingStagePanel)
-                        .Field("missingStageText", &GimmickCreator::missingStageText)
-                        .Method("BackToLastStage", &GimmickCreator::BackToLastStage))
+                        .Field("ropePointObj", &GimmickCreator::ropePointObj))
 
 namespace {
 // Gimmick behaviours live in their own subsystem; the builder reaches them by their
@@ -70,7 +65,7 @@ bool GimmickCreator::CreateGimmick(int32_t stageNo) {
     if (gm && gm->makeStage) stage = CreateScriptable::LoadSaved(stageNo);
     if (!stage) stage = Stage::Load(stageNo);
     if (!stage) {
-        SendToStageSelect(stageNo);
+        SceneManager::LoadScene("StageSelect");
         return false;
     }
     const std::string record = Stage::ResourcePath(stageNo);
@@ -226,24 +221,4 @@ void GimmickCreator::RemoveStandingSunIfThrown() {
         sun->SetActive(false);
         Destroy(sun);
     }
-}
-
-void GimmickCreator::SendToStageSelect(int32_t stageNo) {
-    if (Resources::Exists("Scenes/StageSelect", ".json")) {
-        SceneManager::LoadScene("StageSelect");
-        return;
-    }
-    // No map yet: tell the player and offer the way back rather than an empty stage.
-    Log::Error("no stage record " + Stage::ResourcePath(stageNo));
-    if (gm && gm->startPanel) gm->startPanel->SetActive(false);
-    if (missingStageText)
-        missingStageText->text = "Stage " + std::to_string(stageNo) +
-                                 " is still being drawn.\nMore stages are coming soon!";
-    if (missingStagePanel) missingStagePanel->SetActive(true);
-}
-
-void GimmickCreator::BackToLastStage() {
-    GameMaster::stageNo = std::max(1, Stage::Count());
-    GameMaster::createStage = true;
-    SceneManager::LoadScene("main");
 }

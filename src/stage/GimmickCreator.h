@@ -8,7 +8,6 @@
 #include "platform/behaviour.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
 
 class GameMaster;
 struct Stage;
@@ -21,21 +20,14 @@ class GimmickCreator : public Behaviour {
     Ref<GameObject> goal;
     TemplateRef dontMoveObj;
     TemplateRef ropePointObj;
-    // Shown while the stage-select map is not part of the game: says which stage is missing
-    // and offers the last stage there is.
-    Ref<GameObject> missingStagePanel;
-    Ref<Text> missingStageText;
 
     void Awake() override;
 
     // Builds stage `stageNo` from its record. False when there is no record: the player
     // is sent to the stage-select map and nothing is built.
     bool CreateGimmick(int32_t stageNo);
-    // The missing-stage panel's button: plays the last stage that has a record.
-    void BackToLastStage();
 
   private:
-    void SendToStageSelect(int32_t stageNo);
     // Each returns false after one error line when the entry cannot be built.
     bool BuildGimmicks(const Stage& stage, const std::string& record);
     bool BuildRopes(const Stage& stage, const std::string& record);

@@ -83,9 +83,8 @@ class FrameOrder : public ::testing::Test {
 };
 
 TEST_F(FrameOrder, SystemsRunInTheTableOrder) {
-    const std::vector<std::string> expected = {"audio",     "physics", "render",
-                                               "Animation", "UI",      "UI drawing",
-                                               "ads",       "analytics"};
+    const std::vector<std::string> expected = {"audio", "physics",    "render", "Animation",
+                                               "UI",    "UI drawing", "ads",    "analytics"};
     EXPECT_EQ(world->systemNames(), expected);
 }
 

@@ -189,4 +189,24 @@ TEST_F(Thrower, ThrowsPerRunByBomNum) {
         EXPECT_EQ(ThrowsDuring(8), c.throws);
     }
 }
+
+TEST_F(Thrower, AThrowerWithoutItsPartsSaysWhichIsMissingAndThrowsFromItsOwnPlace) {
+    Load();
+    GameObject* bare = CreateGameObject("BarePipe");
+    bare->transform().SetPosition({1, 3, 0});
+    auto* pipe = bare->AddComponent<StartPipeController>();
+    pipe->fallObjects = {"Prefabs/Scissors"};
+    pipe->villanItem = ITEM::BOMB_LIGHT;
+    Step(1);
+    EXPECT_TRUE(Log::Contains("thrower BarePipe has no child \"Window\""));
+    EXPECT_TRUE(Log::Contains("thrower BarePipe has no child \"InstantiatePoint\""));
+    StartRun();
+    Step(5);  // no animators to tell: the run goes on without a throw
+    EXPECT_TRUE(Thrown().empty());
+    pipe->throwBomb();
+    auto thrown = Thrown();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_FLOAT_EQ(thrown[0]->transform().position().x, 1);
+    EXPECT_FLOAT_EQ(thrown[0]->transform().position().y, 3);
+}
 }  // namespace

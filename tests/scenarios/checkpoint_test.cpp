@@ -77,7 +77,7 @@ TEST_F(Checkpoints, TheLastCheckpointReachedIsWhereANewSunStandsAfterAFailure) {
 
     FailAndWaitForThePanel();
     ASSERT_EQ(Ball(), nullptr);
-    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/RestartButton"));
+    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/Retry"));
     BallController* sun = Ball();
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->transform().parent(), &b->transform());
@@ -117,7 +117,7 @@ TEST_F(Checkpoints, ARestartTakesAwayEveryRopeWholeWithItsAnchors) {
     Step(2);
     ASSERT_EQ(FindObjectsOfType<RopeBehavior>().size(), 3u);
     FailAndWaitForThePanel();
-    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/RestartButton"));
+    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/Retry"));
     Step(1);
     EXPECT_TRUE(FindObjectsOfType<RopeBehavior>().empty());
     EXPECT_TRUE(FindObjectsOfType<RopeController>().empty());
@@ -148,7 +148,7 @@ TEST_F(Checkpoints, ARestartStandsBrokenWallsUpAndPutsCandlesOutButKeepsTheirCou
     wall->HP = 0;
     wall->gameObject()->SetActive(false);
     FailAndWaitForThePanel();
-    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/RestartButton"));
+    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/Retry"));
     Step(1);
     EXPECT_TRUE(wall->gameObject()->activeInHierarchy());
     EXPECT_EQ(wall->HP, 3);
@@ -190,7 +190,7 @@ TEST_F(Checkpoints, WithoutACheckpointARestartReloadsTheStage) {
     Stroke({-1.5f, 2}, {1.5f, 2});
     FailAndWaitForThePanel();
     GameMaster* before = gm;
-    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/RestartButton"));
+    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/Retry"));
     Step(2);
     EXPECT_TRUE(Log::Contains("reload"));
     EXPECT_NE(Master(), before);
@@ -206,7 +206,7 @@ TEST_F(Checkpoints, AReloadWaitsForAnInterstitialShownOnTheWay) {
     FailAndWaitForThePanel();
     GameMaster* before = gm;
     GoogleMobileAdManager::insteOK = true;  // its interval is over
-    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/RestartButton"));
+    ASSERT_TRUE(Click("Canvas/FailedPanel/Card/Retry"));
     Step(30);
     ASSERT_TRUE(Ads::InterstitialOnScreen());
     EXPECT_EQ(Master(), before);
@@ -340,5 +340,17 @@ TEST_F(Checkpoints, EveryStageSceneStartsOverAsItself) {
         EXPECT_EQ(SceneManager::GetActiveScene()->name(), scene);
         for (auto& line : Log::Recent()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
     }
+}
+}  // namespace
+
+namespace {
+TEST_F(Checkpoints, TheMapFromThePausePanelOpensRunning) {
+    StartStage();
+    ASSERT_TRUE(Click("Canvas/HUD/PauseButton"));
+    ASSERT_EQ(Time::timeScale(), 0);
+    ASSERT_TRUE(Click("Canvas/PausePanel/Card/MapButton"));
+    Step(3);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "StageSelect");
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 }  // namespace

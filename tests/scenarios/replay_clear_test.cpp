@@ -149,3 +149,50 @@ TEST(ReplayExecutable, RecordingWritesThePointerEventsItSaw) {
     EXPECT_EQ(got, want);
 }
 }  // namespace
+
+namespace {
+// The same player leaves the app with the sun in mid-flight, comes back two seconds later,
+// resumes from the pause panel and clears as before: nothing moved while away.
+TEST_F(ReplayClear, LeavingTheAppMidFlightAndResumingChangesNothing) {
+    std::string err;
+    auto recorded = Replay::Load(kReplay, err);
+    ASSERT_TRUE(recorded) << err;
+    const long away = 70, gap = 120;  // frame the app goes away (sun rising), frames away
+    Replay replay;
+    for (ReplayEvent e : recorded->events()) {
+        if (e.frame > away) e.frame += gap + 1;
+        replay.Add(e);
+    }
+    auto event = [](long frame, const char* type, const char* target = "") {
+        ReplayEvent e;
+        e.frame = frame;
+        e.type = type;
+        e.target = target;
+        return e;
+    };
+    replay.Add(event(away, "pause"));
+    replay.Add(event(away + gap, "resume"));
+    replay.Add(event(away + gap + 1, "click", "Canvas/PausePanel/Card/ResumeButton"));
+    world = std::make_unique<World>(SUNRISE_ASSET_DIR);
+    ASSERT_TRUE(world->LoadSceneNow("main"));
+    GameMaster* master = FindObjectOfType<GameMaster>();
+    Vector3 sunAtLeave;
+    for (long frame = 1; frame <= replay.lastFrame() + 400; ++frame) {
+        for (const ReplayEvent* e : replay.EventsAt(frame)) ApplyReplayEvent(*e, &WorldToScreen);
+        world->Frame(kFrame);
+        GameObject* sun = FindWithTag("Ball");
+        if (frame == away + 1) {
+            ASSERT_TRUE(sun);
+            EXPECT_EQ(master->status, GameMaster::STATUS::PAUSE);
+            sunAtLeave = sun->transform().position();
+        }
+        if (frame > away && frame <= away + gap) {
+            ASSERT_TRUE(sun);
+            EXPECT_EQ(sun->transform().position(), sunAtLeave) << "frame " << frame;
+        }
+        if (master->clearPanel->activeSelf()) break;
+    }
+    EXPECT_TRUE(master->clearPanel->activeSelf());
+    EXPECT_TRUE(Log::Contains("time"));
+}
+}  // namespace

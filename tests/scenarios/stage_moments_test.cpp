@@ -76,7 +76,7 @@ TEST_F(Moments, ASunThatFellOutOfViewComesBackUpToFail) {
 
 namespace {
 TEST_F(Moments, TheClearCardsSunWearsTheSkinThatWasPlayed) {
-    for (const char* skin : {"01", "03", "12"}) {
+    for (const char* skin : {"01", "03", "99"}) {
         SCOPED_TRACE(skin);
         Settings::SetString("Skin", skin);
         Load("main");
@@ -87,7 +87,7 @@ TEST_F(Moments, TheClearCardsSunWearsTheSkinThatWasPlayed) {
                 ->GetComponent<Image>()
                 ->sprite;
         };
-        bool exists = std::string(skin) != "12";  // no twelfth skin: the picture stays bare
+        bool exists = std::string(skin) != "99";  // no such skin: the picture stays bare
         for (auto [path, suffix] : {std::pair{"eye1", "_0"}, {"eye2", "_1"}, {"eye2/eye3", "_2"}}) {
             auto s = sprite(path);
             EXPECT_EQ(bool(s), exists) << path;

@@ -181,14 +181,23 @@ TEST_F(MapTest, PageButtonShowsItsWorldAtTheBottomWithoutStoringAnything) {
 }
 
 TEST_F(MapTest, LockedButtonsAndClearedCandleStagesStartNothing) {
-    StoreCleared({1, 2, 3, 4, 5});
     OpenMap();
-    ASSERT_EQ(StageButton(5)->stageType, STAGE_TYPE::CANDLE);
-    EXPECT_FALSE(Click("Canvas/MapView/Page1/Stage5"));
-    EXPECT_FALSE(Click("Canvas/MapView/Page1/Stage7"));
+    int candle = 0;
+    for (int no = 1; no <= 14 && !candle; ++no)
+        if (StageButton(no)->stageType == STAGE_TYPE::CANDLE) candle = no;
+    ASSERT_NE(candle, 0) << "world 1 has a candle stage";
+    std::vector<int32_t> cleared;
+    for (int no = 1; no <= candle; ++no) cleared.push_back(no);
+    StoreCleared(cleared);
+    OpenMap();
+    const std::string page = "Canvas/MapView/Page1/Stage";
+    EXPECT_FALSE(Click(page + std::to_string(candle)));
+    EXPECT_FALSE(Click(page + std::to_string(candle + 2)));
     Step(1);
     EXPECT_EQ(ActiveScene(), "StageSelect");
     EXPECT_FALSE(GameMaster::createStage);
+    EXPECT_TRUE(Click(page + std::to_string(candle - 1)))
+        << "cleared normal stages are played again";
 }
 
 TEST_F(MapTest, NextWorldSignAppearsOnceTheWorldsLastStageIsCleared) {
