@@ -312,9 +312,14 @@ void Clear(Target& t, Rgba8 c) {
                   t.pixels + size_t(y) * t.stride + t.clipX1, v);
 }
 
-void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, float u1, float v1,
-          Rgba8 c, bool additive) {
-    if (c.a == 0 || std::fabs(m.Determinant()) < 1e-9f) return;
+void Quad(Target& t, const Affine2D& placed, const Texture* tex, float u0, float v0, float u1,
+          float v1, Rgba8 c, bool additive) {
+    if (c.a == 0 || std::fabs(placed.Determinant()) < 1e-9f) return;
+    // A turn far below a thousandth of a pixel across the quad (rounding in the transforms
+    // of an unrotated object) is none: such quads take the axis-aligned rows.
+    Affine2D m = placed;
+    if (std::fabs(m.b) < 1e-6f * std::fabs(m.a) && std::fabs(m.c) < 1e-6f * std::fabs(m.d))
+        m.b = m.c = 0;
     Vector2 q[4] = {m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({1, 1}), m.Apply({0, 1})};
     float minY = q[0].y, maxY = q[0].y;
     for (auto& p : q) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
