@@ -22,7 +22,7 @@ want 8 && solve 8
 want 9 && solve 9
 want 10 && solve 10
 want 11 && solve 11 --drag 0,1.6,3.2,1.6 --via 0,1.6
-want 12 && solve 12 --via -1.7,-1.2 --via 1.7,2 --via -1.7,5.2 --budget 5000
+want 12 && solve 12
 want 13 && solve 13
 want 14 && solve 14 --budget 4000
 want 15 && solve 15 --budget 5000

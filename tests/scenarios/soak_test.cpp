@@ -61,6 +61,17 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
             }
             Step(1);
             ++frame;
+            // A press may have reloaded the stage (pause panel, retry) or left it for the map.
+            gm = FindObjectOfType<GameMaster>();
+            if (!gm) {
+                Input::Reset();
+                strokeLeft = 0;
+                world.reset();
+                Load(scene);
+                ++restarts;
+                endedAt = -1;
+                continue;
+            }
             for (auto* body : FindObjectsOfType<Rigidbody2D>()) {
                 Vector2 p = body->position();
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y))
