@@ -4,12 +4,11 @@
 // Times are per 100 frames; BM_Overhead reports both costs per frame and their ratio from
 // one run.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <ctime>
 #include <filesystem>
 #include <memory>
-
-#include <box2d/box2d.h>
 
 #include "platform/detail/physics_world.h"
 #include "platform/log.h"
@@ -25,9 +24,11 @@ constexpr float kStep = 0.02f;
 // What a game behaviour on a trigger area does: look at who came in.
 class BenchArea : public Behaviour {
     SUNRISE_TYPE(BenchArea)
-public:
+  public:
     int entries = 0;
-    void OnTriggerEnter2D(Collider2D& other) override { entries += other.gameObject()->CompareTag("Ball"); }
+    void OnTriggerEnter2D(Collider2D& other) override {
+        entries += other.gameObject()->CompareTag("Ball");
+    }
     void OnTriggerExit2D(Collider2D&) override {}
 };
 SUNRISE_DEFINE_TYPE(BenchArea, Behaviour, )
@@ -45,19 +46,30 @@ std::vector<Piece> Layout() {
         p.push_back({{-18 + i * 4.f, -16}, false, false, false, {4, 1}, 0});
     for (int r = 0; r < 10; ++r)  // pegs, alternating kinds
         for (int c = 0; c < 14; ++c)
-            p.push_back({{-16.5f + c * 2.4f + (r % 2) * 1.2f, -13 + r * 2.2f}, false, (r + c) % 2 == 0, false,
-                         {0.6f, 0.6f}, 15.f * c});
+            p.push_back({{-16.5f + c * 2.4f + (r % 2) * 1.2f, -13 + r * 2.2f},
+                         false,
+                         (r + c) % 2 == 0,
+                         false,
+                         {0.6f, 0.6f},
+                         15.f * c});
     for (int i = 0; i < 50; ++i)  // thrown objects
-        p.push_back({{-15 + (i % 10) * 3.1f, 12 + (i / 10) * 1.5f}, true, i % 2 == 0, false, {0.5f, 0.5f}, 7.f * i});
+        p.push_back({{-15 + (i % 10) * 3.1f, 12 + (i / 10) * 1.5f},
+                     true,
+                     i % 2 == 0,
+                     false,
+                     {0.5f, 0.5f},
+                     7.f * i});
     for (int i = 0; i < 40; ++i)  // trigger areas among the pegs
-        p.push_back({{-16 + (i % 8) * 4.3f, -12 + (i / 8) * 4.4f}, false, false, true, {1.2f, 1.2f}, 0});
+        p.push_back(
+            {{-16 + (i % 8) * 4.3f, -12 + (i / 8) * 4.4f}, false, false, true, {1.2f, 1.2f}, 0});
     return p;
 }
 
 std::string AssetRoot() {
     auto dir = std::filesystem::temp_directory_path() / "sunrise-physics-bench-assets";
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json", dir / "project.json",
+    std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json",
+                               dir / "project.json",
                                std::filesystem::copy_options::overwrite_existing);
     return dir.string();
 }
@@ -162,8 +174,6 @@ void BM_SyncPass(benchmark::State& state) {
     for (auto _ : state) s.physics->Sync();
 }
 BENCHMARK(BM_SyncPass)->Unit(benchmark::kMicrosecond);
-
-
 
 // Both scenes side by side, frame by frame in turn, so that both see the same machine and
 // the same cache pressure; the ratio is the engine's physics frame over the bare step.

@@ -13,14 +13,14 @@
 namespace {
 class BenchTarget : public Behaviour {
     SUNRISE_TYPE(BenchTarget)
-public:
+  public:
     int hits = 0;
 };
 SUNRISE_DEFINE_TYPE(BenchTarget, Behaviour, )
 
 class BenchWalker : public Behaviour {
     SUNRISE_TYPE(BenchWalker)
-public:
+  public:
     float phase = 0;
     void Update() override {
         phase += 0.016f;
@@ -34,7 +34,8 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
     Log::SetDestination("");
     auto dir = std::filesystem::temp_directory_path() / "sunrise-bench-assets";
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json", dir / "project.json",
+    std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json",
+                               dir / "project.json",
                                std::filesystem::copy_options::overwrite_existing);
     World world(dir.string());
     world.CreateScene("bench", 0);

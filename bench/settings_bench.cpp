@@ -12,7 +12,7 @@
 namespace {
 // The system temp dir; set TMPDIR to measure on the storage you care about.
 class BenchDir {
-public:
+  public:
     BenchDir() {
         dir_ = std::filesystem::temp_directory_path() /
                ("sunrise-bench-" + std::to_string(std::random_device{}()));
@@ -28,7 +28,7 @@ public:
         std::filesystem::remove_all(dir_, ec);
     }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

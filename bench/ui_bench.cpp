@@ -16,7 +16,8 @@ T* Add(GameObject* o) {
     return o->AddComponent<T>();
 }
 
-RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
+RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
+                    Vector2 size) {
     auto* rt = Add<RectTransform>(o);
     rt->anchorMin = anchorMin;
     rt->anchorMax = anchorMax;
@@ -40,7 +41,8 @@ void BuildMap() {
     scroll->SetContent(content);
     for (int i = 0; i < 120; ++i) {
         GameObject* b = CreateGameObject("Stage" + std::to_string(i + 1), &page->transform());
-        Rect(b, {0.5f, 1}, {0.5f, 1}, {float((i % 4) - 1.5f) * 240, -120.f - float(i / 4) * 190}, {200, 160});
+        Rect(b, {0.5f, 1}, {0.5f, 1}, {float((i % 4) - 1.5f) * 240, -120.f - float(i / 4) * 190},
+             {200, 160});
         auto* img = Add<Image>(b);
         img->color = Color::FromHex("#FFB703");
         img->cornerRadius = 24;

@@ -22,7 +22,7 @@ for f in "${files[@]}"; do
   [ -f "$f" ] || continue
   if ! diff -q <("$fmt" --style=file "$f") "$f" >/dev/null; then
     echo "not formatted: $f"
-    diff -u "$f" <("$fmt" --style=file "$f") | sed -n '3,12p'
+    diff -u "$f" <("$fmt" --style=file "$f") | sed -n '3,12p' || true
     bad=1
   fi
 done

@@ -32,7 +32,8 @@ bool StartHost(const LaunchOptions& options) {
         GameMaster::createStage = true;
     }
     // A portrait game: whatever the window's shape, the play area keeps the canvas's shape.
-    Vector2 canvas = World::HasCurrent() ? World::Current().project().canvasReference : Vector2{1080, 1920};
+    Vector2 canvas =
+        World::HasCurrent() ? World::Current().project().canvasReference : Vector2{1080, 1920};
     float aspect = canvas.y > 0 ? canvas.x / canvas.y : 9.f / 16.f;
     return Display::Init(options.headless, options.width, options.height, aspect);
 }

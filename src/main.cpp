@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "host.h"
 #include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/facilities.h"
@@ -22,7 +23,6 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/world.h"
-#include "host.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,8 @@ struct Options {
     bool headless = false;
     long frames = -1;
     std::optional<float> frameTime;
-    std::string dataDir, scene, replay, record, log, dumpSettings, dumpScene, screenshot, frameStats;
+    std::string dataDir, scene, replay, record, log, dumpSettings, dumpScene, screenshot,
+        frameStats;
     std::optional<int> stage;
     std::optional<unsigned> seed;
     int width = 540, height = 960;
@@ -69,7 +70,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseWhole(v, 0, INT64_MAX, n)) return "--frames needs a whole number of frames";
+            if (!value(v) || !ParseWhole(v, 0, INT64_MAX, n))
+                return "--frames needs a whole number of frames";
             o.frames = n;
         } else if (a == "--frame-time") {
             std::optional<double> f;
@@ -83,7 +85,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
         } else if (a == "--stage") {
-            if (!value(v) || !ParseWhole(v, 1, 100000, n)) return "--stage needs a stage number from 1";
+            if (!value(v) || !ParseWhole(v, 1, 100000, n))
+                return "--stage needs a stage number from 1";
             o.stage = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v) || !ParseWhole(v, 0, UINT32_MAX, n)) return "--seed needs a whole number";
@@ -142,7 +145,8 @@ void CatchStopSignals() {
 
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/sunrise";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/sunrise";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/sunrise";
     return "sunrise-data";
 }
 
@@ -191,7 +195,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
-        std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "sunrise: cannot create data directory %s: %s\n", dataDir.c_str(),
+                     ec.message().c_str());
         return 2;
     }
     // When everything goes to stdout, keep the log off it so dumps stay parseable JSON.
@@ -228,7 +233,7 @@ int main(int argc, char** argv) {
         }
         const auto& order = world.project().scenes;
         // --stage plays that stage as the map would start it, so the launch step is skipped.
-        std::string first = !opt.scene.empty() ? opt.scene
+        std::string first = !opt.scene.empty()             ? opt.scene
                             : (opt.stage || order.empty()) ? "main"
                                                            : order.front();
         if (!world.LoadSceneNow(first)) {
@@ -259,7 +264,8 @@ int main(int argc, char** argv) {
             const auto t0 = Clock::now();
             PumpHostEvents();
             if (replay)
-                for (const ReplayEvent* e : replay->EventsAt(frame)) ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
+                for (const ReplayEvent* e : replay->EventsAt(frame))
+                    ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
             float dt = frameTime;
             if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(measured);
             if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
@@ -285,7 +291,8 @@ int main(int argc, char** argv) {
         }
         if (!opt.record.empty()) {
             StopRecording();
-            if (!recording.Save(opt.record)) std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
+            if (!recording.Save(opt.record))
+                std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
         }
         if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpScenes());
         Settings::Save();

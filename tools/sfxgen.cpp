@@ -26,7 +26,7 @@ int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kRat
 // Small deterministic noise source (xorshift32), independent of the standard library's
 // generators so the output never changes with the toolchain.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
     double Next() {  // uniform in [-1, 1)
         state_ ^= state_ << 13;
@@ -35,7 +35,7 @@ public:
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -85,7 +85,8 @@ double Hann(double t, double length) {
 
 // A sine whose frequency follows `freq(t)`; phase is integrated so sweeps stay smooth.
 void AddSweep(Buffer& out, double start, double length, const std::function<double(double)>& freq,
-              const std::function<double(double)>& env, std::initializer_list<double> harmonics = {1.0}) {
+              const std::function<double(double)>& env,
+              std::initializer_list<double> harmonics = {1.0}) {
     int first = Samples(start), n = Samples(length);
     double phase = 0;
     for (int i = 0; i < n && first + i < static_cast<int>(out.size()); ++i) {
@@ -119,8 +120,10 @@ void AddNoise(Buffer& out, double start, double length, uint32_t seed, double fr
               bool lowPass, const std::function<double(double)>& env) {
     Noise noise(seed);
     Biquad f;
-    if (lowPass) f.SetLowPass(freq, q);
-    else f.SetBandPass(freq, q);
+    if (lowPass)
+        f.SetLowPass(freq, q);
+    else
+        f.SetBandPass(freq, q);
     int first = Samples(start), n = Samples(length);
     for (int i = 0; i < n && first + i < static_cast<int>(out.size()); ++i)
         out[first + i] += env(static_cast<double>(i) / kRate) * f.Process(noise.Next());
@@ -128,7 +131,8 @@ void AddNoise(Buffer& out, double start, double length, uint32_t seed, double fr
 
 // A few milliseconds of fade at both ends so no clip starts or stops with a click.
 void FadeEnds(Buffer& b, double inSeconds = 0.002, double outSeconds = 0.01) {
-    int in = std::min<int>(Samples(inSeconds), b.size()), out = std::min<int>(Samples(outSeconds), b.size());
+    int in = std::min<int>(Samples(inSeconds), b.size()),
+        out = std::min<int>(Samples(outSeconds), b.size());
     for (int i = 0; i < in; ++i) b[i] *= static_cast<double>(i) / in;
     for (int i = 0; i < out; ++i) b[b.size() - 1 - i] *= static_cast<double>(i) / out;
 }
@@ -207,11 +211,13 @@ struct Clip {
 
 Buffer Bounce(double from, double to, double length, double tau) {
     Buffer b(Samples(length));
-    AddSweep(b, 0, length, [=](double t) { return to + (from - to) * std::exp(-t / 0.03); },
-             [=](double t) { return Pluck(t, 0.003, tau); }, {1.0, 0.22, 0.05});
+    AddSweep(
+        b, 0, length, [=](double t) { return to + (from - to) * std::exp(-t / 0.03); },
+        [=](double t) { return Pluck(t, 0.003, tau); }, {1.0, 0.22, 0.05});
     // A low, round body under the pitch blip so the bounce feels soft rather than thin.
-    AddSweep(b, 0, length, [](double t) { return 150 - 40 * std::min(1.0, t / 0.05); },
-             [](double t) { return 0.6 * Pluck(t, 0.002, 0.025); });
+    AddSweep(
+        b, 0, length, [](double t) { return 150 - 40 * std::min(1.0, t / 0.05); },
+        [](double t) { return 0.6 * Pluck(t, 0.002, 0.025); });
     FadeEnds(b);
     return b;
 }
@@ -221,8 +227,9 @@ Buffer MakeBounceHalf() { return Bounce(360, 640, 0.26, 0.07); }
 
 Buffer MakeNoBounce() {
     Buffer b(Samples(0.22));
-    AddSweep(b, 0, 0.22, [](double t) { return 95 + 70 * std::exp(-t / 0.02); },
-             [](double t) { return Pluck(t, 0.002, 0.065); }, {1.0, 0.15});
+    AddSweep(
+        b, 0, 0.22, [](double t) { return 95 + 70 * std::exp(-t / 0.02); },
+        [](double t) { return Pluck(t, 0.002, 0.065); }, {1.0, 0.15});
     AddNoise(b, 0, 0.08, 11, 500, 0.7, true, [](double t) { return 0.5 * Pluck(t, 0.001, 0.008); });
     FadeEnds(b);
     return b;
@@ -231,17 +238,22 @@ Buffer MakeNoBounce() {
 Buffer MakeCollide() {
     Buffer b(Samples(0.3));
     // Two damped modes like a knock on stone, plus a short tick of contact noise.
-    AddSweep(b, 0, 0.3, [](double) { return 210; }, [](double t) { return Pluck(t, 0.001, 0.07); });
-    AddSweep(b, 0, 0.3, [](double) { return 486; }, [](double t) { return 0.45 * Pluck(t, 0.001, 0.035); });
-    AddNoise(b, 0, 0.05, 23, 1800, 1.5, false, [](double t) { return 1.2 * Pluck(t, 0.0005, 0.004); });
+    AddSweep(
+        b, 0, 0.3, [](double) { return 210; }, [](double t) { return Pluck(t, 0.001, 0.07); });
+    AddSweep(
+        b, 0, 0.3, [](double) { return 486; },
+        [](double t) { return 0.45 * Pluck(t, 0.001, 0.035); });
+    AddNoise(b, 0, 0.05, 23, 1800, 1.5, false,
+             [](double t) { return 1.2 * Pluck(t, 0.0005, 0.004); });
     FadeEnds(b, 0.0005);
     return b;
 }
 
 Buffer MakeButton() {
     Buffer b(Samples(0.11));
-    AddSweep(b, 0, 0.11, [](double t) { return 700 + 600 * std::exp(-t / 0.012); },
-             [](double t) { return Pluck(t, 0.001, 0.022); }, {1.0, 0.2});
+    AddSweep(
+        b, 0, 0.11, [](double t) { return 700 + 600 * std::exp(-t / 0.012); },
+        [](double t) { return Pluck(t, 0.001, 0.022); }, {1.0, 0.2});
     FadeEnds(b, 0.001);
     return b;
 }
@@ -250,24 +262,31 @@ Buffer MakeFall() {
     const double len = 1.0;
     Buffer b(Samples(len));
     // A falling whistle: an exponential glide from 1500 Hz down to 300 Hz with a light vibrato.
-    AddSweep(b, 0, len,
-             [](double t) { return 1500 * std::pow(0.2, t / 0.95) * (1 + 0.015 * std::sin(kTwoPi * 6 * t)); },
-             [len](double t) { return std::min(1.0, t / 0.03) * std::min(1.0, (len - t) / 0.3); },
-             {1.0, 0.08});
-    AddNoise(b, 0, len, 37, 1200, 2.0, false,
-             [len](double t) { return 0.04 * std::min(1.0, t / 0.05) * std::min(1.0, (len - t) / 0.3); });
+    AddSweep(
+        b, 0, len,
+        [](double t) {
+            return 1500 * std::pow(0.2, t / 0.95) * (1 + 0.015 * std::sin(kTwoPi * 6 * t));
+        },
+        [len](double t) { return std::min(1.0, t / 0.03) * std::min(1.0, (len - t) / 0.3); },
+        {1.0, 0.08});
+    AddNoise(b, 0, len, 37, 1200, 2.0, false, [len](double t) {
+        return 0.04 * std::min(1.0, t / 0.05) * std::min(1.0, (len - t) / 0.3);
+    });
     FadeEnds(b);
     return b;
 }
 
-const std::vector<std::pair<double, double>> kBright = {{1, 1.0}, {2, 0.35}, {3, 0.12}, {4.2, 0.05}};
-const std::vector<std::pair<double, double>> kChime = {{1, 1.0}, {2.0, 0.4}, {3.01, 0.2}, {4.17, 0.1}, {5.43, 0.05}};
+const std::vector<std::pair<double, double>> kBright = {
+    {1, 1.0}, {2, 0.35}, {3, 0.12}, {4.2, 0.05}};
+const std::vector<std::pair<double, double>> kChime = {
+    {1, 1.0}, {2.0, 0.4}, {3.01, 0.2}, {4.17, 0.1}, {5.43, 0.05}};
 
 Buffer MakeClear() {
     Buffer b(Samples(1.5));
     // A rising major arpeggio ending on a held octave.
     const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
-    for (int i = 0; i < 4; ++i) AddBell(b, 0.09 * i, notes[i], i == 3 ? 0.8 : 0.6, i == 3 ? 0.5 : 0.25, kBright);
+    for (int i = 0; i < 4; ++i)
+        AddBell(b, 0.09 * i, notes[i], i == 3 ? 0.8 : 0.6, i == 3 ? 0.5 : 0.25, kBright);
     AddBell(b, 0.36, 1568.0, 0.35, 0.45, kBright);
     AddBell(b, 0.36, 1318.5, 0.3, 0.45, kBright);
     FadeEnds(b);
@@ -277,14 +296,24 @@ Buffer MakeClear() {
 Buffer MakeFail() {
     Buffer b(Samples(1.3));
     // Three sliding-down notes, the last one held with a slow vibrato; soft triangle tone.
-    struct Note { double start, length, freq; };
+    struct Note {
+        double start, length, freq;
+    };
     const Note notes[] = {{0.0, 0.26, 329.6}, {0.26, 0.26, 311.1}, {0.52, 0.75, 293.7}};
     for (const Note& n : notes) {
         bool last = &n == &notes[2];
-        AddSweep(b, n.start, n.length,
-                 [&](double t) { return n.freq * (last ? (1 - 0.04 * std::min(1.0, t / 0.6)) * (1 + 0.012 * std::sin(kTwoPi * 5 * t)) : 1.0); },
-                 [&](double t) { return std::min(1.0, t / 0.03) * std::min(1.0, (n.length - t) / (last ? 0.35 : 0.06)); },
-                 {1.0, 0.0, -1.0 / 9, 0.0, 1.0 / 25});
+        AddSweep(
+            b, n.start, n.length,
+            [&](double t) {
+                return n.freq * (last ? (1 - 0.04 * std::min(1.0, t / 0.6)) *
+                                            (1 + 0.012 * std::sin(kTwoPi * 5 * t))
+                                      : 1.0);
+            },
+            [&](double t) {
+                return std::min(1.0, t / 0.03) *
+                       std::min(1.0, (n.length - t) / (last ? 0.35 : 0.06));
+            },
+            {1.0, 0.0, -1.0 / 9, 0.0, 1.0 / 25});
     }
     FadeEnds(b);
     return b;
@@ -303,9 +332,12 @@ Buffer MakeCandle() {
 Buffer MakeSpring() {
     Buffer b(Samples(0.7));
     // A boing: the pitch wobbles fast around a slowly rising centre and settles.
-    AddSweep(b, 0, 0.7,
-             [](double t) { return 230 * (1 + 0.7 * t) + 110 * std::sin(kTwoPi * 13 * t) * std::exp(-t / 0.2); },
-             [](double t) { return Pluck(t, 0.004, 0.2); }, {1.0, 0.3, 0.12});
+    AddSweep(
+        b, 0, 0.7,
+        [](double t) {
+            return 230 * (1 + 0.7 * t) + 110 * std::sin(kTwoPi * 13 * t) * std::exp(-t / 0.2);
+        },
+        [](double t) { return Pluck(t, 0.004, 0.2); }, {1.0, 0.3, 0.12});
     FadeEnds(b);
     return b;
 }
@@ -314,10 +346,15 @@ Buffer MakeCannonSet() {
     Buffer b(Samples(0.35));
     // The ball rolling in, a padded thunk, then the latch clicking shut.
     AddNoise(b, 0, 0.06, 53, 900, 1.2, false, [](double t) { return 0.3 * Hann(t, 0.06); });
-    AddSweep(b, 0.04, 0.3, [](double t) { return 70 + 50 * std::exp(-t / 0.03); },
-             [](double t) { return Pluck(t, 0.002, 0.06); }, {1.0, 0.2});
-    AddSweep(b, 0.11, 0.2, [](double) { return 1900; }, [](double t) { return 0.35 * Pluck(t, 0.002, 0.012); });
-    AddSweep(b, 0.11, 0.2, [](double) { return 2870; }, [](double t) { return 0.2 * Pluck(t, 0.002, 0.008); });
+    AddSweep(
+        b, 0.04, 0.3, [](double t) { return 70 + 50 * std::exp(-t / 0.03); },
+        [](double t) { return Pluck(t, 0.002, 0.06); }, {1.0, 0.2});
+    AddSweep(
+        b, 0.11, 0.2, [](double) { return 1900; },
+        [](double t) { return 0.35 * Pluck(t, 0.002, 0.012); });
+    AddSweep(
+        b, 0.11, 0.2, [](double) { return 2870; },
+        [](double t) { return 0.2 * Pluck(t, 0.002, 0.008); });
     FadeEnds(b);
     return b;
 }
@@ -325,8 +362,9 @@ Buffer MakeCannonSet() {
 Buffer MakeCannonShoot() {
     Buffer b(Samples(0.8));
     // A deep, round boom with a dark puff of air; nothing sharp on top.
-    AddSweep(b, 0, 0.8, [](double t) { return 42 + 60 * std::exp(-t / 0.08); },
-             [](double t) { return Pluck(t, 0.003, 0.22); }, {1.0, 0.3, 0.1});
+    AddSweep(
+        b, 0, 0.8, [](double t) { return 42 + 60 * std::exp(-t / 0.08); },
+        [](double t) { return Pluck(t, 0.003, 0.22); }, {1.0, 0.3, 0.1});
     AddNoise(b, 0, 0.8, 67, 380, 0.7, true, [](double t) { return 1.4 * Pluck(t, 0.004, 0.12); });
     FadeEnds(b);
     return b;
@@ -379,12 +417,14 @@ Buffer MakeWindBgm() {
     return MakeLoop(seconds, [&](int i, double phase) {
         double t = phase * seconds;
         // Gusts: slow swells with periods of 8, 4 and 8/3 s, always dividing the loop.
-        double gust = 0.55 + 0.3 * std::sin(kTwoPi * phase) + 0.15 * std::sin(kTwoPi * 2 * phase + 1.3);
+        double gust =
+            0.55 + 0.3 * std::sin(kTwoPi * phase) + 0.15 * std::sin(kTwoPi * 2 * phase + 1.3);
         double air = body.Process(noiseA[i]) * gust;
         whistle.SetBandPass(650 + 300 * std::sin(kTwoPi * 3 * phase + 0.4), 7);
         whistle2.SetBandPass(980 + 200 * std::sin(kTwoPi * 2 * phase + 2.1), 9);
-        double sing = (whistle.Process(noiseB[i]) + 0.6 * whistle2.Process(noiseB[(i + n / 2) % n])) *
-                      (0.35 + 0.3 * std::sin(kTwoPi * phase + 2.5));
+        double sing =
+            (whistle.Process(noiseB[i]) + 0.6 * whistle2.Process(noiseB[(i + n / 2) % n])) *
+            (0.35 + 0.3 * std::sin(kTwoPi * phase + 2.5));
         double tone = 0;
         for (int k = 0; k < 4; ++k) {
             double f = LoopFreq(pad[k], seconds);
@@ -436,9 +476,9 @@ Buffer Saturated(const Buffer& b, double drive) {
     return out;
 }
 
-// Brings a clip to its loudness target under the peak ceiling; returns the drive used. Short percussive clips
-// reach the ceiling first; a gentle saturation (bounded, found by bisection) thickens them
-// so they stand level with the longer effects instead of sounding faint.
+// Brings a clip to its loudness target under the peak ceiling; returns the drive used. Short
+// percussive clips reach the ceiling first; a gentle saturation (bounded, found by bisection)
+// thickens them so they stand level with the longer effects instead of sounding faint.
 double Normalise(Buffer& b, const Clip& c) {
     double ceiling = std::pow(10.0, kPeakCeilingDb / 20);
     Buffer unit = Scaled(b, 1.0 / std::pow(10.0, PeakDb(b) / 20));
@@ -451,8 +491,10 @@ double Normalise(Buffer& b, const Clip& c) {
     if (Loudness(Scaled(Saturated(unit, hi), ceiling), c.loop) < c.targetLufs) lo = hi;
     for (int i = 0; i < 30 && lo < hi; ++i) {
         double mid = (lo + hi) / 2;
-        if (Loudness(Scaled(Saturated(unit, mid), ceiling), c.loop) < c.targetLufs) lo = mid;
-        else hi = mid;
+        if (Loudness(Scaled(Saturated(unit, mid), ceiling), c.loop) < c.targetLufs)
+            lo = mid;
+        else
+            hi = mid;
     }
     b = Scaled(Saturated(unit, hi), ceiling);
     double loud = Loudness(b, c.loop);

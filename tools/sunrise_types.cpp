@@ -6,8 +6,10 @@
 
 int main() {
     for (const TypeInfo* t : Reflection::AllTypes()) {
-        std::printf("%s%s%s\n", t->name.c_str(), t->base ? " : " : "", t->base ? t->base->name.c_str() : "");
-        for (const FieldInfo* f : t->AllFields()) std::printf("    %-28s %s\n", f->name.c_str(), f->codec->kind);
+        std::printf("%s%s%s\n", t->name.c_str(), t->base ? " : " : "",
+                    t->base ? t->base->name.c_str() : "");
+        for (const FieldInfo* f : t->AllFields())
+            std::printf("    %-28s %s\n", f->name.c_str(), f->codec->kind);
         for (const TypeInfo* b = t; b; b = b->base)
             for (auto& m : b->methods) std::printf("    %s()\n", m.name.c_str());
     }

@@ -26,16 +26,18 @@ bool GoogleMobileAdManager::isInsteLoadingShared = false;
 
 SUNRISE_DEFINE_TYPE(GoogleMobileAdManager, Behaviour,
                     .Field("ApplicationAndroidId", &GoogleMobileAdManager::ApplicationAndroidId)
-                    .Field("BannerAndroidAdId", &GoogleMobileAdManager::BannerAndroidAdId)
-                    .Field("InterstitialAndroidAdId", &GoogleMobileAdManager::InterstitialAndroidAdId)
-                    .Field("MovieRewardAndroidAdId", &GoogleMobileAdManager::MovieRewardAndroidAdId)
-                    .Field("TestDeviceId", &GoogleMobileAdManager::TestDeviceId)
-                    .Field("BannerAdPosition", &GoogleMobileAdManager::BannerAdPosition)
-                    .Field("BannerSize", &GoogleMobileAdManager::BannerSize)
-                    .Method("ShowBanner", &GoogleMobileAdManager::ShowBanner)
-                    .Method("HideBanner", &GoogleMobileAdManager::HideBanner)
-                    .Method("DestroyBanner", &GoogleMobileAdManager::DestroyBanner)
-                    .Method("ShowAdRewardMovie", &GoogleMobileAdManager::ShowAdRewardMovie))
+                        .Field("BannerAndroidAdId", &GoogleMobileAdManager::BannerAndroidAdId)
+                        .Field("InterstitialAndroidAdId",
+                               &GoogleMobileAdManager::InterstitialAndroidAdId)
+                        .Field("MovieRewardAndroidAdId",
+                               &GoogleMobileAdManager::MovieRewardAndroidAdId)
+                        .Field("TestDeviceId", &GoogleMobileAdManager::TestDeviceId)
+                        .Field("BannerAdPosition", &GoogleMobileAdManager::BannerAdPosition)
+                        .Field("BannerSize", &GoogleMobileAdManager::BannerSize)
+                        .Method("ShowBanner", &GoogleMobileAdManager::ShowBanner)
+                        .Method("HideBanner", &GoogleMobileAdManager::HideBanner)
+                        .Method("DestroyBanner", &GoogleMobileAdManager::DestroyBanner)
+                        .Method("ShowAdRewardMovie", &GoogleMobileAdManager::ShowAdRewardMovie))
 
 namespace {
 bool NoAds() { return Settings::HasKey(Const::prefNoAds); }
@@ -76,7 +78,8 @@ void GoogleMobileAdManager::Awake() {
     FillFromConfig(InterstitialAndroidAdId, config.interstitialId);
     FillFromConfig(MovieRewardAndroidAdId, config.rewardedId);
     FillFromConfig(TestDeviceId, config.testDeviceId);
-    if (BannerAdPosition.empty() || BannerAdPosition == "Top") BannerAdPosition = config.bannerPosition;
+    if (BannerAdPosition.empty() || BannerAdPosition == "Top")
+        BannerAdPosition = config.bannerPosition;
     if (BannerSize.empty()) BannerSize = config.bannerSize;
 
     Ads::Initialize(ApplicationAndroidId);
@@ -89,7 +92,8 @@ void GoogleMobileAdManager::Awake() {
         };
     };
     rewardBasedVideo->OnAdLoaded = call(&GoogleMobileAdManager::HandleRewardBasedVideoLoaded);
-    rewardBasedVideo->OnAdFailedToLoad = call(&GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad);
+    rewardBasedVideo->OnAdFailedToLoad =
+        call(&GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad);
     rewardBasedVideo->OnAdRewarded = call(&GoogleMobileAdManager::HandleRewardBasedVideoRewarded);
     rewardBasedVideo->OnAdClosed = call(&GoogleMobileAdManager::HandleRewardBasedVideoClosed);
     LoadMovieReward();
@@ -214,7 +218,8 @@ void GoogleMobileAdManager::ShowAdRewardMovie() {
     if (!loadingMovie) {
         loadingMovie = Instantiate(TemplateRef("MovieLoadingCanvas"));
         if (loadingMovie) {
-            if (Transform* t = loadingMovie->transform().Find("FailedPanel")) failedPanel = t->gameObject();
+            if (Transform* t = loadingMovie->transform().Find("FailedPanel"))
+                failedPanel = t->gameObject();
             if (failedPanel) failedPanel->SetActive(false);
         }
     }
@@ -270,7 +275,8 @@ void GoogleMobileAdManager::Update() {
         timeOutTimer -= dt;
         if (timeOutTimer < 0) StartRoutine(LoadingFailed());
     }
-    if (rewardBasedVideo && !rewardBasedVideo->IsLoaded() && !isMovieLoading && !isShowingMovie) LoadMovieReward();
+    if (rewardBasedVideo && !rewardBasedVideo->IsLoaded() && !isMovieLoading && !isShowingMovie)
+        LoadMovieReward();
     if (bannerView && !bannerView->isLoaded() && !isBannerLoading) RequestBanner();
     if (!insteOK) {
         interstitialTimer += dt;

@@ -14,7 +14,7 @@
 
 class GoogleMobileAdManager : public Behaviour {
     SUNRISE_TYPE(GoogleMobileAdManager)
-public:
+  public:
     using InterstitialClosed = std::function<void()>;
     using InterstitialFailed = std::function<void()>;
     using AdMovieRewardPlaying = std::function<void()>;
@@ -93,7 +93,7 @@ public:
     // caller contract of the interstitial slots, in one place.
     static void AfterInterstitial(std::function<void()> continuation, bool force = false);
 
-private:
+  private:
     static bool isInsteLoadingShared;  // interstitial load in flight (kept with the ad)
     bool owner_ = false;               // this copy is the one kept across scenes
 };

@@ -9,8 +9,8 @@
 
 SUNRISE_DEFINE_TYPE(MovieCandle, Behaviour,
                     .Field("candleCountText", &MovieCandle::candleCountText)
-                    .Field("candleCount", &MovieCandle::candleCount)
-                    .Method("PlayMovie", &MovieCandle::PlayMovie))
+                        .Field("candleCount", &MovieCandle::candleCount)
+                        .Method("PlayMovie", &MovieCandle::PlayMovie))
 
 void MovieCandle::Start() {
     mrc = FindObjectOfType<MovieRewardController>();

@@ -11,7 +11,7 @@ class MovieRewardController;
 
 class MovieCandle : public Behaviour {
     SUNRISE_TYPE(MovieCandle)
-public:
+  public:
     Ref<MovieRewardController> mrc;
     Ref<Text> candleCountText;
     int32_t candleCount = 10;

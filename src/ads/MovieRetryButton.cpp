@@ -11,11 +11,11 @@
 
 SUNRISE_DEFINE_TYPE(MovieRetryButton, Behaviour,
                     .Field("noThanksBtn", &MovieRetryButton::noThanksBtn)
-                    .Field("buttons", &MovieRetryButton::buttons)
-                    .Field("countDown", &MovieRetryButton::countDown)
-                    .Field("disableTime", &MovieRetryButton::disableTime)
-                    .Method("PlayMovie", &MovieRetryButton::PlayMovie)
-                    .Method("NoThanks", &MovieRetryButton::NoThanks))
+                        .Field("buttons", &MovieRetryButton::buttons)
+                        .Field("countDown", &MovieRetryButton::countDown)
+                        .Field("disableTime", &MovieRetryButton::disableTime)
+                        .Method("PlayMovie", &MovieRetryButton::PlayMovie)
+                        .Method("NoThanks", &MovieRetryButton::NoThanks))
 
 void MovieRetryButton::Start() {
     for (auto& b : buttons)
@@ -25,7 +25,8 @@ void MovieRetryButton::Start() {
 
 void MovieRetryButton::Update() {
     timer += Time::deltaTime();
-    if (countDown) countDown->text = std::to_string(static_cast<int>(std::floor(disableTime - timer)));
+    if (countDown)
+        countDown->text = std::to_string(static_cast<int>(std::floor(disableTime - timer)));
     if (timer >= disableTime) NoThanks();
 }
 

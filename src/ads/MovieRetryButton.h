@@ -12,7 +12,7 @@ class MovieRewardController;
 
 class MovieRetryButton : public Behaviour {
     SUNRISE_TYPE(MovieRetryButton)
-public:
+  public:
     Ref<MovieRewardController> mrc;
     Ref<GameObject> noThanksBtn;
     std::vector<Ref<GameObject>> buttons;

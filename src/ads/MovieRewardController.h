@@ -10,7 +10,7 @@
 
 class MovieRewardController : public Behaviour {
     SUNRISE_TYPE(MovieRewardController)
-public:
+  public:
     using RewardExecute = std::function<void()>;
     using FailedRewardExecute = std::function<void()>;
 

@@ -12,8 +12,7 @@
 #include "progress/Const.h"
 #include "progress/TimeUtil.h"
 
-SUNRISE_DEFINE_TYPE(GAManager, Behaviour,
-                    .Method("GaPurchaseNoads", &GAManager::GaPurchaseNoads))
+SUNRISE_DEFINE_TYPE(GAManager, Behaviour, .Method("GaPurchaseNoads", &GAManager::GaPurchaseNoads))
 
 void GAManager::Awake() {
     if (!Settings::HasKey(Const::prefFirstOpenTime)) SaveTime();
@@ -43,9 +42,10 @@ std::string GAManager::ElapsedItemId(int64_t elapsedSeconds) {
 }
 
 void GAManager::GaPlayStageLog(bool clear) {
-    Analytics::LogEvent(Analytics::kEventSelectContent,
-                        {{Analytics::kParameterContentType, StageContentType(GameMaster::stageNo, clear)},
-                         {Analytics::kParameterItemId, ElapsedItemId(GetResumeTime())}});
+    Analytics::LogEvent(
+        Analytics::kEventSelectContent,
+        {{Analytics::kParameterContentType, StageContentType(GameMaster::stageNo, clear)},
+         {Analytics::kParameterItemId, ElapsedItemId(GetResumeTime())}});
 }
 
 void GAManager::GaPurchaseNoads() {
@@ -55,7 +55,8 @@ void GAManager::GaPurchaseNoads() {
 }
 
 void GAManager::SaveTime() {
-    Settings::SetString(Const::prefFirstOpenTime, std::to_string(TimeUtil::GetUnixTime(DateTime::Now())));
+    Settings::SetString(Const::prefFirstOpenTime,
+                        std::to_string(TimeUtil::GetUnixTime(DateTime::Now())));
 }
 
 int64_t GAManager::GetResumeTime() {

@@ -11,7 +11,7 @@
 
 class GAManager : public Behaviour {
     SUNRISE_TYPE(GAManager)
-public:
+  public:
     void Awake() override;
 
     void GaPlayStageLog(bool clear);

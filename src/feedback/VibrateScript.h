@@ -5,11 +5,11 @@
 #include "platform/android_bridge.h"
 
 class VibrateScript {
-public:
+  public:
     // Vibrates for `msec` milliseconds (the ball asks for 30).
     static void Vibrate(long msec);
 
-private:
+  private:
     // Filled and released within each call; nothing is kept between calls.
     static AndroidBridge::Handle playerClass;
     static AndroidBridge::Handle currentActivity;

@@ -16,14 +16,14 @@ struct AdRequest {
     std::vector<std::string> testDevices;
 };
 class AdRequestBuilder {
-public:
+  public:
     AdRequestBuilder& AddTestDevice(const std::string& id) {
         request_.testDevices.push_back(id);
         return *this;
     }
     AdRequest Build() const { return request_; }
 
-private:
+  private:
     AdRequest request_;
 };
 
@@ -35,7 +35,7 @@ using Handler = std::function<void()>;
 struct AdUnitState;
 
 class BannerView {
-public:
+  public:
     BannerView(const std::string& unitId, AdSize size, AdPosition position);
     ~BannerView();
     BannerView(const BannerView&) = delete;
@@ -49,12 +49,12 @@ public:
     bool isVisible() const;
     Handler OnAdLoaded, OnAdFailedToLoad;
 
-private:
+  private:
     std::shared_ptr<AdUnitState> unit_;
 };
 
 class InterstitialAd {
-public:
+  public:
     explicit InterstitialAd(const std::string& unitId);
     ~InterstitialAd();
     InterstitialAd(const InterstitialAd&) = delete;
@@ -66,20 +66,20 @@ public:
     void Destroy();
     Handler OnAdLoaded, OnAdFailedToLoad, OnAdClosed;
 
-private:
+  private:
     std::shared_ptr<AdUnitState> unit_;
 };
 
 // The SDK's single rewarded-video object.
 class RewardBasedVideoAd {
-public:
+  public:
     static RewardBasedVideoAd& Instance();
     void LoadAd(const AdRequest& request, const std::string& unitId);
     bool IsLoaded() const;
     void Show();
     Handler OnAdLoaded, OnAdFailedToLoad, OnAdRewarded, OnAdClosed;
 
-private:
+  private:
     RewardBasedVideoAd();
     std::shared_ptr<AdUnitState> unit_;
 };

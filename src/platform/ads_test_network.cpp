@@ -27,7 +27,8 @@ struct AdUnitState {
     std::string unitId;
     AdSize size = AdSize::SmartBanner;
     AdPosition position = AdPosition::Top;
-    bool loading = false, loaded = false, visible = false, hiddenByApp = false, showing = false, rewarded = false;
+    bool loading = false, loaded = false, visible = false, hiddenByApp = false, showing = false,
+         rewarded = false;
     float loadTimer = 0, watchLeft = 0;
     Ref<GameObject> overlay;
     Ref<Text> countdown;
@@ -80,7 +81,9 @@ void StartLoad(const std::shared_ptr<AdUnitState>& u, const AdRequest& request) 
 
 bool Fails(Kind k) {
     const Config& c = Cfg();
-    return k == Kind::Banner ? c.failBanner : k == Kind::Interstitial ? c.failInterstitial : c.failRewarded;
+    return k == Kind::Banner         ? c.failBanner
+           : k == Kind::Interstitial ? c.failInterstitial
+                                     : c.failRewarded;
 }
 
 GameObject* MakeOverlay(const char* path) {
@@ -137,13 +140,14 @@ void ShowBannerOverlay(const std::shared_ptr<AdUnitState>& u) {
 void UpdateCountdown(AdUnitState& u) {
     if (!u.countdown) return;
     u.countdown->text = u.rewarded ? "Reward earned! Close the video to collect it."
-                                   : "Reward in " + std::to_string(static_cast<int>(std::ceil(u.watchLeft))) +
+                                   : "Reward in " +
+                                         std::to_string(static_cast<int>(std::ceil(u.watchLeft))) +
                                          " s. Closing now gives no reward.";
 }
 
 // Load timers, the rewarded count-down, and event delivery, once per frame.
 class AdNetworkSystem final : public EngineSystem {
-public:
+  public:
     const char* name() const override { return "ads"; }
     // Events raised by the player's input this frame (a close button) reach the game before
     // its behaviours run; timers advance and the rest is delivered after the frame.
@@ -151,7 +155,8 @@ public:
     void OnEndOfFrame() override {
         float dt = Time::unscaledDeltaTime();
         auto& units = N().units;
-        units.erase(std::remove_if(units.begin(), units.end(), [](auto& w) { return w.expired(); }), units.end());
+        units.erase(std::remove_if(units.begin(), units.end(), [](auto& w) { return w.expired(); }),
+                    units.end());
         for (auto& w : std::vector(units)) {
             auto u = w.lock();
             if (!u) continue;
@@ -162,7 +167,8 @@ public:
                     u->loaded = !Fails(u->kind);
                     Post(u, u->loaded ? Event::Loaded : Event::FailedToLoad);
                     if (u->kind == Kind::Banner && u->loaded) {
-                        u->visible = !u->hiddenByApp;  // the SDK displays a banner once it has loaded
+                        u->visible =
+                            !u->hiddenByApp;  // the SDK displays a banner once it has loaded
                         ShowBannerOverlay(u);
                     }
                 }
@@ -179,7 +185,7 @@ public:
         Deliver();
     }
 
-private:
+  private:
     static void Deliver() {
         // Handlers may raise more events; those wait for the next delivery.
         auto batch = std::move(N().events);
@@ -189,11 +195,13 @@ private:
                 if (u->dispatch) u->dispatch(e);
     }
 
-public:
+  public:
     void OnSceneUnloaded(Scene&) override {}
 };
 [[maybe_unused]] const bool kRegistered =
-    (World::RegisterSystemFactory(SystemOrder::Ads, [](World&) { return std::make_unique<AdNetworkSystem>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::Ads,
+                                  [](World&) { return std::make_unique<AdNetworkSystem>(); }),
+     true);
 
 std::shared_ptr<AdUnitState> Showing(Kind kind) {
     for (auto& w : N().units)
@@ -247,7 +255,8 @@ bool ApplyText(const std::string& text, const std::string& where, Config& c) {
 
 Config LoadConfig() {
     Config c;
-    if (auto text = Resources::ReadText("Config/ads", ".json")) ApplyText(*text, "Config/ads.json", c);
+    if (auto text = Resources::ReadText("Config/ads", ".json"))
+        ApplyText(*text, "Config/ads.json", c);
     const std::string& dir = Application::dataDir();
     if (!dir.empty()) {
         std::string path = dir + "/ads.json";
@@ -255,7 +264,8 @@ Config LoadConfig() {
             std::string text;
             char buf[4096];
             size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20)) text.append(buf, n);
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20))
+                text.append(buf, n);
             std::fclose(f);
             ApplyText(text, path, c);
         }
@@ -333,9 +343,12 @@ bool BannerView::isVisible() const { return unit_->loaded && unit_->visible && u
 
 // --- interstitial ---
 
-InterstitialAd::InterstitialAd(const std::string& unitId) : unit_(NewUnit(Kind::Interstitial, unitId)) {
+InterstitialAd::InterstitialAd(const std::string& unitId)
+    : unit_(NewUnit(Kind::Interstitial, unitId)) {
     unit_->dispatch = [this](Event e) {
-        Handler& h = e == Event::Loaded ? OnAdLoaded : e == Event::FailedToLoad ? OnAdFailedToLoad : OnAdClosed;
+        Handler& h = e == Event::Loaded         ? OnAdLoaded
+                     : e == Event::FailedToLoad ? OnAdFailedToLoad
+                                                : OnAdClosed;
         if (h) h();
     };
 }
@@ -375,8 +388,8 @@ RewardBasedVideoAd::RewardBasedVideoAd() : unit_(std::make_shared<AdUnitState>()
 }
 void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& unitId) {
     unit_->unitId = unitId;
-    if (std::find_if(N().units.begin(), N().units.end(), [&](auto& w) { return w.lock() == unit_; }) ==
-        N().units.end())
+    if (std::find_if(N().units.begin(), N().units.end(),
+                     [&](auto& w) { return w.lock() == unit_; }) == N().units.end())
         N().units.push_back(unit_);
     StartLoad(unit_, request);
 }

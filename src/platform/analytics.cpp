@@ -20,11 +20,21 @@ std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -46,8 +56,9 @@ std::string TimeStamp() {
     std::tm tm{};
     gmtime_r(&secs, &tm);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms % 1000));
     return buf;
 }
 
@@ -74,7 +85,7 @@ void Remember(std::string line) {
 }
 
 class LocalProvider final : public Provider {
-public:
+  public:
     explicit LocalProvider(std::string path) : path_(std::move(path)), session_(NewSessionId()) {}
 
     DependencyStatus CheckDependencies() override {
@@ -90,15 +101,18 @@ public:
         Write(name, parameters);
     }
 
-private:
+  private:
     void Write(const std::string& event, const std::vector<Parameter>& parameters) {
-        std::string line = "{\"time\":" + JsonString(TimeStamp()) + ",\"session\":" + JsonString(session_) +
+        std::string line = "{\"time\":" + JsonString(TimeStamp()) +
+                           ",\"session\":" + JsonString(session_) +
                            ",\"event\":" + JsonString(event) + ",\"params\":{";
         for (size_t i = 0; i < parameters.size(); ++i) {
             if (i) line += ",";
             line += JsonString(parameters[i].name) + ":";
-            if (auto* s = std::get_if<std::string>(&parameters[i].value)) line += JsonString(*s);
-            else line += std::to_string(std::get<int64_t>(parameters[i].value));
+            if (auto* s = std::get_if<std::string>(&parameters[i].value))
+                line += JsonString(*s);
+            else
+                line += std::to_string(std::get<int64_t>(parameters[i].value));
         }
         line += "}}\n";
         std::lock_guard lock(mutex_);
@@ -132,32 +146,42 @@ State& S() {
 
 // Keeps the active scene's name current for worker threads, after each frame's loads.
 class SceneNamePublisher final : public EngineSystem {
-public:
+  public:
     const char* name() const override { return "analytics"; }
     void OnEndOfFrame() override { Publish(); }
     void OnSceneUnloaded(Scene&) override { Publish(); }
 
-private:
+  private:
     void Publish() {
         Scene* active = SceneManager::GetActiveScene();
         PublishActiveSceneName(active ? active->name() : std::string());
     }
 };
 [[maybe_unused]] const bool kRegistered =
-    (World::RegisterSystemFactory(SystemOrder::Analytics, [](World&) { return std::make_unique<SceneNamePublisher>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::Analytics,
+                                  [](World&) { return std::make_unique<SceneNamePublisher>(); }),
+     true);
 
 }  // namespace
 
 const char* ToString(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdateRequired:
+            return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "Unknown";
 }

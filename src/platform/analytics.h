@@ -13,7 +13,7 @@
 namespace Analytics {
 
 enum class DependencyStatus {
-    Available,            // everything the SDK needs is there
+    Available,  // everything the SDK needs is there
     UnavailableDisabled,
     UnavailableInvalid,
     UnavailableMissing,
@@ -39,11 +39,12 @@ struct Parameter {
 // What an SDK backend implements. Calls may come from the main thread and, for the
 // dependency check's continuation, from a worker thread: implementations lock.
 class Provider {
-public:
+  public:
     virtual ~Provider() = default;
     // Runs on a worker thread; the result goes to the continuation on that thread.
     virtual DependencyStatus CheckDependencies() = 0;
-    virtual void SetCurrentScreen(const std::string& screenName, const std::string& screenClass) = 0;
+    virtual void SetCurrentScreen(const std::string& screenName,
+                                  const std::string& screenClass) = 0;
     virtual void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) = 0;
 };
 

@@ -40,7 +40,8 @@ bool Lookup(AndroidBridge::Handle h, const char* op, Kind& kind) {
     auto& s = State();
     auto it = s.live.find(h);
     if (it == s.live.end()) {
-        Log::Error(std::string("AndroidBridge: ") + op + " on a released or unknown handle " + std::to_string(h));
+        Log::Error(std::string("AndroidBridge: ") + op + " on a released or unknown handle " +
+                   std::to_string(h));
         return false;
     }
     kind = it->second;
@@ -74,17 +75,19 @@ AndroidBridge::Handle AndroidBridge::FindClass(const std::string& className) {
 AndroidBridge::Handle AndroidBridge::GetStaticObjectField(Handle cls, const std::string& field) {
     Kind kind;
     Handle h = 0;
-    if (Lookup(cls, "GetStaticObjectField", kind) && kind == Kind::PlayerClass && field == kCurrentActivityField)
+    if (Lookup(cls, "GetStaticObjectField", kind) && kind == Kind::PlayerClass &&
+        field == kCurrentActivityField)
         h = NewHandle(Kind::Activity);
     State().calls.push_back({"GetStaticObjectField", cls, field, "", h});
     return h;
 }
 
-AndroidBridge::Handle AndroidBridge::CallObjectMethod(Handle obj, const std::string& method, const std::string& arg) {
+AndroidBridge::Handle AndroidBridge::CallObjectMethod(Handle obj, const std::string& method,
+                                                      const std::string& arg) {
     Kind kind;
     Handle h = 0;
-    if (Lookup(obj, "CallObjectMethod", kind) && kind == Kind::Activity && method == "getSystemService" &&
-        arg == "vibrator")
+    if (Lookup(obj, "CallObjectMethod", kind) && kind == Kind::Activity &&
+        method == "getSystemService" && arg == "vibrator")
         h = NewHandle(Kind::Vibrator);
     State().calls.push_back({"CallObjectMethod", obj, method, arg, h});
     return h;

@@ -28,11 +28,12 @@ void Release(Handle h);
 
 // --- Desktop record (empty on Android) ---
 struct Call {
-    std::string op;      // "FindClass", "GetStaticObjectField", "CallObjectMethod", "CallVoidMethod", "Release"
-    Handle target = 0;   // the handle called on (or released)
-    std::string name;    // class, field or method name
-    std::string arg;     // the argument as text ("vibrator", "30"), empty if none
-    Handle result = 0;   // handle returned, if any
+    std::string
+        op;  // "FindClass", "GetStaticObjectField", "CallObjectMethod", "CallVoidMethod", "Release"
+    Handle target = 0;  // the handle called on (or released)
+    std::string name;   // class, field or method name
+    std::string arg;    // the argument as text ("vibrator", "30"), empty if none
+    Handle result = 0;  // handle returned, if any
 };
 const std::vector<Call>& Calls();
 void ClearCalls();

@@ -88,8 +88,7 @@ struct AnimatorController {
 };
 
 SUNRISE_DEFINE_TYPE(Animator, Component,
-                    .Field("controller", &Animator::controller)
-                    .Field("speed", &Animator::speed))
+                    .Field("controller", &Animator::controller).Field("speed", &Animator::speed))
 
 // ---------------------------------------------------------------- parsing
 
@@ -102,7 +101,9 @@ struct ParseError {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& message) { throw ParseError{path, message}; }
+[[noreturn]] void Fail(const std::string& path, const std::string& message) {
+    throw ParseError{path, message};
+}
 
 const json& Need(const json& j, const char* key, const std::string& path) {
     if (!j.is_object() || !j.contains(key)) Fail(path, std::string("missing \"") + key + "\"");
@@ -111,7 +112,8 @@ const json& Need(const json& j, const char* key, const std::string& path) {
 
 std::string NeedString(const json& j, const char* key, const std::string& path) {
     const json& v = Need(j, key, path);
-    if (!v.is_string() || v.get<std::string>().empty()) Fail(path + "/" + key, "expected a non-empty string");
+    if (!v.is_string() || v.get<std::string>().empty())
+        Fail(path + "/" + key, "expected a non-empty string");
     return v.get<std::string>();
 }
 
@@ -136,7 +138,8 @@ Vector3 VectorAt(const json& v, const std::string& path, float fill) {
         float f = NumberAt(v, path);
         return {f, f, fill == 1 ? f : fill};
     }
-    if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(path, "expected a number or [x, y] / [x, y, z]");
+    if (!v.is_array() || v.size() < 2 || v.size() > 3)
+        Fail(path, "expected a number or [x, y] / [x, y, z]");
     Vector3 out{NumberAt(v[0], path + "/0"), NumberAt(v[1], path + "/1"), fill};
     if (v.size() == 3) out.z = NumberAt(v[2], path + "/2");
     return out;
@@ -146,12 +149,16 @@ Color ColourAt(const json& v, const std::string& path) {
     if (v.is_string()) {
         std::string s = v.get<std::string>();
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                  std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+                  std::all_of(s.begin() + 1, s.end(), [](char ch) {
+                      return std::isxdigit(static_cast<unsigned char>(ch));
+                  });
         if (!ok) Fail(path, "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
         return Color::FromHex(s);
     }
-    if (!v.is_array() || v.size() < 3 || v.size() > 4) Fail(path, "expected [r, g, b, a] or \"#RRGGBB[AA]\"");
-    Color c{NumberAt(v[0], path + "/0"), NumberAt(v[1], path + "/1"), NumberAt(v[2], path + "/2"), 1};
+    if (!v.is_array() || v.size() < 3 || v.size() > 4)
+        Fail(path, "expected [r, g, b, a] or \"#RRGGBB[AA]\"");
+    Color c{NumberAt(v[0], path + "/0"), NumberAt(v[1], path + "/1"), NumberAt(v[2], path + "/2"),
+            1};
     if (v.size() == 4) c.a = NumberAt(v[3], path + "/3");
     return c;
 }
@@ -179,10 +186,12 @@ AC::Track ParseTrack(const json& j, const std::string& path) {
         {"active", AC::Active}};
     auto it = props.find(prop);
     if (it == props.end())
-        Fail(path + "/property", "unknown property \"" + prop + "\" (position, rotation, scale, sprite, colour, active)");
+        Fail(path + "/property", "unknown property \"" + prop +
+                                     "\" (position, rotation, scale, sprite, colour, active)");
     t.property = it->second;
     const json& keys = Need(j, "keys", path);
-    if (!keys.is_array() || keys.empty()) Fail(path + "/keys", "expected a non-empty array of keys");
+    if (!keys.is_array() || keys.empty())
+        Fail(path + "/keys", "expected a non-empty array of keys");
     for (size_t i = 0; i < keys.size(); ++i) {
         std::string kp = path + "/keys/" + std::to_string(i);
         OnlyKeys(keys[i], {"time", "value"}, kp);
@@ -192,26 +201,35 @@ AC::Track ParseTrack(const json& j, const std::string& path) {
         const json& v = Need(keys[i], "value", kp);
         std::string vp = kp + "/value";
         switch (t.property) {
-        case AC::Position: k.v = VectorAt(v, vp, 0); break;
-        case AC::Rotation:
-            // A number is the z angle; [x, y, z] full Euler angles.
-            if (v.is_number()) k.v = {0, 0, NumberAt(v, vp)};
-            else k.v = VectorAt(v, vp, 0);
-            break;
-        case AC::Scale: k.v = VectorAt(v, vp, 1); break;
-        case AC::Colour: k.c = ColourAt(v, vp); break;
-        case AC::Sprite:
-            if (!v.is_string()) Fail(vp, "expected a sprite resource path");
-            k.s = v.get<std::string>();
-            break;
-        case AC::Active:
-            if (!v.is_boolean()) Fail(vp, "expected true or false");
-            k.b = v.get<bool>();
-            break;
+            case AC::Position:
+                k.v = VectorAt(v, vp, 0);
+                break;
+            case AC::Rotation:
+                // A number is the z angle; [x, y, z] full Euler angles.
+                if (v.is_number())
+                    k.v = {0, 0, NumberAt(v, vp)};
+                else
+                    k.v = VectorAt(v, vp, 0);
+                break;
+            case AC::Scale:
+                k.v = VectorAt(v, vp, 1);
+                break;
+            case AC::Colour:
+                k.c = ColourAt(v, vp);
+                break;
+            case AC::Sprite:
+                if (!v.is_string()) Fail(vp, "expected a sprite resource path");
+                k.s = v.get<std::string>();
+                break;
+            case AC::Active:
+                if (!v.is_boolean()) Fail(vp, "expected true or false");
+                k.b = v.get<bool>();
+                break;
         }
         t.keys.push_back(k);
     }
-    std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    std::stable_sort(t.keys.begin(), t.keys.end(),
+                     [](auto& a, auto& b) { return a.time < b.time; });
     return t;
 }
 
@@ -226,7 +244,8 @@ AC::Clip ParseClip(const std::string& name, const json& j, const std::string& pa
     if (j.contains("tracks")) {
         const json& tr = j["tracks"];
         if (!tr.is_array()) Fail(path + "/tracks", "expected an array");
-        for (size_t i = 0; i < tr.size(); ++i) c.tracks.push_back(ParseTrack(tr[i], path + "/tracks/" + std::to_string(i)));
+        for (size_t i = 0; i < tr.size(); ++i)
+            c.tracks.push_back(ParseTrack(tr[i], path + "/tracks/" + std::to_string(i)));
     }
     if (j.contains("events")) {
         const json& ev = j["events"];
@@ -241,7 +260,8 @@ AC::Clip ParseClip(const std::string& name, const json& j, const std::string& pa
             if (ev[i].contains("arg")) e.arg = ArgAt(ev[i]["arg"], ep + "/arg");
             c.events.push_back(e);
         }
-        std::stable_sort(c.events.begin(), c.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        std::stable_sort(c.events.begin(), c.events.end(),
+                         [](auto& a, auto& b) { return a.time < b.time; });
     }
     // Without a length the clip lasts until its last key or event.
     float last = 0;
@@ -250,14 +270,16 @@ AC::Clip ParseClip(const std::string& name, const json& j, const std::string& pa
     if (j.contains("length")) {
         c.length = NumberAt(j["length"], path + "/length");
         if (c.length < 0) Fail(path + "/length", "a clip length cannot be negative");
-        if (c.loop && c.length == 0) Fail(path + "/length", "a looping clip needs a length above 0");
+        if (c.loop && c.length == 0)
+            Fail(path + "/length", "a looping clip needs a length above 0");
     } else {
         c.length = last;
         if (c.loop && c.length == 0) Fail(path, "a looping clip needs a \"length\" above 0");
     }
     for (size_t i = 0; i < c.events.size(); ++i)
         if (c.events[i].time > c.length)
-            Fail(path + "/events", "event \"" + c.events[i].method + "\" lies after the clip's end");
+            Fail(path + "/events",
+                 "event \"" + c.events[i].method + "\" lies after the clip's end");
     return c;
 }
 
@@ -273,17 +295,25 @@ AC::Condition ParseCondition(const AC& ctrl, const json& j, const std::string& p
         if (!j["mode"].is_string()) Fail(path + "/mode", "expected a string");
         mode = j["mode"].get<std::string>();
     }
-    static const std::map<std::string, AC::Mode> modes{{"if", AC::If},         {"ifNot", AC::IfNot},
-                                                       {"equals", AC::Equals}, {"notEquals", AC::NotEquals},
-                                                       {"greater", AC::Greater}, {"less", AC::Less}};
+    static const std::map<std::string, AC::Mode> modes{
+        {"if", AC::If},           {"ifNot", AC::IfNot},
+        {"equals", AC::Equals},   {"notEquals", AC::NotEquals},
+        {"greater", AC::Greater}, {"less", AC::Less}};
     auto it = modes.find(mode);
-    if (it == modes.end()) Fail(path + "/mode", "unknown mode \"" + mode + "\" (if, ifNot, equals, notEquals, greater, less)");
+    if (it == modes.end())
+        Fail(path + "/mode",
+             "unknown mode \"" + mode + "\" (if, ifNot, equals, notEquals, greater, less)");
     c.mode = it->second;
-    bool ok = (kind == AC::Trigger && c.mode == AC::If) || (kind == AC::Bool && (c.mode == AC::If || c.mode == AC::IfNot)) ||
-              (kind == AC::Int && c.mode >= AC::Equals) || (kind == AC::Float && (c.mode == AC::Greater || c.mode == AC::Less));
-    if (!ok) Fail(path + "/mode", "mode \"" + mode + "\" does not apply to parameter \"" + name + "\"");
-    if (kind == AC::Int || kind == AC::Float) c.value = NumberAt(Need(j, "value", path), path + "/value");
-    else if (j.contains("value")) Fail(path + "/value", "a trigger or bool condition takes no value");
+    bool ok = (kind == AC::Trigger && c.mode == AC::If) ||
+              (kind == AC::Bool && (c.mode == AC::If || c.mode == AC::IfNot)) ||
+              (kind == AC::Int && c.mode >= AC::Equals) ||
+              (kind == AC::Float && (c.mode == AC::Greater || c.mode == AC::Less));
+    if (!ok)
+        Fail(path + "/mode", "mode \"" + mode + "\" does not apply to parameter \"" + name + "\"");
+    if (kind == AC::Int || kind == AC::Float)
+        c.value = NumberAt(Need(j, "value", path), path + "/value");
+    else if (j.contains("value"))
+        Fail(path + "/value", "a trigger or bool condition takes no value");
     return c;
 }
 
@@ -299,13 +329,20 @@ std::shared_ptr<AC> ParseController(const std::string& file, const json& j) {
             OnlyKeys(ps[i], {"name", "type", "default"}, pp);
             AC::ParamDef p;
             p.name = NeedString(ps[i], "name", pp);
-            if (ctrl->ParamIndex(p.name) >= 0) Fail(pp + "/name", "parameter \"" + p.name + "\" is declared twice");
+            if (ctrl->ParamIndex(p.name) >= 0)
+                Fail(pp + "/name", "parameter \"" + p.name + "\" is declared twice");
             std::string type = NeedString(ps[i], "type", pp);
-            if (type == "trigger") p.kind = AC::Trigger;
-            else if (type == "bool") p.kind = AC::Bool;
-            else if (type == "int") p.kind = AC::Int;
-            else if (type == "float") p.kind = AC::Float;
-            else Fail(pp + "/type", "unknown parameter type \"" + type + "\" (trigger, bool, int, float)");
+            if (type == "trigger")
+                p.kind = AC::Trigger;
+            else if (type == "bool")
+                p.kind = AC::Bool;
+            else if (type == "int")
+                p.kind = AC::Int;
+            else if (type == "float")
+                p.kind = AC::Float;
+            else
+                Fail(pp + "/type",
+                     "unknown parameter type \"" + type + "\" (trigger, bool, int, float)");
             if (ps[i].contains("default")) {
                 const json& d = ps[i]["default"];
                 std::string dp = pp + "/default";
@@ -339,12 +376,14 @@ std::shared_ptr<AC> ParseController(const std::string& file, const json& j) {
         OnlyKeys(st[i], {"name", "clip", "speed"}, sp);
         AC::State s;
         s.name = NeedString(st[i], "name", sp);
-        if (ctrl->StateIndex(s.name) >= 0) Fail(sp + "/name", "state \"" + s.name + "\" is declared twice");
+        if (ctrl->StateIndex(s.name) >= 0)
+            Fail(sp + "/name", "state \"" + s.name + "\" is declared twice");
         if (s.name == "any") Fail(sp + "/name", "\"any\" names every state in transitions");
         if (st[i].contains("clip") && !st[i]["clip"].is_null()) {
             if (!st[i]["clip"].is_string()) Fail(sp + "/clip", "expected a clip name");
             auto it = clipIndex.find(st[i]["clip"].get<std::string>());
-            if (it == clipIndex.end()) Fail(sp + "/clip", "no clip \"" + st[i]["clip"].get<std::string>() + "\"");
+            if (it == clipIndex.end())
+                Fail(sp + "/clip", "no clip \"" + st[i]["clip"].get<std::string>() + "\"");
             s.clip = it->second;
         }
         if (st[i].contains("speed")) s.speed = NumberAt(st[i]["speed"], sp + "/speed");
@@ -353,7 +392,8 @@ std::shared_ptr<AC> ParseController(const std::string& file, const json& j) {
     if (j.contains("defaultState")) {
         if (!j["defaultState"].is_string()) Fail("/defaultState", "expected a state name");
         ctrl->defaultState = ctrl->StateIndex(j["defaultState"].get<std::string>());
-        if (ctrl->defaultState < 0) Fail("/defaultState", "no state \"" + j["defaultState"].get<std::string>() + "\"");
+        if (ctrl->defaultState < 0)
+            Fail("/defaultState", "no state \"" + j["defaultState"].get<std::string>() + "\"");
     }
     if (j.contains("transitions")) {
         const json& ts = j["transitions"];
@@ -374,7 +414,8 @@ std::shared_ptr<AC> ParseController(const std::string& file, const json& j) {
                 const json& cs = ts[i]["conditions"];
                 if (!cs.is_array()) Fail(tp + "/conditions", "expected an array");
                 for (size_t k = 0; k < cs.size(); ++k)
-                    t.conditions.push_back(ParseCondition(*ctrl, cs[k], tp + "/conditions/" + std::to_string(k)));
+                    t.conditions.push_back(
+                        ParseCondition(*ctrl, cs[k], tp + "/conditions/" + std::to_string(k)));
             }
             if (ts[i].contains("exitTime")) {
                 t.hasExitTime = true;
@@ -382,11 +423,13 @@ std::shared_ptr<AC> ParseController(const std::string& file, const json& j) {
                 if (t.exitTime < 0) Fail(tp + "/exitTime", "an exit time cannot be negative");
             }
             if (ts[i].contains("canTransitionToSelf")) {
-                if (!ts[i]["canTransitionToSelf"].is_boolean()) Fail(tp + "/canTransitionToSelf", "expected true or false");
+                if (!ts[i]["canTransitionToSelf"].is_boolean())
+                    Fail(tp + "/canTransitionToSelf", "expected true or false");
                 t.canTransitionToSelf = ts[i]["canTransitionToSelf"].get<bool>();
             }
             // Otherwise it would fire every frame.
-            if (t.conditions.empty() && !t.hasExitTime) Fail(tp, "a transition needs conditions or an exit time");
+            if (t.conditions.empty() && !t.hasExitTime)
+                Fail(tp, "a transition needs conditions or an exit time");
             ctrl->transitions.push_back(t);
         }
     }
@@ -429,16 +472,19 @@ std::shared_ptr<const AC> LoadController(const std::string& path) {
 
 // A LoadContext for writing one field value outside a file load (sprite keys).
 class FieldWriteContext : public LoadContext {
-public:
+  public:
     explicit FieldWriteContext(std::string file) : file_(std::move(file)) {}
-    void DeferObjectRef(std::string, std::function<void(GameObject*)> assign) override { assign(nullptr); }
+    void DeferObjectRef(std::string, std::function<void(GameObject*)> assign) override {
+        assign(nullptr);
+    }
     const std::string& file() const override { return file_; }
 
-private:
+  private:
     std::string file_;
 };
 
-const FieldInfo* FieldOf(GameObject& obj, const char* name, const FieldCodec* codec, Component*& owner) {
+const FieldInfo* FieldOf(GameObject& obj, const char* name, const FieldCodec* codec,
+                         Component*& owner) {
     for (auto& c : obj.components()) {
         if (const FieldInfo* f = c->Type().FindField(name); f && (!codec || f->codec == codec)) {
             owner = c.get();
@@ -449,7 +495,7 @@ const FieldInfo* FieldOf(GameObject& obj, const char* name, const FieldCodec* co
 }
 
 class AnimationSystem : public EngineSystem {
-public:
+  public:
     ~AnimationSystem() override { Animation::ClearCache(); }
     const char* name() const override { return "Animation"; }
     void OnLateUpdate() override {
@@ -462,7 +508,9 @@ public:
 };
 
 [[maybe_unused]] const bool registered =
-    (World::RegisterSystemFactory(SystemOrder::Animation, [](World&) { return std::make_unique<AnimationSystem>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::Animation,
+                                  [](World&) { return std::make_unique<AnimationSystem>(); }),
+     true);
 
 }  // namespace
 
@@ -583,8 +631,9 @@ void Animator::Enter(int state) {
     for (auto& t : ctrl_->clips[clip].tracks) {
         Transform* tr = t.path.empty() ? &transform() : transform().Find(t.path);
         if (!tr)
-            ErrorOnce("track:" + t.path, "Animator " + gameObject()->Path() + ": clip \"" + ctrl_->clips[clip].name +
-                                             "\" of " + ctrl_->file + ": no child at \"" + t.path + "\"");
+            ErrorOnce("track:" + t.path, "Animator " + gameObject()->Path() + ": clip \"" +
+                                             ctrl_->clips[clip].name + "\" of " + ctrl_->file +
+                                             ": no child at \"" + t.path + "\"");
         targets_.push_back(tr ? Ref<GameObject>(tr->gameObject()) : Ref<GameObject>());
     }
     lastSprites_.assign(ctrl_->clips[clip].tracks.size(), std::string("\x01"));
@@ -619,8 +668,9 @@ void Animator::FireEvents(float from, float to, bool inclusiveFrom) {
     Ref<GameObject> self(gameObject());
     auto fire = [&](const AC::Event& e) {
         if (!Reflection::SendMessage(*gameObject(), e.method, e.arg))
-            ErrorOnce("event:" + e.method, "Animator " + gameObject()->Path() + ": event \"" + e.method +
-                                               "\" of clip \"" + clip.name + "\": no component has that method");
+            ErrorOnce("event:" + e.method, "Animator " + gameObject()->Path() + ": event \"" +
+                                               e.method + "\" of clip \"" + clip.name +
+                                               "\": no component has that method");
         return self && gameObject()->activeInHierarchy() && state_ == startState;
     };
     auto inRange = [&](float t) { return (t > from || (inclusiveFrom && t == from)) && t <= to; };
@@ -648,12 +698,24 @@ bool Animator::TryTransition() {
             const Param& p = params_[ctrl_->params[c.param].name];
             bool ok = false;
             switch (c.mode) {
-            case AC::If: ok = p.b; break;
-            case AC::IfNot: ok = !p.b; break;
-            case AC::Equals: ok = p.kind == AC::Int ? p.i == int(c.value) : p.f == c.value; break;
-            case AC::NotEquals: ok = p.kind == AC::Int ? p.i != int(c.value) : p.f != c.value; break;
-            case AC::Greater: ok = p.kind == AC::Int ? p.i > c.value : p.f > c.value; break;
-            case AC::Less: ok = p.kind == AC::Int ? p.i < c.value : p.f < c.value; break;
+                case AC::If:
+                    ok = p.b;
+                    break;
+                case AC::IfNot:
+                    ok = !p.b;
+                    break;
+                case AC::Equals:
+                    ok = p.kind == AC::Int ? p.i == int(c.value) : p.f == c.value;
+                    break;
+                case AC::NotEquals:
+                    ok = p.kind == AC::Int ? p.i != int(c.value) : p.f != c.value;
+                    break;
+                case AC::Greater:
+                    ok = p.kind == AC::Int ? p.i > c.value : p.f > c.value;
+                    break;
+                case AC::Less:
+                    ok = p.kind == AC::Int ? p.i < c.value : p.f < c.value;
+                    break;
             }
             if (!ok) return false;
         }
@@ -707,64 +769,70 @@ void Animator::ApplyPose() {
     if (clipIndex < 0) return;
     const AC::Clip& clip = ctrl_->clips[clipIndex];
     float t = time_;
-    if (clip.length > 0) t = clip.loop ? std::fmod(time_, clip.length) : std::min(time_, clip.length);
-    else t = 0;
+    if (clip.length > 0)
+        t = clip.loop ? std::fmod(time_, clip.length) : std::min(time_, clip.length);
+    else
+        t = 0;
     for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
         GameObject* target = targets_[i].get();
         if (!target) continue;
         const AC::Track& tr = clip.tracks[i];
         Transform& x = target->transform();
         switch (tr.property) {
-        case AC::Position: {
-            Vector3 v = Sample<Vector3>(tr.keys, t, [](const AC::Key& k) { return k.v; });
-            if (x.localPosition() != v) x.SetLocalPosition(v);
-            break;
-        }
-        case AC::Rotation: {
-            Vector3 v = Sample<Vector3>(tr.keys, t, [](const AC::Key& k) { return k.v; });
-            Quaternion q = Quaternion::Euler(v);
-            if (!(x.localRotation() == q)) x.SetLocalRotation(q);
-            break;
-        }
-        case AC::Scale: {
-            Vector3 v = Sample<Vector3>(tr.keys, t, [](const AC::Key& k) { return k.v; });
-            if (x.localScale() != v) x.SetLocalScale(v);
-            break;
-        }
-        case AC::Colour: {
-            Color c = Sample<Color>(tr.keys, t, [](const AC::Key& k) { return k.c; });
-            Component* owner = nullptr;
-            if (const FieldInfo* f = FieldOf(*target, "color", &FieldCodecOf<Color>::Get(), owner))
-                *static_cast<Color*>(f->access(*owner)) = c;
-            else
-                ErrorOnce("colour:" + tr.path, "Animator " + gameObject()->Path() + ": clip \"" + clip.name +
-                                                   "\": " + target->Path() + " has nothing with a colour");
-            break;
-        }
-        case AC::Sprite: {
-            const std::string& s = Step(tr.keys, t).s;
-            if (i < lastSprites_.size() && lastSprites_[i] == s) break;
-            if (i < lastSprites_.size()) lastSprites_[i] = s;
-            Component* owner = nullptr;
-            const FieldInfo* f = FieldOf(*target, "sprite", nullptr, owner);
-            if (!f) {
-                ErrorOnce("sprite:" + tr.path, "Animator " + gameObject()->Path() + ": clip \"" + clip.name +
-                                                   "\": " + target->Path() + " has nothing with a sprite");
+            case AC::Position: {
+                Vector3 v = Sample<Vector3>(tr.keys, t, [](const AC::Key& k) { return k.v; });
+                if (x.localPosition() != v) x.SetLocalPosition(v);
                 break;
             }
-            // Written through the field's own codec, so any sprite-holding component works.
-            json value = s;
-            FieldWriteContext ctx(ctrl_->file);
-            std::string error;
-            if (!f->codec->read(f->access(*owner), ReadNode(value), ctx, error))
-                ErrorOnce("spriteval:" + s, ctrl_->file + ": clip \"" + clip.name + "\": sprite \"" + s + "\": " + error);
-            break;
-        }
-        case AC::Active: {
-            bool b = Step(tr.keys, t).b;
-            if (target->activeSelf() != b) target->SetActive(b);
-            break;
-        }
+            case AC::Rotation: {
+                Vector3 v = Sample<Vector3>(tr.keys, t, [](const AC::Key& k) { return k.v; });
+                Quaternion q = Quaternion::Euler(v);
+                if (!(x.localRotation() == q)) x.SetLocalRotation(q);
+                break;
+            }
+            case AC::Scale: {
+                Vector3 v = Sample<Vector3>(tr.keys, t, [](const AC::Key& k) { return k.v; });
+                if (x.localScale() != v) x.SetLocalScale(v);
+                break;
+            }
+            case AC::Colour: {
+                Color c = Sample<Color>(tr.keys, t, [](const AC::Key& k) { return k.c; });
+                Component* owner = nullptr;
+                if (const FieldInfo* f =
+                        FieldOf(*target, "color", &FieldCodecOf<Color>::Get(), owner))
+                    *static_cast<Color*>(f->access(*owner)) = c;
+                else
+                    ErrorOnce("colour:" + tr.path,
+                              "Animator " + gameObject()->Path() + ": clip \"" + clip.name +
+                                  "\": " + target->Path() + " has nothing with a colour");
+                break;
+            }
+            case AC::Sprite: {
+                const std::string& s = Step(tr.keys, t).s;
+                if (i < lastSprites_.size() && lastSprites_[i] == s) break;
+                if (i < lastSprites_.size()) lastSprites_[i] = s;
+                Component* owner = nullptr;
+                const FieldInfo* f = FieldOf(*target, "sprite", nullptr, owner);
+                if (!f) {
+                    ErrorOnce("sprite:" + tr.path,
+                              "Animator " + gameObject()->Path() + ": clip \"" + clip.name +
+                                  "\": " + target->Path() + " has nothing with a sprite");
+                    break;
+                }
+                // Written through the field's own codec, so any sprite-holding component works.
+                json value = s;
+                FieldWriteContext ctx(ctrl_->file);
+                std::string error;
+                if (!f->codec->read(f->access(*owner), ReadNode(value), ctx, error))
+                    ErrorOnce("spriteval:" + s, ctrl_->file + ": clip \"" + clip.name +
+                                                    "\": sprite \"" + s + "\": " + error);
+                break;
+            }
+            case AC::Active: {
+                bool b = Step(tr.keys, t).b;
+                if (target->activeSelf() != b) target->SetActive(b);
+                break;
+            }
         }
     }
 }

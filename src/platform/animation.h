@@ -18,7 +18,7 @@ struct AnimatorController;  // parsed controller file, shared by every animator 
 // time, after Update and the routines, so parameters set during a frame act in that frame.
 class Animator : public Component {
     SUNRISE_TYPE(Animator)
-public:
+  public:
     // Resource path of the controller file ("Anim/Villain" is assets/Anim/Villain.json).
     std::string controller;
     float speed = 1;
@@ -50,7 +50,7 @@ public:
     // Engine: one step of `deltaTime` scaled seconds.
     void Advance(float deltaTime);
 
-private:
+  private:
     struct Param {
         int kind = 0;  // AnimatorController::ParamKind
         float f = 0;

@@ -81,7 +81,9 @@ void FreeClips() {
     s.clips.clear();
 }
 
-uint32_t LittleEndian32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t LittleEndian32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
 
 // Seconds of a WAV file from its header alone (no samples are read); nothing when the
 // file is not a readable WAV.
@@ -90,7 +92,8 @@ std::optional<double> WavSeconds(const std::string& file) {
     if (!f) return std::nullopt;
     unsigned char head[12];
     std::optional<double> result;
-    if (std::fread(head, 1, 12, f) == 12 && !std::memcmp(head, "RIFF", 4) && !std::memcmp(head + 8, "WAVE", 4)) {
+    if (std::fread(head, 1, 12, f) == 12 && !std::memcmp(head, "RIFF", 4) &&
+        !std::memcmp(head + 8, "WAVE", 4)) {
         uint32_t byteRate = 0;
         unsigned char chunk[8];
         while (std::fread(chunk, 1, 8, f) == 8) {
@@ -164,7 +167,8 @@ const ClipData& LoadClip(const std::string& path) {
 
 // Starts `data` on a free channel (or `channel` when it is >= 0); returns the channel used
 // or -1. Grows the channel pool when every channel is busy.
-int StartChannel(const ClipData& data, int channel, bool loop, float baseVolume, unsigned long long token) {
+int StartChannel(const ClipData& data, int channel, bool loop, float baseVolume,
+                 unsigned long long token) {
     auto& s = State();
     if (!s.open) return -1;
     if (data.music) {
@@ -188,17 +192,19 @@ int StartChannel(const ClipData& data, int channel, bool loop, float baseVolume,
     return used;
 }
 
-void Record(Audio::Event::Kind kind, const std::string& clip, const Component& source, bool loop, float volume) {
+void Record(Audio::Event::Kind kind, const std::string& clip, const Component& source, bool loop,
+            float volume) {
     auto& s = State();
     // A long session must not grow the record without end: keep the most recent part.
-    if (s.events.size() >= Audio::kEventsKept) s.events.erase(s.events.begin(), s.events.begin() + Audio::kEventsKept / 2);
-    s.events.push_back({kind, clip, source.gameObject() ? source.gameObject()->name : std::string(), loop,
-                        volume, s.master, CurrentFrame()});
+    if (s.events.size() >= Audio::kEventsKept)
+        s.events.erase(s.events.begin(), s.events.begin() + Audio::kEventsKept / 2);
+    s.events.push_back({kind, clip, source.gameObject() ? source.gameObject()->name : std::string(),
+                        loop, volume, s.master, CurrentFrame()});
 }
 
 // Opens the mixer for the world's lifetime and keeps the clock of frame time.
 class AudioSystem : public EngineSystem {
-public:
+  public:
     AudioSystem() {
         auto& s = State();
         s.clock = 0;
@@ -265,12 +271,15 @@ public:
         if (!paused && World::HasCurrent()) s.clock += World::Current().unscaledDeltaTime;
     }
 
-private:
+  private:
     bool paused_ = false;
 };
 
-[[maybe_unused]] const bool kAudioRegistered = (World::RegisterSystemFactory(
-    SystemOrder::Audio, [](World&) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); }), true);
+[[maybe_unused]] const bool kAudioRegistered =
+    (World::RegisterSystemFactory(
+         SystemOrder::Audio,
+         [](World&) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(); }),
+     true);
 
 }  // namespace
 
@@ -298,8 +307,10 @@ const FieldCodec& FieldCodecOf<AudioClip>::Get() {
         },
         [](const void* field, JsonNode& out) {
             auto* clip = static_cast<const AudioClip*>(field);
-            if (clip->empty()) JsonWriteNull(out);
-            else JsonWriteString(out, clip->path);
+            if (clip->empty())
+                JsonWriteNull(out);
+            else
+                JsonWriteString(out, clip->path);
         }};
     return codec;
 }
@@ -308,11 +319,11 @@ const FieldCodec& FieldCodecOf<AudioClip>::Get() {
 
 SUNRISE_DEFINE_TYPE(AudioSource, Component,
                     .Field("clip", &AudioSource::clip)
-                    .Field("loop", &AudioSource::loop)
-                    .Field("volume", &AudioSource::volume)
-                    .Field("playOnAwake", &AudioSource::playOnAwake)
-                    .Method("Play", &AudioSource::Play)
-                    .Method("Stop", &AudioSource::Stop))
+                        .Field("loop", &AudioSource::loop)
+                        .Field("volume", &AudioSource::volume)
+                        .Field("playOnAwake", &AudioSource::playOnAwake)
+                        .Method("Play", &AudioSource::Play)
+                        .Method("Stop", &AudioSource::Stop))
 
 void AudioSource::Awake() {
     if (playOnAwake) Play();
@@ -334,8 +345,10 @@ void AudioSource::Update() {
 
 // A source that goes away takes its own clip with it; only an actual cut is recorded.
 void AudioSource::OnDisable() {
-    if (isPlaying()) Stop();
-    else Halt();
+    if (isPlaying())
+        Stop();
+    else
+        Halt();
 }
 void AudioSource::OnDestroy() { OnDisable(); }
 
@@ -348,7 +361,10 @@ void AudioSource::Play() {
     if (!data.ok) return;
     playToken_ = s.nextToken++;
     // Reuse this source's channel when it is still ours, so a restart keeps its place.
-    int want = channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) && !Mix_Playing(channel_) ? channel_ : -1;
+    int want =
+        channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) && !Mix_Playing(channel_)
+            ? channel_
+            : -1;
     channel_ = StartChannel(data, s.open ? want : -1, loop, volume, playToken_);
     startedAt_ = s.clock;
     clipSeconds_ = data.seconds;
@@ -361,8 +377,9 @@ void AudioSource::Halt() {
     if (playToken_ != 0 && s.open && channel_ == kMusicChannel && s.musicToken == playToken_) {
         Mix_HaltMusic();
         s.musicToken = 0;
-    } else if (playToken_ != 0 && s.open && channel_ >= 0 && channel_ < static_cast<int>(s.channels.size()) &&
-        s.channels[channel_].token == playToken_) {
+    } else if (playToken_ != 0 && s.open && channel_ >= 0 &&
+               channel_ < static_cast<int>(s.channels.size()) &&
+               s.channels[channel_].token == playToken_) {
         Mix_HaltChannel(channel_);
         s.channels[channel_].token = 0;
     }
@@ -406,7 +423,8 @@ void AudioListener::SetVolume(float volume) {
     auto& s = State();
     s.master = Mathf::Clamp01(volume);
     if (!s.open) return;
-    for (size_t i = 0; i < s.channels.size(); ++i) Mix_Volume(static_cast<int>(i), MixVolume(s.channels[i].baseVolume));
+    for (size_t i = 0; i < s.channels.size(); ++i)
+        Mix_Volume(static_cast<int>(i), MixVolume(s.channels[i].baseVolume));
     if (s.musicToken) Mix_VolumeMusic(MixVolume(s.musicBase));
 }
 
@@ -414,9 +432,9 @@ const std::vector<Audio::Event>& Audio::Events() { return State().events; }
 void Audio::ClearEvents() { State().events.clear(); }
 
 int Audio::CountPlays(const std::string& clipPath) {
-    return static_cast<int>(std::count_if(State().events.begin(), State().events.end(), [&](const Event& e) {
-        return e.kind != Event::Kind::Stop && e.clip == clipPath;
-    }));
+    return static_cast<int>(std::count_if(
+        State().events.begin(), State().events.end(),
+        [&](const Event& e) { return e.kind != Event::Kind::Stop && e.clip == clipPath; }));
 }
 
 bool Audio::DeviceOpen() { return State().open; }
@@ -425,7 +443,9 @@ float Audio::ChannelVolume(const AudioSource& source) {
     auto& s = State();
     if (!source.isPlaying()) return 0;
     int ch = source.channel_;
-    if (!s.open) return static_cast<float>(MixVolume(source.appliedVolume_)) / MIX_MAX_VOLUME;  // what it would apply
+    if (!s.open)
+        return static_cast<float>(MixVolume(source.appliedVolume_)) /
+               MIX_MAX_VOLUME;  // what it would apply
     if (ch == kMusicChannel) return static_cast<float>(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
     if (ch < 0 || ch >= static_cast<int>(s.channels.size())) return 0;
     return static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;

@@ -32,10 +32,10 @@ float ChannelVolume(const AudioSource& source);
 // over it on channels of their own and always run to their end.
 class AudioSource : public Component {
     SUNRISE_TYPE(AudioSource)
-public:
+  public:
     AudioClip clip;
     bool loop = false;
-    float volume = 1.0f;        // 0..1, scaled by the master volume
+    float volume = 1.0f;  // 0..1, scaled by the master volume
     bool playOnAwake = false;
 
     // Plays `clip` from its beginning on this source's channel, replacing what it played.
@@ -53,12 +53,12 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend float Audio::ChannelVolume(const AudioSource&);
     void Halt();
     unsigned long long playToken_ = 0;  // identifies this source's current play on its channel
     int channel_ = -1;
-    double startedAt_ = 0;     // seconds on the audio clock, for sources playing silently
+    double startedAt_ = 0;  // seconds on the audio clock, for sources playing silently
     double clipSeconds_ = 0;
     float appliedVolume_ = 1.0f;
 };
@@ -76,10 +76,10 @@ inline constexpr std::size_t kEventsKept = 4096;
 struct Event {
     enum class Kind { Play, OneShot, Stop };
     Kind kind;
-    std::string clip;      // resource path; for Stop the clip that was cut, empty if idle
-    std::string source;    // name of the source's object
+    std::string clip;    // resource path; for Stop the clip that was cut, empty if idle
+    std::string source;  // name of the source's object
     bool loop = false;
-    float volume = 1.0f;   // source volume times the one-shot scale
+    float volume = 1.0f;  // source volume times the one-shot scale
     float masterVolume = 1.0f;
     long frame = 0;
 };

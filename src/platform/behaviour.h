@@ -5,7 +5,7 @@
 #include "platform/routine.h"
 
 class Behaviour : public Component {
-public:
+  public:
     // Runs `r` at once up to its first wait; the routine is owned by this object and
     // ends when the object is destroyed or deactivated. The handle is weak: stop or await
     // the routine through it (it is empty when the routine already ended).

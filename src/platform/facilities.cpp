@@ -156,18 +156,18 @@ char Culture::DecimalSeparator(const std::string& tag) {
     std::string lang = tag.substr(0, tag.find('-'));
     for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     // Languages whose usual number format writes a decimal comma.
-    static const char* const kComma[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es",
-                                         "et", "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is",
-                                         "it", "ka", "kk", "ky", "lt", "lv", "mk", "mn", "nb", "nl", "nn",
-                                         "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr",
-                                         "uk", "uz", "vi"};
+    static const char* const kComma[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el",
+                                         "es", "et", "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy",
+                                         "id", "is", "it", "ka", "kk", "ky", "lt", "lv", "mk", "mn",
+                                         "nb", "nl", "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl",
+                                         "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
     for (const char* l : kComma)
         if (lang == l) return ',';
     return '.';
 }
 
 std::string Strings::RegexReplace(const std::string& input, const std::string& pattern,
-                               const std::string& replacement) {
+                                  const std::string& replacement) {
     try {
         return std::regex_replace(input, std::regex(pattern, std::regex::ECMAScript), replacement);
     } catch (const std::regex_error& e) {
@@ -183,7 +183,9 @@ std::optional<int64_t> Strings::ParseInt64(std::string_view text) {
     return ParseNumber<int64_t>(text);
 }
 
-std::optional<double> Strings::ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
+std::optional<double> Strings::ParseDouble(std::string_view text) {
+    return ParseNumber<double>(text);
+}
 
 int32_t Numbers::TruncateToInt(float value) {
     if (std::isnan(value)) return 0;

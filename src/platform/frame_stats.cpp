@@ -22,11 +22,15 @@ std::string Ms(double seconds) {
 
 std::string Summary(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    long over16 = std::count_if(values.begin(), values.end(), [](double v) { return v > 1.0 / 60.0; });
-    long over33 = std::count_if(values.begin(), values.end(), [](double v) { return v > 2.0 / 60.0; });
+    long over16 =
+        std::count_if(values.begin(), values.end(), [](double v) { return v > 1.0 / 60.0; });
+    long over33 =
+        std::count_if(values.begin(), values.end(), [](double v) { return v > 2.0 / 60.0; });
     return "{\"median\":" + Ms(Quantile(values, 0.5)) + ",\"p95\":" + Ms(Quantile(values, 0.95)) +
-           ",\"p99\":" + Ms(Quantile(values, 0.99)) + ",\"max\":" + Ms(values.empty() ? 0 : values.back()) +
-           ",\"over16_7ms\":" + std::to_string(over16) + ",\"over33ms\":" + std::to_string(over33) + "}";
+           ",\"p99\":" + Ms(Quantile(values, 0.99)) +
+           ",\"max\":" + Ms(values.empty() ? 0 : values.back()) +
+           ",\"over16_7ms\":" + std::to_string(over16) + ",\"over33ms\":" + std::to_string(over33) +
+           "}";
 }
 }  // namespace
 
@@ -40,9 +44,11 @@ std::string FrameStats::SummaryJson() const {
     std::vector<double> totals;
     totals.reserve(samples_.size());
     for (auto& s : samples_) totals.push_back(s.total());
-    return "{\"frames\":" + std::to_string(samples_.size()) + ",\"total\":" + Summary(std::move(totals)) +
-           ",\"input\":" + column(&Sample::input) + ",\"simulation\":" + column(&Sample::simulation) +
-           ",\"draw\":" + column(&Sample::draw) + ",\"present\":" + column(&Sample::present) + ",\"interval\":" + column(&Sample::interval) + "}\n";
+    return "{\"frames\":" + std::to_string(samples_.size()) +
+           ",\"total\":" + Summary(std::move(totals)) + ",\"input\":" + column(&Sample::input) +
+           ",\"simulation\":" + column(&Sample::simulation) + ",\"draw\":" + column(&Sample::draw) +
+           ",\"present\":" + column(&Sample::present) +
+           ",\"interval\":" + column(&Sample::interval) + "}\n";
 }
 
 bool FrameStats::Write(const std::string& path) const {

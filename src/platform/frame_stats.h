@@ -9,7 +9,7 @@
 #include <vector>
 
 class FrameStats {
-public:
+  public:
     struct Sample {
         double input = 0, simulation = 0, draw = 0, present = 0, interval = 0;
         double total() const { return input + simulation + draw; }
@@ -23,6 +23,6 @@ public:
     std::string SummaryJson() const;
     bool Write(const std::string& path) const;
 
-private:
+  private:
     std::vector<Sample> samples_;
 };

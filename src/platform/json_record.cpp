@@ -1,12 +1,12 @@
 // JSON for plain records: the parsed document behind JsonRecord::Value, and the text writers.
 #include "platform/json_record.h"
 
-#include "platform/detail/json_parse.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "platform/detail/json_parse.h"
 
 using nlohmann::json;
 
@@ -68,7 +68,9 @@ std::vector<std::string> Value::Keys() const {
     return out;
 }
 
-std::string Value::Dump() const { return N(node_).dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Value::Dump() const {
+    return N(node_).dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 void AppendString(std::string& out, std::string_view s) {
     // nlohmann's escaping; invalid UTF-8 is replaced rather than thrown on.

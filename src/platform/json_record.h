@@ -59,7 +59,7 @@ concept Record = requires {
 
 // A read-only view of a value inside a parsed document; cheap to copy.
 class Value {
-public:
+  public:
     bool IsNull() const;
     bool IsBool() const;
     bool IsInteger() const;  // a number without fraction or exponent in the text
@@ -79,14 +79,14 @@ public:
     std::vector<std::string> Keys() const;  // object keys, sorted
     std::string Dump() const;               // compact JSON text of this value
 
-private:
+  private:
     friend class Document;
     explicit Value(const void* node) : node_(node) {}
     const void* node_;
 };
 
 class Document {
-public:
+  public:
     // Parses `text`; on failure ok() is false and error() says where.
     explicit Document(std::string_view text);
     ~Document();
@@ -94,7 +94,7 @@ public:
     const std::string& error() const { return error_; }
     Value Root() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool ok_ = false;

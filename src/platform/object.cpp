@@ -83,8 +83,9 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    const auto& list = owner_->parent_ ? owner_->parent_->children_
-                                       : (owner_->scene_ ? owner_->scene_->roots() : owner_->children_);
+    const auto& list = owner_->parent_
+                           ? owner_->parent_->children_
+                           : (owner_->scene_ ? owner_->scene_->roots() : owner_->children_);
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == owner_) return static_cast<int>(i);
     return 0;
@@ -126,13 +127,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto removeFrom = [&](std::vector<std::shared_ptr<GameObject>>& list) {
         list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     };
-    if (self->parent_) removeFrom(self->parent_->children_);
-    else if (self->scene_) removeFrom(self->scene_->roots_);
+    if (self->parent_)
+        removeFrom(self->parent_->children_);
+    else if (self->scene_)
+        removeFrom(self->scene_->roots_);
 
     Scene* scene = np ? np->scene_ : self->scene_;
     self->parent_ = np;
-    if (np) np->children_.push_back(keep);
-    else if (scene) scene->roots_.push_back(keep);
+    if (np)
+        np->children_.push_back(keep);
+    else if (scene)
+        scene->roots_.push_back(keep);
     self->SetSceneRecursive(scene);
 
     if (worldPositionStays) {
@@ -146,7 +151,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (World::HasCurrent()) World::Current().StructureChanged();
     self->PropagateActive(wasActive);
 }
-
 
 // ---------------------------------------------------------------- Component
 

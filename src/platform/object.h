@@ -22,7 +22,7 @@ class Collider2D;
 // Weak handle to a game object or component. `if (ref)` is the existence test.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p);
@@ -39,12 +39,12 @@ public:
     void reset() { ptr_.reset(); }
     const std::weak_ptr<T>& weak() const { return ptr_; }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -95,7 +95,7 @@ public:
     // teleports and rescales cheaply.
     unsigned version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     GameObject* owner_;
     Vector3 localPosition_{};
@@ -107,7 +107,7 @@ private:
 // Base of every component: engine parts (bodies, colliders, renderers, widgets) and the
 // game's behaviours. The engine calls the hooks below; all default to doing nothing.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     virtual ~Component() = default;
     virtual const TypeInfo& Type() const = 0;
 
@@ -139,7 +139,7 @@ public:
     bool awoken() const { return awoken_; }
     long createdFrame() const { return createdFrame_; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
@@ -151,7 +151,7 @@ private:
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -215,7 +215,7 @@ public:
     // Object path from its scene root, e.g. "Canvas/StartPanel/Button".
     std::string Path() const;
 
-private:
+  private:
     friend class Transform;
     friend class World;
     friend class Scene;

@@ -24,9 +24,12 @@ Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
@@ -46,7 +49,9 @@ void WakeTouching(b2Body* b) {
         if (ce->other->GetType() != b2_staticBody) ce->other->SetAwake(true);
 }
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -130,7 +135,8 @@ void Triangulate(std::vector<ColliderShape>& out, const std::vector<Vector2>& po
 bool TransformChainStamp::Matches(const Transform& t) const {
     size_t i = 0;
     for (const Transform* x = &t; x; x = x->parent(), ++i)
-        if (i >= links.size() || links[i].first != x || links[i].second != x->version()) return false;
+        if (i >= links.size() || links[i].first != x || links[i].second != x->version())
+            return false;
     return i == links.size();
 }
 
@@ -140,7 +146,8 @@ void TransformChainStamp::Record(const Transform& t) {
 }
 
 bool ColliderShape::NearlyEquals(const ColliderShape& o) const {
-    if (kind != o.kind || points.size() != o.points.size() || std::fabs(radius - o.radius) > 1e-5f) return false;
+    if (kind != o.kind || points.size() != o.points.size() || std::fabs(radius - o.radius) > 1e-5f)
+        return false;
     for (size_t i = 0; i < points.size(); ++i)
         if ((points[i] - o.points[i]).SqrMagnitude() > 1e-10f) return false;
     return true;
@@ -149,7 +156,8 @@ bool ColliderShape::NearlyEquals(const ColliderShape& o) const {
 // ---------------------------------------------------------------- collider shapes
 
 void BoxCollider2D::AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const {
-    AddBox(out, {offset().x * sx, offset().y * sy}, {std::fabs(size_.x * sx) / 2, std::fabs(size_.y * sy) / 2});
+    AddBox(out, {offset().x * sx, offset().y * sy},
+           {std::fabs(size_.x * sx) / 2, std::fabs(size_.y * sy) / 2});
 }
 
 void CircleCollider2D::AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const {
@@ -177,13 +185,17 @@ void PolygonCollider2D::AppendShapes(std::vector<ColliderShape>& out, float sx, 
     std::vector<Vector2> p;
     for (Vector2 v : points_) {
         Vector2 q{(v.x + offset().x) * sx, (v.y + offset().y) * sy};
-        if (p.empty() || (q - p.back()).SqrMagnitude() > b2_linearSlop * b2_linearSlop) p.push_back(q);
+        if (p.empty() || (q - p.back()).SqrMagnitude() > b2_linearSlop * b2_linearSlop)
+            p.push_back(q);
     }
-    while (p.size() > 1 && (p.front() - p.back()).SqrMagnitude() <= b2_linearSlop * b2_linearSlop) p.pop_back();
+    while (p.size() > 1 && (p.front() - p.back()).SqrMagnitude() <= b2_linearSlop * b2_linearSlop)
+        p.pop_back();
     if (p.size() < 3) return;
     if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
-    if (p.size() <= b2_maxPolygonVertices && IsConvexCcw(p)) AddPolygon(out, p);
-    else Triangulate(out, p);
+    if (p.size() <= b2_maxPolygonVertices && IsConvexCcw(p))
+        AddPolygon(out, p);
+    else
+        Triangulate(out, p);
 }
 
 void EdgeCollider2D::AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const {
@@ -249,11 +261,15 @@ void Rigidbody2D::SetAngularDrag(float d) {
     if (impl_->body) impl_->body->SetAngularDamping(d);
 }
 
-Vector2 Rigidbody2D::velocity() const { return impl_->body ? FromB2(impl_->body->GetLinearVelocity()) : initialVelocity_; }
+Vector2 Rigidbody2D::velocity() const {
+    return impl_->body ? FromB2(impl_->body->GetLinearVelocity()) : initialVelocity_;
+}
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
-    if (impl_->body) impl_->body->SetLinearVelocity(ToB2(v));
-    else initialVelocity_ = v;
+    if (impl_->body)
+        impl_->body->SetLinearVelocity(ToB2(v));
+    else
+        initialVelocity_ = v;
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -261,8 +277,10 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float w) {
-    if (impl_->body) impl_->body->SetAngularVelocity(w * kDeg2Rad);
-    else initialAngularVelocity_ = w;
+    if (impl_->body)
+        impl_->body->SetAngularVelocity(w * kDeg2Rad);
+    else
+        initialAngularVelocity_ = w;
 }
 
 Vector2 Rigidbody2D::position() const {
@@ -283,24 +301,32 @@ float Rigidbody2D::mass() const {
 void Rigidbody2D::AddForce(Vector2 f, ForceMode2D mode) {
     auto* b = impl_->body;
     if (b && b->IsEnabled()) {
-        if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(ToB2(f), true);
-        else b->ApplyForceToCenter(ToB2(f), true);
+        if (mode == ForceMode2D::Impulse)
+            b->ApplyLinearImpulseToCenter(ToB2(f), true);
+        else
+            b->ApplyForceToCenter(ToB2(f), true);
         return;
     }
     // Not simulated yet (made this frame, or inactive): keep it for the body's first step.
-    if (mode == ForceMode2D::Impulse) impl_->pendingImpulse += f;
-    else impl_->pendingForce += f;
+    if (mode == ForceMode2D::Impulse)
+        impl_->pendingImpulse += f;
+    else
+        impl_->pendingForce += f;
 }
 
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
     auto* b = impl_->body;
     if (b && b->IsEnabled()) {
-        if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(t, true);
-        else b->ApplyTorque(t, true);
+        if (mode == ForceMode2D::Impulse)
+            b->ApplyAngularImpulse(t, true);
+        else
+            b->ApplyTorque(t, true);
         return;
     }
-    if (mode == ForceMode2D::Impulse) impl_->pendingAngularImpulse += t;
-    else impl_->pendingTorque += t;
+    if (mode == ForceMode2D::Impulse)
+        impl_->pendingAngularImpulse += t;
+    else
+        impl_->pendingTorque += t;
 }
 
 // ---------------------------------------------------------------- Collider2D
@@ -338,7 +364,9 @@ bool Collider2D::OverlapPoint(Vector2 p) const {
 // ---------------------------------------------------------------- PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(World& w)
-    : engine_(w), world_(std::make_unique<b2World>(ToB2(w.project().gravity))), fixedStep_(w.project().fixedTimestep) {
+    : engine_(w),
+      world_(std::make_unique<b2World>(ToB2(w.project().gravity))),
+      fixedStep_(w.project().fixedTimestep) {
     if (!(fixedStep_ > 0)) {
         Log::Error("project.json: fixedTimestep must be above 0; using 0.02");
         fixedStep_ = 0.02f;
@@ -430,7 +458,8 @@ namespace {
 // refused with one line and the body stays where it was.
 constexpr float kFarthest = 1e6f;
 bool Placeable(b2Vec2 p, float angle, const GameObject* owner) {
-    if (std::isfinite(angle) && std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest) return true;
+    if (std::isfinite(angle) && std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest)
+        return true;
     static int reported = 0;
     if (reported++ < 10)
         Log::Error("physics: \"" + (owner ? owner->Path() : std::string("?")) + "\" placed at (" +
@@ -508,7 +537,8 @@ void PhysicsWorld::ApplyPending(Rigidbody2D& rb) {
     if (!im.body || !im.body->IsEnabled()) return;
     if (im.pendingForce != Vector2{}) im.body->ApplyForceToCenter(ToB2(im.pendingForce), true);
     if (im.pendingTorque != 0) im.body->ApplyTorque(im.pendingTorque, true);
-    if (im.pendingImpulse != Vector2{}) im.body->ApplyLinearImpulseToCenter(ToB2(im.pendingImpulse), true);
+    if (im.pendingImpulse != Vector2{})
+        im.body->ApplyLinearImpulseToCenter(ToB2(im.pendingImpulse), true);
     if (im.pendingAngularImpulse != 0) im.body->ApplyAngularImpulse(im.pendingAngularImpulse, true);
     im.pendingForce = {};
     im.pendingTorque = 0;
@@ -516,7 +546,8 @@ void PhysicsWorld::ApplyPending(Rigidbody2D& rb) {
     im.pendingAngularImpulse = 0;
 }
 
-std::vector<ColliderShape> PhysicsWorld::ShapesInBodyFrame(const Collider2D& c, const b2Transform& xf) const {
+std::vector<ColliderShape> PhysicsWorld::ShapesInBodyFrame(const Collider2D& c,
+                                                           const b2Transform& xf) const {
     const Transform& t = c.transform();
     Vector3 o3 = t.position();
     Vector3 ex3 = t.TransformPoint({1, 0, 0}) - o3, ey3 = t.TransformPoint({0, 1, 0}) - o3;
@@ -524,7 +555,7 @@ std::vector<ColliderShape> PhysicsWorld::ShapesInBodyFrame(const Collider2D& c, 
     float sx = ex.Magnitude(), sy = ey.Magnitude();
     std::vector<ColliderShape> shapes;
     if (sx < 1e-6f || sy < 1e-6f) return shapes;  // flattened to nothing
-    Vector2 ux = ex / sx, uy = ey / sy;            // may be mirrored: the shapes follow
+    Vector2 ux = ex / sx, uy = ey / sy;           // may be mirrored: the shapes follow
     c.AppendShapes(shapes, sx, sy);
     for (auto& s : shapes)
         for (auto& p : s.points) p = FromB2(b2MulT(xf, ToB2(o + ux * p.x + uy * p.y)));
@@ -589,7 +620,8 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
     if (!im.shapeChanged && !placementChanged) return;
     auto shapes = ShapesInBodyFrame(c, body->GetTransform());
     im.stamp.Record(t);
-    bool same = !im.shapeChanged && shapes.size() == im.built.size() && im.builtTrigger == c.isTrigger();
+    bool same =
+        !im.shapeChanged && shapes.size() == im.built.size() && im.builtTrigger == c.isTrigger();
     for (size_t i = 0; same && i < shapes.size(); ++i) same = shapes[i].NearlyEquals(im.built[i]);
     im.shapeChanged = false;
     if (same && !im.fixtures.empty() == !shapes.empty()) return;
@@ -659,7 +691,8 @@ void PhysicsWorld::WakeAround(b2Fixture* f) {
             return true;
         }
     } waker;
-    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) world_->QueryAABB(&waker, f->GetAABB(i));
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
+        world_->QueryAABB(&waker, f->GetAABB(i));
 }
 
 void PhysicsWorld::WriteBack(Rigidbody2D& rb) {
@@ -672,7 +705,9 @@ void PhysicsWorld::WriteBack(Rigidbody2D& rb) {
     Transform& t = rb.transform();
     if (p != im.syncedPosition) t.SetPosition({p.x, p.y, im.worldZ});
     if (a != im.syncedAngle) {
-        im.syncedRotation = (Quaternion::AngleAxis((a - im.syncedAngle) * kRad2Deg, {0, 0, 1}) * im.syncedRotation).Normalized();
+        im.syncedRotation =
+            (Quaternion::AngleAxis((a - im.syncedAngle) * kRad2Deg, {0, 0, 1}) * im.syncedRotation)
+                .Normalized();
         t.SetRotation(im.syncedRotation);
     }
     im.syncedPosition = p;
@@ -793,7 +828,8 @@ PhysicsWorld::Event PhysicsWorld::MakeEvent(const Pair& p, bool enter, b2Contact
     if (enter && contact && !p.trigger) {
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
-        for (int32 i = 0; i < contact->GetManifold()->pointCount; ++i) e.points.push_back(FromB2(wm.points[i]));
+        for (int32 i = 0; i < contact->GetManifold()->pointCount; ++i)
+            e.points.push_back(FromB2(wm.points[i]));
     }
     e.flags = p.flags;
     return e;
@@ -833,8 +869,10 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
             events_.push_back(MakeEvent(p, false, contact));
             break;
         case EndMode::Now:
-            if (p.flags->entered) immediate_.push_back(MakeEvent(p, false, contact));
-            else p.flags->cancelled = true;
+            if (p.flags->entered)
+                immediate_.push_back(MakeEvent(p, false, contact));
+            else
+                p.flags->cancelled = true;
             break;
     }
     pairs_.erase(it);
@@ -881,8 +919,10 @@ void PhysicsWorld::EndPairsOf(const Collider2D& c) {
         }
         auto it = pairs_.find(k);
         if (it != pairs_.end() && it->second.suspended) {
-            if (it->second.flags->entered) immediate_.push_back(MakeEvent(it->second, false, nullptr));
-            else it->second.flags->cancelled = true;
+            if (it->second.flags->entered)
+                immediate_.push_back(MakeEvent(it->second, false, nullptr));
+            else
+                it->second.flags->cancelled = true;
             pairs_.erase(it);
         }
         suspended_.erase(suspended_.begin() + static_cast<long>(i));
@@ -946,11 +986,15 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
         for (auto& c : comps) {
             if (!c->enabled() || !o->activeInHierarchy() || !otherRef) continue;
             if (e.trigger) {
-                if (e.enter) c->OnTriggerEnter2D(*other);
-                else c->OnTriggerExit2D(*other);
+                if (e.enter)
+                    c->OnTriggerEnter2D(*other);
+                else
+                    c->OnTriggerExit2D(*other);
             } else {
-                if (e.enter) c->OnCollisionEnter2D(col);
-                else c->OnCollisionExit2D(col);
+                if (e.enter)
+                    c->OnCollisionEnter2D(col);
+                else
+                    c->OnCollisionExit2D(col);
             }
         }
     }
@@ -958,8 +1002,8 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
 
 // ---------------------------------------------------------------- probes
 
-std::vector<RaycastHit2D> PhysicsWorld::Probe(Vector2 origin, Vector2 direction, float distance, int32_t mask,
-                                              bool firstOnly) {
+std::vector<RaycastHit2D> PhysicsWorld::Probe(Vector2 origin, Vector2 direction, float distance,
+                                              int32_t mask, bool firstOnly) {
     Sync();
     struct Found {
         Collider2D* c;
@@ -997,7 +1041,8 @@ std::vector<RaycastHit2D> PhysicsWorld::Probe(Vector2 origin, Vector2 direction,
     } pq;
     b2Vec2 o = ToB2(origin);
     pq.each = [&](b2Fixture* f) {
-        if (auto* c = accept(f); c && f->TestPoint(o)) add(c, 0, origin, isPoint ? Vector2{} : -dir);
+        if (auto* c = accept(f); c && f->TestPoint(o))
+            add(c, 0, origin, isPoint ? Vector2{} : -dir);
     };
     b2AABB box;
     box.lowerBound = o - b2Vec2(1e-4f, 1e-4f);
@@ -1038,16 +1083,19 @@ std::vector<RaycastHit2D> PhysicsWorld::Probe(Vector2 origin, Vector2 direction,
     return hits;
 }
 
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask) {
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                int32_t layerMask) {
     auto* w = PhysicsWorld::Current();
     if (!w) return {};
     auto hits = w->Probe(origin, direction, distance, layerMask, true);
     return hits.empty() ? RaycastHit2D{} : hits.front();
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int32_t layerMask) {
     auto* w = PhysicsWorld::Current();
-    return w ? w->Probe(origin, direction, distance, layerMask, false) : std::vector<RaycastHit2D>{};
+    return w ? w->Probe(origin, direction, distance, layerMask, false)
+             : std::vector<RaycastHit2D>{};
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int32_t layerMask) {
@@ -1078,28 +1126,29 @@ Vector2 Physics2D::gravity() {
 
 SUNRISE_DEFINE_TYPE(Rigidbody2D, Component,
                     .Field("bodyType", &Rigidbody2D::bodyType_)
-                    .Field("gravityScale", &Rigidbody2D::gravityScale_)
-                    .Field("freezeRotation", &Rigidbody2D::freezeRotation_)
-                    .Field("linearDrag", &Rigidbody2D::linearDrag_)
-                    .Field("angularDrag", &Rigidbody2D::angularDrag_)
-                    .Field("velocity", &Rigidbody2D::initialVelocity_)
-                    .Field("angularVelocity", &Rigidbody2D::initialAngularVelocity_))
+                        .Field("gravityScale", &Rigidbody2D::gravityScale_)
+                        .Field("freezeRotation", &Rigidbody2D::freezeRotation_)
+                        .Field("linearDrag", &Rigidbody2D::linearDrag_)
+                        .Field("angularDrag", &Rigidbody2D::angularDrag_)
+                        .Field("velocity", &Rigidbody2D::initialVelocity_)
+                        .Field("angularVelocity", &Rigidbody2D::initialAngularVelocity_))
 SUNRISE_DEFINE_TYPE(Collider2D, Component,
                     .Field("offset", &Collider2D::offset_)
-                    .Field("isTrigger", &Collider2D::isTrigger_)
-                    .Field("density", &Collider2D::density_)
-                    .Field("friction", &Collider2D::friction_)
-                    .Field("bounciness", &Collider2D::bounciness_))
+                        .Field("isTrigger", &Collider2D::isTrigger_)
+                        .Field("density", &Collider2D::density_)
+                        .Field("friction", &Collider2D::friction_)
+                        .Field("bounciness", &Collider2D::bounciness_))
 SUNRISE_DEFINE_TYPE(BoxCollider2D, Collider2D, .Field("size", &BoxCollider2D::size_))
 SUNRISE_DEFINE_TYPE(CircleCollider2D, Collider2D, .Field("radius", &CircleCollider2D::radius_))
-SUNRISE_DEFINE_TYPE(CapsuleCollider2D, Collider2D,
-                    .Field("size", &CapsuleCollider2D::size_)
-                    .Field("direction", &CapsuleCollider2D::direction_))
+SUNRISE_DEFINE_TYPE(
+    CapsuleCollider2D, Collider2D,
+    .Field("size", &CapsuleCollider2D::size_).Field("direction", &CapsuleCollider2D::direction_))
 SUNRISE_DEFINE_TYPE(PolygonCollider2D, Collider2D, .Field("points", &PolygonCollider2D::points_))
 SUNRISE_DEFINE_TYPE(EdgeCollider2D, Collider2D, .Field("points", &EdgeCollider2D::points_))
 
 namespace {
-[[maybe_unused]] const bool g_physicsRegistered = (World::RegisterSystemFactory(
-                                                       SystemOrder::Physics, [](World& w) { return std::make_unique<PhysicsWorld>(w); }),
-                                                   true);
+[[maybe_unused]] const bool g_physicsRegistered =
+    (World::RegisterSystemFactory(SystemOrder::Physics,
+                                  [](World& w) { return std::make_unique<PhysicsWorld>(w); }),
+     true);
 }  // namespace

@@ -28,7 +28,7 @@ enum class CapsuleDirection2D : int32_t { Vertical = 0, Horizontal = 1 };
 // physics step the body's placement is written back to the transform.
 class Rigidbody2D : public Component {
     SUNRISE_TYPE(Rigidbody2D)
-public:
+  public:
     Rigidbody2D();
     ~Rigidbody2D() override;
 
@@ -37,7 +37,9 @@ public:
     // A kinematic body is moved only by its velocity and by transform writes; switching keeps
     // the present velocity (set it to zero to hold the body still).
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
-    void SetKinematic(bool kinematic) { SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+    void SetKinematic(bool kinematic) {
+        SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+    }
 
     float gravityScale() const { return gravityScale_; }
     void SetGravityScale(float scale);
@@ -70,7 +72,7 @@ public:
 
     RigidbodyImpl& impl() const { return *impl_; }  // engine use
 
-private:
+  private:
     friend class PhysicsWorld;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1;
@@ -91,21 +93,34 @@ struct PhysicsMaterial2D {
 // hierarchy; with none it is static. Shapes follow the object's world scale and mirroring.
 class Collider2D : public Component {
     SUNRISE_TYPE(Collider2D)
-public:
+  public:
     Collider2D();
     ~Collider2D() override;
 
     Vector2 offset() const { return offset_; }
-    void SetOffset(Vector2 o) { offset_ = o; MarkShapeChanged(); }
+    void SetOffset(Vector2 o) {
+        offset_ = o;
+        MarkShapeChanged();
+    }
     // A trigger area reports entries and exits and pushes nothing.
     bool isTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool t) { isTrigger_ = t; MarkShapeChanged(); }
+    void SetIsTrigger(bool t) {
+        isTrigger_ = t;
+        MarkShapeChanged();
+    }
     float density() const { return density_; }
-    void SetDensity(float d) { density_ = d; MarkShapeChanged(); }
+    void SetDensity(float d) {
+        density_ = d;
+        MarkShapeChanged();
+    }
     float friction() const { return friction_; }
     float bounciness() const { return bounciness_; }
     PhysicsMaterial2D sharedMaterial() const { return {friction_, bounciness_}; }
-    void SetSharedMaterial(PhysicsMaterial2D m) { friction_ = m.friction; bounciness_ = m.bounciness; MarkShapeChanged(); }
+    void SetSharedMaterial(PhysicsMaterial2D m) {
+        friction_ = m.friction;
+        bounciness_ = m.bounciness;
+        MarkShapeChanged();
+    }
 
     // The body this collider moves with, or nullptr when it is static.
     Rigidbody2D* attachedRigidbody() const;
@@ -121,10 +136,10 @@ public:
     // world scale magnitudes (sx, sy). Engine use.
     virtual void AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const = 0;
 
-protected:
+  protected:
     void MarkShapeChanged();
 
-private:
+  private:
     Vector2 offset_{};
     bool isTrigger_ = false;
     float density_ = 1;
@@ -135,37 +150,49 @@ private:
 
 class BoxCollider2D : public Collider2D {
     SUNRISE_TYPE(BoxCollider2D)
-public:
+  public:
     Vector2 size() const { return size_; }
-    void SetSize(Vector2 s) { size_ = s; MarkShapeChanged(); }
+    void SetSize(Vector2 s) {
+        size_ = s;
+        MarkShapeChanged();
+    }
     void AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const override;
 
-private:
+  private:
     Vector2 size_{1, 1};
 };
 
 class CircleCollider2D : public Collider2D {
     SUNRISE_TYPE(CircleCollider2D)
-public:
+  public:
     float radius() const { return radius_; }
-    void SetRadius(float r) { radius_ = r; MarkShapeChanged(); }
+    void SetRadius(float r) {
+        radius_ = r;
+        MarkShapeChanged();
+    }
     void AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 // A box with round ends along `direction`; as wide as it is long it is a circle.
 class CapsuleCollider2D : public Collider2D {
     SUNRISE_TYPE(CapsuleCollider2D)
-public:
+  public:
     Vector2 size() const { return size_; }
-    void SetSize(Vector2 s) { size_ = s; MarkShapeChanged(); }
+    void SetSize(Vector2 s) {
+        size_ = s;
+        MarkShapeChanged();
+    }
     CapsuleDirection2D direction() const { return direction_; }
-    void SetDirection(CapsuleDirection2D d) { direction_ = d; MarkShapeChanged(); }
+    void SetDirection(CapsuleDirection2D d) {
+        direction_ = d;
+        MarkShapeChanged();
+    }
     void AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const override;
 
-private:
+  private:
     Vector2 size_{0.5f, 1};
     CapsuleDirection2D direction_ = CapsuleDirection2D::Vertical;
 };
@@ -173,24 +200,30 @@ private:
 // A simple polygon (convex or not, either winding); split into convex pieces internally.
 class PolygonCollider2D : public Collider2D {
     SUNRISE_TYPE(PolygonCollider2D)
-public:
+  public:
     const std::vector<Vector2>& points() const { return points_; }
-    void SetPoints(std::vector<Vector2> p) { points_ = std::move(p); MarkShapeChanged(); }
+    void SetPoints(std::vector<Vector2> p) {
+        points_ = std::move(p);
+        MarkShapeChanged();
+    }
     void AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const override;
 
-private:
+  private:
     std::vector<Vector2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
 
 // An open line through `points`, solid from both sides.
 class EdgeCollider2D : public Collider2D {
     SUNRISE_TYPE(EdgeCollider2D)
-public:
+  public:
     const std::vector<Vector2>& points() const { return points_; }
-    void SetPoints(std::vector<Vector2> p) { points_ = std::move(p); MarkShapeChanged(); }
+    void SetPoints(std::vector<Vector2> p) {
+        points_ = std::move(p);
+        MarkShapeChanged();
+    }
     void AppendShapes(std::vector<ColliderShape>& out, float sx, float sy) const override;
 
-private:
+  private:
     std::vector<Vector2> points_{{-0.5f, 0}, {0.5f, 0}};
 };
 
@@ -202,8 +235,8 @@ struct Collision2D {
     Collider2D* otherCollider = nullptr;
     Rigidbody2D* rigidbody = nullptr;  // the other body; nullptr for a static collider
     Rigidbody2D* otherRigidbody = nullptr;
-    std::vector<Vector2> contacts;     // world points where the touch began; empty on exit
-    Vector2 relativeVelocity{};        // other body's velocity minus this side's
+    std::vector<Vector2> contacts;  // world points where the touch began; empty on exit
+    Vector2 relativeVelocity{};     // other body's velocity minus this side's
     Transform* transform() const { return gameObject ? &gameObject->transform() : nullptr; }
 };
 
@@ -212,7 +245,7 @@ struct RaycastHit2D {
     Rigidbody2D* rigidbody = nullptr;
     Transform* transform = nullptr;  // of the hit body's object, or of the collider's own
     Vector2 point{};
-    Vector2 normal{};                // zero for a point probe
+    Vector2 normal{};  // zero for a point probe
     float distance = 0;
     float fraction = 0;
     explicit operator bool() const { return collider != nullptr; }

@@ -46,18 +46,19 @@ bool Reflection::SendMessage(GameObject& obj, std::string_view method, const Met
 namespace {
 // Field writes outside a file load: references name scene objects by path.
 class SceneRefContext : public LoadContext {
-public:
+  public:
     void DeferObjectRef(std::string path, std::function<void(GameObject*)> assign) override {
         assign(FindObject(path));
     }
     const std::string& file() const override { return file_; }
 
-private:
+  private:
     std::string file_ = "field write";
 };
 }  // namespace
 
-bool Reflection::SetField(Component& c, std::string_view field, std::string_view jsonText, std::string& error) {
+bool Reflection::SetField(Component& c, std::string_view field, std::string_view jsonText,
+                          std::string& error) {
     const FieldInfo* f = c.Type().FindField(field);
     if (!f) {
         error = "no field \"" + std::string(field) + "\" on " + c.Type().name;
@@ -133,7 +134,8 @@ bool JsonForEach(const JsonNode& v, const std::function<bool(const JsonNode&)>& 
     return true;
 }
 
-void JsonWriteArray(JsonNode& out, size_t count, const std::function<void(size_t, JsonNode&)>& fill) {
+void JsonWriteArray(JsonNode& out, size_t count,
+                    const std::function<void(size_t, JsonNode&)>& fill) {
     *out.out = json::array();
     for (size_t i = 0; i < count; ++i) {
         json e;
@@ -163,51 +165,68 @@ bool ReadFloats(const json& j, float* out, size_t n, std::string& error) {
 }  // namespace
 
 const FieldCodec& FieldCodecOf<bool>::Get() {
-    static const FieldCodec c{"bool",
-                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-                                  if (!v.in->is_boolean()) { e = "expected true or false"; return false; }
-                                  *static_cast<bool*>(f) = v.in->get<bool>();
-                                  return true;
-                              },
-                              [](const void* f, JsonNode& o) { *o.out = *static_cast<const bool*>(f); }};
+    static const FieldCodec c{
+        "bool",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            if (!v.in->is_boolean()) {
+                e = "expected true or false";
+                return false;
+            }
+            *static_cast<bool*>(f) = v.in->get<bool>();
+            return true;
+        },
+        [](const void* f, JsonNode& o) { *o.out = *static_cast<const bool*>(f); }};
     return c;
 }
 
 const FieldCodec& FieldCodecOf<int32_t>::Get() {
-    static const FieldCodec c{"int",
-                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-                                  if (!v.in->is_number_integer()) { e = "expected an integer"; return false; }
-                                  *static_cast<int32_t*>(f) = v.in->get<int32_t>();
-                                  return true;
-                              },
-                              [](const void* f, JsonNode& o) { *o.out = *static_cast<const int32_t*>(f); }};
+    static const FieldCodec c{
+        "int",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            if (!v.in->is_number_integer()) {
+                e = "expected an integer";
+                return false;
+            }
+            *static_cast<int32_t*>(f) = v.in->get<int32_t>();
+            return true;
+        },
+        [](const void* f, JsonNode& o) { *o.out = *static_cast<const int32_t*>(f); }};
     return c;
 }
 
 const FieldCodec& Int32EnumCodec() {
-    static const FieldCodec c{"enum", FieldCodecOf<int32_t>::Get().read, FieldCodecOf<int32_t>::Get().write};
+    static const FieldCodec c{"enum", FieldCodecOf<int32_t>::Get().read,
+                              FieldCodecOf<int32_t>::Get().write};
     return c;
 }
 
 const FieldCodec& FieldCodecOf<float>::Get() {
-    static const FieldCodec c{"float",
-                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-                                  if (!v.in->is_number()) { e = "expected a number"; return false; }
-                                  *static_cast<float*>(f) = v.in->get<float>();
-                                  return true;
-                              },
-                              [](const void* f, JsonNode& o) { *o.out = *static_cast<const float*>(f); }};
+    static const FieldCodec c{
+        "float",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            if (!v.in->is_number()) {
+                e = "expected a number";
+                return false;
+            }
+            *static_cast<float*>(f) = v.in->get<float>();
+            return true;
+        },
+        [](const void* f, JsonNode& o) { *o.out = *static_cast<const float*>(f); }};
     return c;
 }
 
 const FieldCodec& FieldCodecOf<std::string>::Get() {
-    static const FieldCodec c{"string",
-                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-                                  if (!v.in->is_string()) { e = "expected a string"; return false; }
-                                  *static_cast<std::string*>(f) = v.in->get<std::string>();
-                                  return true;
-                              },
-                              [](const void* f, JsonNode& o) { *o.out = *static_cast<const std::string*>(f); }};
+    static const FieldCodec c{
+        "string",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            if (!v.in->is_string()) {
+                e = "expected a string";
+                return false;
+            }
+            *static_cast<std::string*>(f) = v.in->get<std::string>();
+            return true;
+        },
+        [](const void* f, JsonNode& o) { *o.out = *static_cast<const std::string*>(f); }};
     return c;
 }
 
@@ -241,57 +260,60 @@ const FieldCodec& FieldCodecOf<Vector3>::Get() {
 }
 
 const FieldCodec& FieldCodecOf<Color>::Get() {
-    static const FieldCodec c{"color",
-                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-                                  auto* p = static_cast<Color*>(f);
-                                  if (v.in->is_string()) {
-                                      std::string s = v.in->get<std::string>();
-                                      if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) {
-                                          e = "expected a colour \"#RRGGBB\" or [r, g, b, a]";
-                                          return false;
-                                      }
-                                      *p = Color::FromHex(s);
-                                      return true;
-                                  }
-                                  if (v.in->is_array() && v.in->size() == 3) {
-                                      p->a = 1;
-                                      return ReadFloats(*v.in, &p->r, 3, e);
-                                  }
-                                  return ReadFloats(*v.in, &p->r, 4, e);
-                              },
-                              [](const void* f, JsonNode& o) {
-                                  auto* p = static_cast<const Color*>(f);
-                                  *o.out = json::array({p->r, p->g, p->b, p->a});
-                              }};
+    static const FieldCodec c{
+        "color",
+        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+            auto* p = static_cast<Color*>(f);
+            if (v.in->is_string()) {
+                std::string s = v.in->get<std::string>();
+                if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) {
+                    e = "expected a colour \"#RRGGBB\" or [r, g, b, a]";
+                    return false;
+                }
+                *p = Color::FromHex(s);
+                return true;
+            }
+            if (v.in->is_array() && v.in->size() == 3) {
+                p->a = 1;
+                return ReadFloats(*v.in, &p->r, 3, e);
+            }
+            return ReadFloats(*v.in, &p->r, 4, e);
+        },
+        [](const void* f, JsonNode& o) {
+            auto* p = static_cast<const Color*>(f);
+            *o.out = json::array({p->r, p->g, p->b, p->a});
+        }};
     return c;
 }
 
 const FieldCodec& FieldCodecOf<Ref<GameObject>>::Get() {
-    static const FieldCodec c{
-        "object-ref",
-        [](void* f, const JsonNode& v, LoadContext& ctx, std::string& e) {
-            auto* ref = static_cast<Ref<GameObject>*>(f);
-            if (JsonIsNull(v)) {
-                ref->reset();
-                return true;
-            }
-            std::string path;
-            if (!JsonReadObjectPath(v, path, e)) return false;
-            ctx.DeferObjectRef(path, [ref](GameObject* o) { *ref = Ref<GameObject>(o); });
-            return true;
-        },
-        [](const void* f, JsonNode& o) {
-            auto* ref = static_cast<const Ref<GameObject>*>(f);
-            if (*ref) *o.out = (*ref)->Path();
-            else *o.out = nullptr;
-        }};
+    static const FieldCodec c{"object-ref",
+                              [](void* f, const JsonNode& v, LoadContext& ctx, std::string& e) {
+                                  auto* ref = static_cast<Ref<GameObject>*>(f);
+                                  if (JsonIsNull(v)) {
+                                      ref->reset();
+                                      return true;
+                                  }
+                                  std::string path;
+                                  if (!JsonReadObjectPath(v, path, e)) return false;
+                                  ctx.DeferObjectRef(
+                                      path, [ref](GameObject* o) { *ref = Ref<GameObject>(o); });
+                                  return true;
+                              },
+                              [](const void* f, JsonNode& o) {
+                                  auto* ref = static_cast<const Ref<GameObject>*>(f);
+                                  if (*ref)
+                                      *o.out = (*ref)->Path();
+                                  else
+                                      *o.out = nullptr;
+                              }};
     return c;
 }
 
 // ---------------------------------------------------------------- component fields
 
-bool ReadComponentFields(Component& c, const json& fields, LoadContext& ctx, const std::string& basePath,
-                         std::string& errorPath, std::string& error) {
+bool ReadComponentFields(Component& c, const json& fields, LoadContext& ctx,
+                         const std::string& basePath, std::string& errorPath, std::string& error) {
     const TypeInfo& type = c.Type();
     auto read = [&](const std::string& key, const json& value, const std::string& at) {
         const FieldInfo* f = type.FindField(key);

@@ -26,7 +26,7 @@ struct JsonNode;
 // Collects references while a file is being loaded and resolves them once the whole
 // object tree exists.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // `path` is an object path relative to the root of the file being loaded ("" is the
     // root itself; in a scene the first segment names a root object).
@@ -44,9 +44,9 @@ struct FieldCodec {
 template <class T, class Enable = void>
 struct FieldCodecOf;  // specialised per supported field type
 
-#define SUNRISE_DECLARE_CODEC(T) \
-    template <>                  \
-    struct FieldCodecOf<T> {     \
+#define SUNRISE_DECLARE_CODEC(T)        \
+    template <>                         \
+    struct FieldCodecOf<T> {            \
         static const FieldCodec& Get(); \
     }
 SUNRISE_DECLARE_CODEC(bool);
@@ -75,7 +75,8 @@ void JsonWriteNull(JsonNode& out);
 bool JsonIsArray(const JsonNode& v);
 // Calls `each` for every element; stops and returns false when `each` does.
 bool JsonForEach(const JsonNode& v, const std::function<bool(const JsonNode&)>& each);
-void JsonWriteArray(JsonNode& out, size_t count, const std::function<void(size_t, JsonNode&)>& fill);
+void JsonWriteArray(JsonNode& out, size_t count,
+                    const std::function<void(size_t, JsonNode&)>& fill);
 
 // Reference to a component: the JSON value is the path of the object carrying it.
 template <class T>
@@ -85,7 +86,10 @@ struct FieldCodecOf<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             "component-ref",
             [](void* field, const JsonNode& v, LoadContext& ctx, std::string& error) {
                 auto* ref = static_cast<Ref<T>*>(field);
-                if (JsonIsNull(v)) { ref->reset(); return true; }
+                if (JsonIsNull(v)) {
+                    ref->reset();
+                    return true;
+                }
                 std::string path;
                 if (!JsonReadObjectPath(v, path, error)) return false;
                 ctx.DeferObjectRef(path, [ref](GameObject* o) {
@@ -95,8 +99,10 @@ struct FieldCodecOf<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             },
             [](const void* field, JsonNode& out) {
                 auto* ref = static_cast<const Ref<T>*>(field);
-                if (*ref && (*ref)->gameObject()) JsonWriteString(out, (*ref)->gameObject()->Path());
-                else JsonWriteNull(out);
+                if (*ref && (*ref)->gameObject())
+                    JsonWriteString(out, (*ref)->gameObject()->Path());
+                else
+                    JsonWriteNull(out);
             }};
         return codec;
     }
@@ -109,11 +115,17 @@ struct FieldCodecOf<std::vector<T>> {
             "list",
             [](void* field, const JsonNode& v, LoadContext& ctx, std::string& error) {
                 auto* list = static_cast<std::vector<T>*>(field);
-                if (!JsonIsArray(v)) { error = "expected an array"; return false; }
+                if (!JsonIsArray(v)) {
+                    error = "expected an array";
+                    return false;
+                }
                 list->clear();
                 // Element slots must not move while deferred references point at them.
                 size_t count = 0;
-                JsonForEach(v, [&](const JsonNode&) { ++count; return true; });
+                JsonForEach(v, [&](const JsonNode&) {
+                    ++count;
+                    return true;
+                });
                 list->reserve(count);
                 return JsonForEach(v, [&](const JsonNode& e) {
                     list->emplace_back();
@@ -179,7 +191,7 @@ std::string GetField(Component& c, std::string_view field);
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(const char* name) {
         info_.name = name;
         if constexpr (!std::is_abstract_v<T>) info_.create = [] { return std::make_shared<T>(); };
@@ -191,14 +203,15 @@ public:
     template <class F, class C>
     TypeBuilder& Field(const char* name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back(FieldInfo{name, &FieldCodecOf<F>::Get(), [member](Component& c) -> void* {
-                                             return &(static_cast<T&>(c).*member);
-                                         }});
+        info_.fields.push_back(
+            FieldInfo{name, &FieldCodecOf<F>::Get(),
+                      [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
         return *this;
     }
     template <class C>
     TypeBuilder& Method(const char* name, void (C::*m)()) {
-        info_.methods.push_back({name, [m](Component& c, const MethodArg&) { (static_cast<T&>(c).*m)(); }});
+        info_.methods.push_back(
+            {name, [m](Component& c, const MethodArg&) { (static_cast<T&>(c).*m)(); }});
         return *this;
     }
     template <class C, class A>
@@ -210,7 +223,8 @@ public:
                                      // Scene data writes 2 for a float and 2.0 for an int alike.
                                      else if constexpr (std::is_same_v<Arg, float>) {
                                          if (auto i = std::get_if<int32_t>(&a)) v = float(*i);
-                                     } else if constexpr (std::is_same_v<Arg, int32_t> || std::is_same_v<Arg, int>) {
+                                     } else if constexpr (std::is_same_v<Arg, int32_t> ||
+                                                          std::is_same_v<Arg, int>) {
                                          if (auto f = std::get_if<float>(&a)) v = Arg(*f);
                                      }
                                      (static_cast<T&>(c).*m)(v);
@@ -228,28 +242,31 @@ public:
     }
     TypeInfo Build() { return std::move(info_); }
 
-private:
+  private:
     TypeInfo info_;
 };
 
-#define SUNRISE_TYPE(T)                                                 \
-public:                                                                 \
-    static const TypeInfo& StaticType();                                \
-    const TypeInfo& Type() const override { return T::StaticType(); }  \
-                                                                        \
-private:
+#define SUNRISE_TYPE(T)                                               \
+  public:                                                             \
+    static const TypeInfo& StaticType();                              \
+    const TypeInfo& Type() const override { return T::StaticType(); } \
+                                                                      \
+  private:
 
 // BASE is the registered base type (Component or Behaviour for most).
-#define SUNRISE_DEFINE_TYPE(T, BASE, ...)                                                   \
-    const TypeInfo& T::StaticType() {                                                       \
-        static const TypeInfo info = TypeBuilder<T>(#T).SetBase(BaseTypeOf<BASE>()) __VA_ARGS__.Build(); \
-        return info;                                                                        \
-    }                                                                                       \
-    [[maybe_unused]] static const bool sunrise_registered_##T =                             \
+#define SUNRISE_DEFINE_TYPE(T, BASE, ...)                                       \
+    const TypeInfo& T::StaticType() {                                           \
+        static const TypeInfo info =                                            \
+            TypeBuilder<T>(#T).SetBase(BaseTypeOf<BASE>()) __VA_ARGS__.Build(); \
+        return info;                                                            \
+    }                                                                           \
+    [[maybe_unused]] static const bool sunrise_registered_##T =                 \
         (Reflection::Register(&T::StaticType()), true);
 
 template <class B>
 const TypeInfo* BaseTypeOf() {
-    if constexpr (std::is_same_v<B, Component> || std::is_same_v<B, Behaviour>) return nullptr;
-    else return &B::StaticType();
+    if constexpr (std::is_same_v<B, Component> || std::is_same_v<B, Behaviour>)
+        return nullptr;
+    else
+        return &B::StaticType();
 }

@@ -60,7 +60,8 @@ std::vector<std::string> Resources::ListFolder(const std::string& folder, const 
     for (auto& e : fs::directory_iterator(dir, ec)) {
         if (!e.is_regular_file()) continue;
         std::string name = e.path().filename().string();
-        if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        if (name.size() <= ext.size() ||
+            name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
             continue;
         std::string stem = name.substr(0, name.size() - ext.size());
         // "a.sheet.json" is not the resource "a.sheet" of ".json".

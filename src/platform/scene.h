@@ -17,13 +17,13 @@ std::string LayerToName(int layer);        // "" if unknown
 }  // namespace Layers
 
 class Scene {
-public:
+  public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class Transform;
@@ -85,7 +85,8 @@ const std::vector<Component*>& FindComponentsOfType(const std::type_info& type,
                                                     bool (*matches)(Component*));
 template <class T>
 std::vector<T*> FindObjectsOfType() {
-    const auto& raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    const auto& raw = FindComponentsOfType(
+        typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     std::vector<T*> out;
     out.reserve(raw.size());
     for (auto* c : raw) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
@@ -93,7 +94,8 @@ std::vector<T*> FindObjectsOfType() {
 }
 template <class T>
 T* FindObjectOfType() {
-    const auto& raw = FindComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    const auto& raw = FindComponentsOfType(
+        typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     return raw.empty() ? nullptr : static_cast<T*>(dynamic_cast<T*>(raw.front()));
 }
 GameObject* FindWithTag(const std::string& tag);

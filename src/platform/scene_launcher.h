@@ -9,7 +9,7 @@
 
 class SceneLauncher : public Component {
     SUNRISE_TYPE(SceneLauncher)
-public:
+  public:
     std::string scene;
     void Start() override;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/detail/json_node.h"
@@ -62,7 +61,7 @@ constexpr int kMaxObjectDepth = 64;
 constexpr double kMaxPlacement = 1e5;
 
 class TreeLoader : public LoadContext {
-public:
+  public:
     TreeLoader(std::string file, int depth, int objectDepth = 0)
         : file_(std::move(file)), depth_(depth), objectDepth_(objectDepth) {}
 
@@ -75,7 +74,8 @@ public:
     std::shared_ptr<GameObject> Build(const json& j, const std::string& jp, int level = 0) {
         if (!j.is_object()) throw LoadError{jp, "expected an object"};
         if (objectDepth_ + level >= kMaxObjectDepth)
-            throw LoadError{jp, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels"};
+            throw LoadError{
+                jp, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels"};
         if (j.contains("template")) return BuildInstance(j, jp, level);
         auto obj = std::make_shared<GameObject>(j.value("name", std::string("GameObject")));
         ApplyCommon(*obj, j, jp);
@@ -89,7 +89,8 @@ public:
                     throw LoadError{cp, "a component needs a \"type\""};
                 std::string typeName = cj["type"].get<std::string>();
                 const TypeInfo* type = Reflection::FindType(typeName);
-                if (!type || !type->create) throw LoadError{cp + "/type", "unknown component type \"" + typeName + "\""};
+                if (!type || !type->create)
+                    throw LoadError{cp + "/type", "unknown component type \"" + typeName + "\""};
                 auto c = type->create();
                 obj->AttachComponent(c);
                 ReadFields(*c, cj, cp);
@@ -109,7 +110,7 @@ public:
         deferred_.clear();
     }
 
-private:
+  private:
     struct Deferred {
         std::string path;
         std::string jsonPath;
@@ -125,7 +126,8 @@ private:
     }
 
     // [x, y] or [x, y, z] of finite numbers within kMaxPlacement; z defaults to `def.z`.
-    static Vector3 ReadPlacement(const json& j, const char* key, Vector3 def, const std::string& jp) {
+    static Vector3 ReadPlacement(const json& j, const char* key, Vector3 def,
+                                 const std::string& jp) {
         if (!j.contains(key)) return def;
         const json& v = j[key];
         if (!v.is_array() || (v.size() != 2 && v.size() != 3))
@@ -157,8 +159,9 @@ private:
         obj.transform().SetLocalPosition(ReadPlacement(j, "position", {0, 0, 0}, jp));
         obj.transform().SetLocalEulerAngles(ReadPlacement(j, "rotation", {0, 0, 0}, jp));
         obj.transform().SetLocalScale(ReadPlacement(j, "scale", {1, 1, 1}, jp));
-        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                      "components", "children", "template", "overrides"};
+        static const char* known[] = {"name",     "tag",      "layer",    "active",
+                                      "position", "rotation", "scale",    "components",
+                                      "children", "template", "overrides"};
         for (auto& [k, v] : j.items()) {
             bool ok = false;
             for (auto* n : known) ok = ok || k == n;
@@ -182,17 +185,21 @@ private:
         if (j.contains("layer")) {
             if (!j["layer"].is_string()) throw LoadError{jp + "/layer", "expected a layer name"};
             int l = Layers::NameToLayer(j["layer"].get<std::string>());
-            if (l < 0) throw LoadError{jp + "/layer", "unknown layer \"" + j["layer"].get<std::string>() + "\""};
+            if (l < 0)
+                throw LoadError{jp + "/layer",
+                                "unknown layer \"" + j["layer"].get<std::string>() + "\""};
             obj.SetLayer(l);
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw LoadError{jp + "/active", "expected true or false"};
+            if (!j["active"].is_boolean())
+                throw LoadError{jp + "/active", "expected true or false"};
             obj.SetActive(j["active"].get<bool>());
         }
     }
 
     std::shared_ptr<GameObject> BuildInstance(const json& j, const std::string& jp, int level) {
-        if (!j["template"].is_string()) throw LoadError{jp + "/template", "expected a resource path"};
+        if (!j["template"].is_string())
+            throw LoadError{jp + "/template", "expected a resource path"};
         std::string path = j["template"].get<std::string>();
         if (depth_ > 16) throw LoadError{jp + "/template", "templates nest too deeply"};
         auto doc = ParseResource(path, true);
@@ -204,13 +211,16 @@ private:
             GameObject* root = obj.get();
             inner.Resolve([root](const std::string& p) { return ResolveInTree(root, p); });
         } catch (const LoadError& e) {
-            throw LoadError{jp + "/template", "template \"" + path + "\": " + (e.path.empty() ? "/" : e.path) + ": " + e.message};
+            throw LoadError{
+                jp + "/template",
+                "template \"" + path + "\": " + (e.path.empty() ? "/" : e.path) + ": " + e.message};
         }
         // Instance keys override the template's own placement and identity.
         ApplyIdentity(*obj, j, jp);
         Vector3 pos = obj->transform().localPosition(), scale = obj->transform().localScale();
         obj->transform().SetLocalPosition(ReadPlacement(j, "position", {pos.x, pos.y, 0}, jp));
-        if (j.contains("rotation")) obj->transform().SetLocalEulerAngles(ReadPlacement(j, "rotation", {}, jp));
+        if (j.contains("rotation"))
+            obj->transform().SetLocalEulerAngles(ReadPlacement(j, "rotation", {}, jp));
         obj->transform().SetLocalScale(ReadPlacement(j, "scale", {scale.x, scale.y, 0}, jp));
         if (j.contains("overrides")) {
             const json& ov = j["overrides"];
@@ -223,7 +233,8 @@ private:
                     typeName = key.substr(colon + 1);
                 }
                 GameObject* target = ResolveInTree(obj.get(), childPath);
-                if (!target) throw LoadError{op, "no object at path \"" + childPath + "\" in the template"};
+                if (!target)
+                    throw LoadError{op, "no object at path \"" + childPath + "\" in the template"};
                 Component* comp = nullptr;
                 for (auto& c : target->components())
                     if (c->Type().name == typeName) comp = c.get();
@@ -236,14 +247,14 @@ private:
         return obj;
     }
 
-public:
+  public:
     static GameObject* ResolveInTree(GameObject* root, const std::string& path) {
         if (path.empty() || path == ".") return root;
         Transform* t = root->transform().Find(path);
         return t ? t->gameObject() : nullptr;
     }
 
-private:
+  private:
     std::string file_;
     int depth_;
     int objectDepth_;
@@ -264,10 +275,12 @@ bool LoadSceneFile(World& world, const std::string& name, Scene* into) {
         if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
             throw LoadError{"/objects", "a scene needs an \"objects\" array"};
         const json& objs = (*doc)["objects"];
-        for (size_t i = 0; i < objs.size(); ++i) roots.push_back(loader.Build(objs[i], "/objects/" + std::to_string(i)));
+        for (size_t i = 0; i < objs.size(); ++i)
+            roots.push_back(loader.Build(objs[i], "/objects/" + std::to_string(i)));
         loader.Resolve([&](const std::string& path) -> GameObject* {
             std::string first = path.substr(0, path.find('/'));
-            std::string rest = path.find('/') == std::string::npos ? "" : path.substr(path.find('/') + 1);
+            std::string rest =
+                path.find('/') == std::string::npos ? "" : path.substr(path.find('/') + 1);
             for (auto& r : roots)
                 if (r->name == first) return TreeLoader::ResolveInTree(r.get(), rest);
             return nullptr;
@@ -322,7 +335,8 @@ GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
     return raw;
 }
 
-GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     World& w = World::Current();
     auto obj = BuildTemplate(tmpl.path);
     if (!obj) return nullptr;
@@ -336,35 +350,36 @@ GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion ro
 }
 
 const FieldCodec& FieldCodecOf<TemplateRef>::Get() {
-    static const FieldCodec c{
-        "template",
-        [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
-            auto* t = static_cast<TemplateRef*>(f);
-            if (v.in->is_null()) {
-                t->path.clear();
-                return true;
-            }
-            if (!v.in->is_string()) {
-                e = "expected a template resource path";
-                return false;
-            }
-            std::string path = v.in->get<std::string>();
-            if (!Resources::IsValidPath(path)) {
-                e = "\"" + path + "\" is not a valid resource path";
-                return false;
-            }
-            if (!Resources::Exists(path, ".json")) {
-                e = "no template \"" + path + "\"";
-                return false;
-            }
-            t->path = path;
-            return true;
-        },
-        [](const void* f, JsonNode& o) {
-            auto* t = static_cast<const TemplateRef*>(f);
-            if (t->path.empty()) *o.out = nullptr;
-            else *o.out = t->path;
-        }};
+    static const FieldCodec c{"template",
+                              [](void* f, const JsonNode& v, LoadContext&, std::string& e) {
+                                  auto* t = static_cast<TemplateRef*>(f);
+                                  if (v.in->is_null()) {
+                                      t->path.clear();
+                                      return true;
+                                  }
+                                  if (!v.in->is_string()) {
+                                      e = "expected a template resource path";
+                                      return false;
+                                  }
+                                  std::string path = v.in->get<std::string>();
+                                  if (!Resources::IsValidPath(path)) {
+                                      e = "\"" + path + "\" is not a valid resource path";
+                                      return false;
+                                  }
+                                  if (!Resources::Exists(path, ".json")) {
+                                      e = "no template \"" + path + "\"";
+                                      return false;
+                                  }
+                                  t->path = path;
+                                  return true;
+                              },
+                              [](const void* f, JsonNode& o) {
+                                  auto* t = static_cast<const TemplateRef*>(f);
+                                  if (t->path.empty())
+                                      *o.out = nullptr;
+                                  else
+                                      *o.out = t->path;
+                              }};
     return c;
 }
 
@@ -391,13 +406,17 @@ json DumpObjects(World& world) {
             e["scale"] = {sc.x, sc.y, sc.z};
             json comps = json::array();
             for (auto& c : o->components())
-                comps.push_back({{"type", c->Type().name}, {"enabled", c->enabled()}, {"fields", WriteComponentFields(*c)}});
+                comps.push_back({{"type", c->Type().name},
+                                 {"enabled", c->enabled()},
+                                 {"fields", WriteComponentFields(*c)}});
             e["components"] = std::move(comps);
             objs.push_back(std::move(e));
             for (auto& ch : o->children()) walk(ch.get());
         };
         for (auto& r : s->roots()) walk(r.get());
-        scenes.push_back({{"name", s->name()}, {"buildIndex", s->buildIndex()}, {"active", s == world.activeScene()},
+        scenes.push_back({{"name", s->name()},
+                          {"buildIndex", s->buildIndex()},
+                          {"active", s == world.activeScene()},
                           {"objects", std::move(objs)}});
     }
     return json{{"frame", world.frameCount}, {"time", world.time}, {"scenes", std::move(scenes)}};

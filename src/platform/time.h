@@ -6,7 +6,7 @@ float deltaTime();          // scaled duration of the current frame
 float unscaledDeltaTime();  // real duration of the current frame
 float timeScale();
 void SetTimeScale(float scale);
-double time();              // scaled time since start
+double time();  // scaled time since start
 long frameCount();
-float fixedDeltaTime();     // physics step, from the project file
+float fixedDeltaTime();  // physics step, from the project file
 }  // namespace Time

@@ -9,25 +9,25 @@
 
 SUNRISE_DEFINE_TYPE(Canvas, Component,
                     .Field("scaleMode", &Canvas::scaleMode)
-                    .Field("referenceResolution", &Canvas::referenceResolution)
-                    .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-                    .Field("scaleFactor", &Canvas::scaleFactorOverride)
-                    .Field("sortingOrder", &Canvas::sortingOrder)
-                    .Field("overrideSorting", &Canvas::overrideSorting))
+                        .Field("referenceResolution", &Canvas::referenceResolution)
+                        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+                        .Field("scaleFactor", &Canvas::scaleFactorOverride)
+                        .Field("sortingOrder", &Canvas::sortingOrder)
+                        .Field("overrideSorting", &Canvas::overrideSorting))
 
 SUNRISE_DEFINE_TYPE(RectTransform, Component,
                     .Field("anchorMin", &RectTransform::anchorMin)
-                    .Field("anchorMax", &RectTransform::anchorMax)
-                    .Field("pivot", &RectTransform::pivot)
-                    .Field("anchoredPosition", &RectTransform::anchoredPosition)
-                    .Field("sizeDelta", &RectTransform::sizeDelta))
+                        .Field("anchorMax", &RectTransform::anchorMax)
+                        .Field("pivot", &RectTransform::pivot)
+                        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+                        .Field("sizeDelta", &RectTransform::sizeDelta))
 
 SUNRISE_DEFINE_TYPE(RectMask, Component, )
 
 SUNRISE_DEFINE_TYPE(CanvasGroup, Component,
                     .Field("alpha", &CanvasGroup::alpha)
-                    .Field("interactable", &CanvasGroup::interactable)
-                    .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts))
+                        .Field("interactable", &CanvasGroup::interactable)
+                        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts))
 
 namespace {
 
@@ -55,9 +55,11 @@ Vector2 Canvas::resolvedReference() const {
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) {
         for (GameObject* o = gameObject()->parentObject(); o; o = o->parentObject())
-            if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
+            if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas())
+                return c->scaleFactor();
     }
-    if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactorOverride > 0 ? scaleFactorOverride : 1;
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return scaleFactorOverride > 0 ? scaleFactorOverride : 1;
     Vector2 ref = resolvedReference();
     Vector2 screen = ScreenSize(ref);
     // Blend in log space so that doubling one side and halving the other cancel out.
@@ -180,8 +182,10 @@ void RectTransform::Sync() {
     for (GameObject* o = gameObject(); o; o = o->parentObject()) chain.push_back(o);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         GameObject* o = *it;
-        if (auto* c = RootCanvasOn(*o)) SyncRootCanvas(*o, *c);
-        else if (auto* rt = o->GetComponent<RectTransform>()) rt->SyncSelf();
+        if (auto* c = RootCanvasOn(*o))
+            SyncRootCanvas(*o, *c);
+        else if (auto* rt = o->GetComponent<RectTransform>())
+            rt->SyncSelf();
     }
 }
 

@@ -23,7 +23,9 @@ struct UIRect {
     Vector2 max() const { return {x + width, y + height}; }
     Vector2 size() const { return {width, height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     bool operator==(const UIRect&) const = default;
 };
 
@@ -49,7 +51,7 @@ struct FieldCodecOf<UICall> {
 // bottom-left, y up), the same space as Input::mousePosition().
 class Canvas : public Component {
     SUNRISE_TYPE(Canvas)
-public:
+  public:
     enum class ScaleMode : int32_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
@@ -81,7 +83,7 @@ public:
 // anchoredPosition the next time the rect transform syncs (every frame, or on Sync()).
 class RectTransform : public Component {
     SUNRISE_TYPE(RectTransform)
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -116,7 +118,7 @@ public:
     void SyncIn(const UIRect& parentRect);
     UIRect RectIn(const UIRect& parentRect) const;
 
-private:
+  private:
     // Anchor reference point in the parent's local space (parent pivot at the origin).
     Vector2 AnchorReferenceIn(const UIRect& parentRect) const;
     bool synced_ = false;
@@ -131,7 +133,7 @@ UIRect LocalRectOf(const GameObject& obj);
 // disabled looks) and canvas groups' alpha multiply it when drawn.
 class Graphic : public Component {
     SUNRISE_TYPE(Graphic)
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -142,7 +144,7 @@ public:
 
 class Image : public Graphic {
     SUNRISE_TYPE(Image)
-public:
+  public:
     // (Named so because "type" is the component key in scene files.)
     enum class ImageType : int32_t { Simple = 0, Sliced = 1 };
     // Stretched over the rect (sliced: its border keeps its size, one canvas unit per source
@@ -156,7 +158,7 @@ public:
 
 class Text : public Graphic {
     SUNRISE_TYPE(Text)
-public:
+  public:
     Text() { raycastTarget = false; }  // labels do not take the pointer unless asked
 
     std::string text;
@@ -176,7 +178,7 @@ class RectMask : public Component {
 // Fades and disables a whole subtree.
 class CanvasGroup : public Component {
     SUNRISE_TYPE(CanvasGroup)
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -185,7 +187,7 @@ public:
 // A tap target: pressed on pointer down over it, clicked on pointer up over the same button.
 class Button : public Component {
     SUNRISE_TYPE(Button)
-public:
+  public:
     bool interactable = true;
     // The graphic tinted by the pressed and disabled looks; the object's own Graphic if unset.
     Ref<Graphic> targetGraphic;
@@ -212,7 +214,7 @@ public:
     void SetPressedLook(bool pressed);
     void UpdateLook();
 
-private:
+  private:
     Graphic* ResolveGraphic() const;
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
@@ -223,7 +225,7 @@ private:
 // A value between minValue and maxValue shown by a fill and a handle, settable by dragging.
 class Slider : public Component {
     SUNRISE_TYPE(Slider)
-public:
+  public:
     enum class Direction : int32_t { LeftToRight = 0, RightToLeft, BottomToTop, TopToBottom };
 
     float value = 0;
@@ -245,7 +247,7 @@ public:
     void UpdateVisuals();
     void SetFromScreenPoint(Vector2 screen);
 
-private:
+  private:
     float lastReported_ = 0;
     bool reportedOnce_ = false;
 };
@@ -253,7 +255,7 @@ private:
 // A draggable view onto a larger content rect.
 class ScrollRect : public Component {
     SUNRISE_TYPE(ScrollRect)
-public:
+  public:
     enum class MovementType : int32_t { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     Ref<RectTransform> content;
@@ -293,7 +295,7 @@ public:
     void EndDrag();
     void LateStep(float unscaledDeltaTime);
 
-private:
+  private:
     RectTransform* View();
     // Content and view bounds in the viewport's local space.
     void Bounds(UIRect& contentBounds, UIRect& viewBounds);

@@ -15,7 +15,6 @@ namespace {
 
 float gDragThreshold = 20.0f;
 
-
 UIRect Intersect(const UIRect& a, const UIRect& b) {
     float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
     float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
@@ -34,7 +33,8 @@ void ApplyObject(const GameObject& o, Clip& clip) {
         // Screen rect of the mask's own rect.
         Vector3 a = o.transform().TransformPoint({r.xMin(), r.yMin(), 0});
         Vector3 b = o.transform().TransformPoint({r.xMax(), r.yMax(), 0});
-        UIRect s{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        UIRect s{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                 std::fabs(b.y - a.y)};
         clip.rect = clip.on ? Intersect(clip.rect, s) : s;
         clip.on = true;
     }
@@ -51,8 +51,8 @@ struct Entry {
     size_t order;
 };
 
-void Walk(GameObject& obj, Canvas& canvas, Clip clip, bool isEntryRoot, std::vector<UI::DrawItem>& out,
-          std::vector<bool>& blocks) {
+void Walk(GameObject& obj, Canvas& canvas, Clip clip, bool isEntryRoot,
+          std::vector<UI::DrawItem>& out, std::vector<bool>& blocks) {
     if (!obj.activeInHierarchy()) return;
     if (!isEntryRoot)
         if (auto* c = obj.GetComponent<Canvas>(); c && c->enabled() && StartsEntry(*c)) return;
@@ -75,12 +75,14 @@ void Collect(std::vector<UI::DrawItem>& out, std::vector<bool>& blocks) {
         Entry e{c, {}, i};
         // A nested canvas is still clipped by masks above it.
         std::vector<const GameObject*> up;
-        for (const GameObject* o = c->gameObject()->parentObject(); o; o = o->parentObject()) up.push_back(o);
+        for (const GameObject* o = c->gameObject()->parentObject(); o; o = o->parentObject())
+            up.push_back(o);
         for (auto it = up.rbegin(); it != up.rend(); ++it) ApplyObject(**it, e.clip);
         entries.push_back(e);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    });
     for (auto& e : entries) Walk(*e.canvas->gameObject(), *e.canvas, e.clip, true, out, blocks);
 }
 
@@ -142,7 +144,7 @@ Button* ButtonAt(Vector2 p) {
 bool g_pressWentToUI = false;
 
 class UISystem : public EngineSystem {
-public:
+  public:
     const char* name() const override { return "UI"; }
 
     void OnInputStep() override {
@@ -164,7 +166,7 @@ public:
         UI::UpdateLayout();
     }
 
-private:
+  private:
     void Cancel() {
         if (auto* b = pressed_.get()) b->SetPressedLook(false);
         if (auto* s = scroll_.get(); s && dragging_) s->EndDrag();
@@ -246,9 +248,10 @@ private:
     float scale_ = 1;
 };
 
-[[maybe_unused]] const bool registered = (World::RegisterSystemFactory(
-                                              SystemOrder::UI, [](World&) { return std::make_unique<UISystem>(); }),
-                                          true);
+[[maybe_unused]] const bool registered =
+    (World::RegisterSystemFactory(SystemOrder::UI,
+                                  [](World&) { return std::make_unique<UISystem>(); }),
+     true);
 
 // Replays click buttons by object path.
 [[maybe_unused]] const bool clickHook = (SetReplayClickHandler([](const std::string& path) {

@@ -8,7 +8,8 @@ bool ReadCall(void* field, const JsonNode& v, LoadContext& ctx, std::string& err
     auto* call = static_cast<UICall*>(field);
     const nlohmann::json& j = *v.in;
     if (!j.is_object()) {
-        error = "expected {\"target\": <object path>, \"method\": <name>, \"arg\": <optional value>}";
+        error =
+            "expected {\"target\": <object path>, \"method\": <name>, \"arg\": <optional value>}";
         return false;
     }
     for (auto& [key, value] : j.items()) {
@@ -17,7 +18,8 @@ bool ReadCall(void* field, const JsonNode& v, LoadContext& ctx, std::string& err
             return false;
         }
     }
-    if (!j.contains("method") || !j["method"].is_string() || j["method"].get<std::string>().empty()) {
+    if (!j.contains("method") || !j["method"].is_string() ||
+        j["method"].get<std::string>().empty()) {
         error = "a bound call needs a \"method\" name";
         return false;
     }
@@ -35,10 +37,14 @@ bool ReadCall(void* field, const JsonNode& v, LoadContext& ctx, std::string& err
     call->arg = std::monostate{};
     if (j.contains("arg")) {
         const nlohmann::json& a = j["arg"];
-        if (a.is_boolean()) call->arg = a.get<bool>();
-        else if (a.is_number_integer()) call->arg = a.get<int32_t>();
-        else if (a.is_number()) call->arg = a.get<float>();
-        else if (a.is_string()) call->arg = a.get<std::string>();
+        if (a.is_boolean())
+            call->arg = a.get<bool>();
+        else if (a.is_number_integer())
+            call->arg = a.get<int32_t>();
+        else if (a.is_number())
+            call->arg = a.get<float>();
+        else if (a.is_string())
+            call->arg = a.get<std::string>();
         else if (!a.is_null()) {
             error = "\"arg\" must be a boolean, number or string";
             return false;

@@ -46,8 +46,10 @@ void DrawImage(Painter& painter, const Image& img, Color color) {
     if (p.screen.width <= 0 || p.screen.height <= 0 || color.a <= 0) return;
     const Sprite* s = img.sprite.get();
     if (!s) {
-        if (img.cornerRadius > 0 && p.axisAligned) painter.FillRect(p.screen, color, img.cornerRadius * p.scale);
-        else painter.Quad(nullptr, p.affine, color);
+        if (img.cornerRadius > 0 && p.axisAligned)
+            painter.FillRect(p.screen, color, img.cornerRadius * p.scale);
+        else
+            painter.Quad(nullptr, p.affine, color);
         return;
     }
     if (img.imageType == Image::ImageType::Sliced && s->hasBorder() && p.axisAligned) {
@@ -67,7 +69,8 @@ void DrawImage(Painter& painter, const Image& img, Color color) {
             r.y += (r.height - h) * 0.5f;
             r.height = h;
         }
-        painter.Quad(s, Affine2D::FromTransform(img.transform()) * Affine2D::FromRect(ToRect(r)), color);
+        painter.Quad(s, Affine2D::FromTransform(img.transform()) * Affine2D::FromRect(ToRect(r)),
+                     color);
         return;
     }
     painter.Quad(s, p.affine, color);
@@ -85,7 +88,7 @@ void DrawText(Painter& painter, const Text& t, Color color) {
 }
 
 class CanvasDrawer : public Drawer {
-public:
+  public:
     int drawOrder() const override { return 0; }
     void Draw(Painter& painter) override {
         if (!World::HasCurrent()) return;
@@ -103,26 +106,31 @@ public:
             // Off-screen and masked-out graphics cost nothing (most of a long scroll page).
             Placement p = Place(*item.graphic->gameObject());
             UIRect bounds{p.screen.x, p.screen.y, p.screen.width, p.screen.height};
-            if (!Overlaps(bounds, screen) || (item.clipped && !Overlaps(bounds, item.clip))) continue;
+            if (!Overlaps(bounds, screen) || (item.clipped && !Overlaps(bounds, item.clip)))
+                continue;
             Color c = item.graphic->drawColor();
-            if (auto* img = dynamic_cast<const Image*>(item.graphic)) DrawImage(painter, *img, c);
-            else if (auto* txt = dynamic_cast<const Text*>(item.graphic)) DrawText(painter, *txt, c);
+            if (auto* img = dynamic_cast<const Image*>(item.graphic))
+                DrawImage(painter, *img, c);
+            else if (auto* txt = dynamic_cast<const Text*>(item.graphic))
+                DrawText(painter, *txt, c);
         }
         if (clipping) painter.PopClip();
     }
 };
 
 class UIRenderSystem : public EngineSystem {
-public:
+  public:
     UIRenderSystem() { Graphics::AddDrawer(&drawer_, Graphics::Space::Screen); }
     ~UIRenderSystem() override { Graphics::RemoveDrawer(&drawer_); }
     const char* name() const override { return "UI drawing"; }
 
-private:
+  private:
     CanvasDrawer drawer_;
 };
 
 [[maybe_unused]] const bool registered =
-    (World::RegisterSystemFactory(SystemOrder::UIDrawing, [](World&) { return std::make_unique<UIRenderSystem>(); }), true);
+    (World::RegisterSystemFactory(SystemOrder::UIDrawing,
+                                  [](World&) { return std::make_unique<UIRenderSystem>(); }),
+     true);
 
 }  // namespace

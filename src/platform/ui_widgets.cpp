@@ -5,52 +5,52 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 
-SUNRISE_DEFINE_TYPE(Graphic, Component,
-                    .Field("color", &Graphic::color)
-                    .Field("raycastTarget", &Graphic::raycastTarget))
+SUNRISE_DEFINE_TYPE(
+    Graphic, Component,
+    .Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget))
 
 SUNRISE_DEFINE_TYPE(Image, Graphic,
                     .Field("sprite", &Image::sprite)
-                    .Field("imageType", &Image::imageType)
-                    .Field("cornerRadius", &Image::cornerRadius)
-                    .Field("preserveAspect", &Image::preserveAspect))
+                        .Field("imageType", &Image::imageType)
+                        .Field("cornerRadius", &Image::cornerRadius)
+                        .Field("preserveAspect", &Image::preserveAspect))
 
 SUNRISE_DEFINE_TYPE(Text, Graphic,
                     .Field("text", &Text::text)
-                    .Field("fontSize", &Text::fontSize)
-                    .Field("alignment", &Text::alignment)
-                    .Field("bold", &Text::bold)
-                    .Field("wrap", &Text::wrap))
+                        .Field("fontSize", &Text::fontSize)
+                        .Field("alignment", &Text::alignment)
+                        .Field("bold", &Text::bold)
+                        .Field("wrap", &Text::wrap))
 
 SUNRISE_DEFINE_TYPE(Button, Component,
                     .Field("interactable", &Button::interactable)
-                    .Field("targetGraphic", &Button::targetGraphic)
-                    .Field("normalColor", &Button::normalColor)
-                    .Field("pressedColor", &Button::pressedColor)
-                    .Field("disabledColor", &Button::disabledColor)
-                    .Field("pressedScale", &Button::pressedScale)
-                    .Field("onClick", &Button::onClick))
+                        .Field("targetGraphic", &Button::targetGraphic)
+                        .Field("normalColor", &Button::normalColor)
+                        .Field("pressedColor", &Button::pressedColor)
+                        .Field("disabledColor", &Button::disabledColor)
+                        .Field("pressedScale", &Button::pressedScale)
+                        .Field("onClick", &Button::onClick))
 
 SUNRISE_DEFINE_TYPE(Slider, Component,
                     .Field("value", &Slider::value)
-                    .Field("minValue", &Slider::minValue)
-                    .Field("maxValue", &Slider::maxValue)
-                    .Field("direction", &Slider::direction)
-                    .Field("fillRect", &Slider::fillRect)
-                    .Field("handleRect", &Slider::handleRect)
-                    .Field("interactable", &Slider::interactable)
-                    .Field("onValueChanged", &Slider::onValueChanged))
+                        .Field("minValue", &Slider::minValue)
+                        .Field("maxValue", &Slider::maxValue)
+                        .Field("direction", &Slider::direction)
+                        .Field("fillRect", &Slider::fillRect)
+                        .Field("handleRect", &Slider::handleRect)
+                        .Field("interactable", &Slider::interactable)
+                        .Field("onValueChanged", &Slider::onValueChanged))
 
 SUNRISE_DEFINE_TYPE(ScrollRect, Component,
                     .Field("content", &ScrollRect::content)
-                    .Field("viewport", &ScrollRect::viewport)
-                    .Field("horizontal", &ScrollRect::horizontal)
-                    .Field("vertical", &ScrollRect::vertical)
-                    .Field("movementType", &ScrollRect::movementType)
-                    .Field("elasticity", &ScrollRect::elasticity)
-                    .Field("inertia", &ScrollRect::inertia)
-                    .Field("decelerationRate", &ScrollRect::decelerationRate)
-                    .Field("draggable", &ScrollRect::draggable))
+                        .Field("viewport", &ScrollRect::viewport)
+                        .Field("horizontal", &ScrollRect::horizontal)
+                        .Field("vertical", &ScrollRect::vertical)
+                        .Field("movementType", &ScrollRect::movementType)
+                        .Field("elasticity", &ScrollRect::elasticity)
+                        .Field("inertia", &ScrollRect::inertia)
+                        .Field("decelerationRate", &ScrollRect::decelerationRate)
+                        .Field("draggable", &ScrollRect::draggable))
 
 namespace {
 
@@ -75,7 +75,8 @@ float Axis(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 }  // namespace
 
 // Runs one bound call; `fallback` is passed when the call has no argument of its own.
-void InvokeUICall(const UICall& call, GameObject& self, const char* what, const MethodArg& fallback) {
+void InvokeUICall(const UICall& call, GameObject& self, const char* what,
+                  const MethodArg& fallback) {
     GameObject* target = call.hasTarget ? call.target.get() : &self;
     if (!target) {
         Log::Error(std::string(what) + " " + self.Path() + ": target '" + call.targetPath +
@@ -185,8 +186,10 @@ void Slider::UpdateVisuals() {
     bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     if (RectTransform* fill = fillRect.get()) {
         Vector2 mn{0, 0}, mx{1, 1};
-        if (reversed) Axis(mn, axis) = 1 - nv;
-        else Axis(mx, axis) = nv;
+        if (reversed)
+            Axis(mn, axis) = 1 - nv;
+        else
+            Axis(mx, axis) = nv;
         fill->anchorMin = mn;
         fill->anchorMax = mx;
         fill->Sync();
@@ -304,12 +307,16 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) {
     Bounds(cb, vb);
     Vector2 mn = cb.min() + delta, mx = cb.max() + delta;
     if (horizontal) {
-        if (mn.x > vb.xMin()) offset.x = vb.xMin() - mn.x;
-        else if (mx.x < vb.xMax()) offset.x = vb.xMax() - mx.x;
+        if (mn.x > vb.xMin())
+            offset.x = vb.xMin() - mn.x;
+        else if (mx.x < vb.xMax())
+            offset.x = vb.xMax() - mx.x;
     }
     if (vertical) {
-        if (mx.y < vb.yMax()) offset.y = vb.yMax() - mx.y;
-        else if (mn.y > vb.yMin()) offset.y = vb.yMin() - mn.y;
+        if (mx.y < vb.yMax())
+            offset.y = vb.yMax() - mx.y;
+        else if (mn.y > vb.yMin())
+            offset.y = vb.yMin() - mn.y;
     }
     return offset;
 }
@@ -321,8 +328,10 @@ Vector2 ScrollRect::normalizedPosition() {
     for (int a = 0; a < 2; ++a) {
         float hidden = Axis(cb.size(), a) - Axis(vb.size(), a);
         float off = Axis(vb.min(), a) - Axis(cb.min(), a);
-        if (hidden <= 0.001f) Axis(out, a) = off > 0.001f ? 1.f : 0.f;
-        else Axis(out, a) = off / hidden;
+        if (hidden <= 0.001f)
+            Axis(out, a) = off > 0.001f ? 1.f : 0.f;
+        else
+            Axis(out, a) = off / hidden;
     }
     return out;
 }
@@ -459,7 +468,8 @@ void ScrollRect::LateStep(float dt) {
                     v = 0;
                 }
             }
-            if (movementType == MovementType::Clamped) pos += CalculateOffset(pos - c->anchoredPosition);
+            if (movementType == MovementType::Clamped)
+                pos += CalculateOffset(pos - c->anchoredPosition);
             SetContentPosition(pos);
         }
     } else if (inertia && havePrev_) {

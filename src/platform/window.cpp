@@ -200,7 +200,8 @@ void HandleDisplayEvent(const SDL_Event& e) {
                 Input::BackKeyDown();
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::BackKeyUp();
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                Input::BackKeyUp();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The GPU lost every texture (Android context loss, driver reset): upload again.

@@ -16,25 +16,25 @@
 
 SUNRISE_DEFINE_TYPE(BallController, Behaviour,
                     .Field("gravityScale", &BallController::gravityScale)
-                    .Field("hitEffectObj", &BallController::hitEffectObj)
-                    .Field("explosionObj", &BallController::explosionObj)
-                    .Field("pukupukuEffect", &BallController::pukupukuEffect)
-                    .Field("clearEffect", &BallController::clearEffect)
-                    .Field("failEffect", &BallController::failEffect)
-                    .Field("fallFailEffect", &BallController::fallFailEffect)
-                    .Field("firstjump", &BallController::firstjump)
-                    .Field("cantExplode", &BallController::cantExplode)
-                    .Field("vx", &BallController::vx)
-                    .Field("vy", &BallController::vy)
-                    .Field("maxspeed", &BallController::maxspeed)
-                    .Field("isVibrate", &BallController::isVibrate)
-                    .Field("status", &BallController::status)
-                    .Method("SetSkin", &BallController::SetSkin)
-                    .Method("Initialize", &BallController::Initialize)
-                    .Method("SetStart", &BallController::SetStart)
-                    .Method("NotBomb", &BallController::NotBomb)
-                    .Method("Explode", &BallController::Explode)
-                    .Method("ExplodeDelay", &BallController::ExplodeDelay))
+                        .Field("hitEffectObj", &BallController::hitEffectObj)
+                        .Field("explosionObj", &BallController::explosionObj)
+                        .Field("pukupukuEffect", &BallController::pukupukuEffect)
+                        .Field("clearEffect", &BallController::clearEffect)
+                        .Field("failEffect", &BallController::failEffect)
+                        .Field("fallFailEffect", &BallController::fallFailEffect)
+                        .Field("firstjump", &BallController::firstjump)
+                        .Field("cantExplode", &BallController::cantExplode)
+                        .Field("vx", &BallController::vx)
+                        .Field("vy", &BallController::vy)
+                        .Field("maxspeed", &BallController::maxspeed)
+                        .Field("isVibrate", &BallController::isVibrate)
+                        .Field("status", &BallController::status)
+                        .Method("SetSkin", &BallController::SetSkin)
+                        .Method("Initialize", &BallController::Initialize)
+                        .Method("SetStart", &BallController::SetStart)
+                        .Method("NotBomb", &BallController::NotBomb)
+                        .Method("Explode", &BallController::Explode)
+                        .Method("ExplodeDelay", &BallController::ExplodeDelay))
 
 namespace {
 SeManager* Se() { return FindObjectOfType<SeManager>(); }
@@ -44,7 +44,8 @@ struct SkinPart {
     const char* path;
     const char* suffix;
 };
-constexpr SkinPart kSkinParts[] = {{"Sprite/eye1", "_0"}, {"Sprite/eye2", "_1"}, {"Sprite/eye2/eye3", "_2"}};
+constexpr SkinPart kSkinParts[] = {
+    {"Sprite/eye1", "_0"}, {"Sprite/eye2", "_1"}, {"Sprite/eye2/eye3", "_2"}};
 }  // namespace
 
 void BallController::Start() {
@@ -104,12 +105,16 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
     if (other->CompareTag("Rope")) {
         for (Vector2 p : collision.contacts) {
             if (auto* se = Se()) se->playBounce1();
-            if (GameObject* fx = Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity())) Destroy(fx, 1.0f);
+            if (GameObject* fx =
+                    Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity()))
+                Destroy(fx, 1.0f);
         }
         if (rb) rb->AddForce({0, 800});
     } else if (other->CompareTag("Gimmick")) {
         for (Vector2 p : collision.contacts)
-            if (GameObject* fx = Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity())) Destroy(fx, 1.0f);
+            if (GameObject* fx =
+                    Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity()))
+                Destroy(fx, 1.0f);
         if (rb) rb->AddForce({0, 100});
     }
 }
@@ -163,7 +168,8 @@ void BallController::ShowChild(const Ref<GameObject>& child, bool shown) {
 }
 
 void BallController::SetTrail(bool on) {
-    if (auto* trail = gameObject()->GetComponentInChildren<TrailRenderer>(true)) trail->SetEnabled(on);
+    if (auto* trail = gameObject()->GetComponentInChildren<TrailRenderer>(true))
+        trail->SetEnabled(on);
 }
 
 void BallController::Stop(bool kinematic) {

@@ -16,7 +16,7 @@ class GameMaster;
 
 class BallController : public Behaviour {
     SUNRISE_TYPE(BallController)
-public:
+  public:
     enum class STATUS : int32_t { NORMAL = 0, DEAD = 1 };
 
     Ref<GameMaster> gm;
@@ -57,7 +57,7 @@ public:
     Routine RandomWaitExplode();
     Routine RandomPosExplode();
 
-private:
+  private:
     void ShowChild(const Ref<GameObject>& child, bool shown);
     void SetTrail(bool on);
     void Stop(bool kinematic);

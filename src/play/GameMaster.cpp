@@ -17,32 +17,32 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
-#include "stage/MakeStageRetry.h"
 #include "skin/SkinSelectMaster.h"
 #include "stage/GimmickCreator.h"
+#include "stage/MakeStageRetry.h"
 
 bool GameMaster::createStage = false;
 int32_t GameMaster::stageNo = 1;
 
 SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
                     .Field("mode", &GameMaster::mode)
-                    .Field("startPanel", &GameMaster::startPanel)
-                    .Field("clearPanel", &GameMaster::clearPanel)
-                    .Field("failedPanel", &GameMaster::failedPanel)
-                    .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
-                    .Field("stageNoTxts", &GameMaster::stageNoTxts)
-                    .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
-                    .Field("candleCountText", &GameMaster::candleCountText)
-                    .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
-                    .Field("makeStage", &GameMaster::makeStage)
-                    .Field("bombNum", &GameMaster::bombNum)
-                    .Field("status", &GameMaster::status)
-                    .Method("GameStart", &GameMaster::GameStart)
-                    .Method("Initialize", &GameMaster::Initialize)
-                    .Method("TaiyoDead", &GameMaster::TaiyoDead)
-                    .Method("GameOver", &GameMaster::GameOver)
-                    .Method("PlusCandle", &GameMaster::PlusCandle)
-                    .Method("SetBombUI", &GameMaster::SetBombUI))
+                        .Field("startPanel", &GameMaster::startPanel)
+                        .Field("clearPanel", &GameMaster::clearPanel)
+                        .Field("failedPanel", &GameMaster::failedPanel)
+                        .Field("TouchGuardPanel", &GameMaster::TouchGuardPanel)
+                        .Field("stageNoTxts", &GameMaster::stageNoTxts)
+                        .Field("NextstageNoTxt", &GameMaster::NextstageNoTxt)
+                        .Field("candleCountText", &GameMaster::candleCountText)
+                        .Field("isPlayFailSe", &GameMaster::isPlayFailSe)
+                        .Field("makeStage", &GameMaster::makeStage)
+                        .Field("bombNum", &GameMaster::bombNum)
+                        .Field("status", &GameMaster::status)
+                        .Method("GameStart", &GameMaster::GameStart)
+                        .Method("Initialize", &GameMaster::Initialize)
+                        .Method("TaiyoDead", &GameMaster::TaiyoDead)
+                        .Method("GameOver", &GameMaster::GameOver)
+                        .Method("PlusCandle", &GameMaster::PlusCandle)
+                        .Method("SetBombUI", &GameMaster::SetBombUI))
 
 namespace {
 void Show(const Ref<GameObject>& panel, bool shown) {

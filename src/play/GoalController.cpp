@@ -3,7 +3,7 @@
 
 SUNRISE_DEFINE_TYPE(GoalController, Behaviour,
                     .Field("frontObj", &GoalController::frontObj)
-                    .Method("ChangeSprite", &GoalController::ChangeSprite))
+                        .Method("ChangeSprite", &GoalController::ChangeSprite))
 
 void GoalController::ChangeSprite(bool t) {
     if (frontObj) frontObj->SetActive(t);

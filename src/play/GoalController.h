@@ -7,7 +7,7 @@
 
 class GoalController : public Behaviour {
     SUNRISE_TYPE(GoalController)
-public:
+  public:
     Ref<GameObject> frontObj;
     void ChangeSprite(bool t);
 };

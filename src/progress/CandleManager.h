@@ -9,7 +9,7 @@
 
 class CandleManager : public Behaviour {
     SUNRISE_TYPE(CandleManager)
-public:
+  public:
     static int CandleCount;
 
     // CandleCount <- stored "Candle" (0 when absent).

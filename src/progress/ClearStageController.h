@@ -5,7 +5,7 @@
 #include "progress/ClearStage.h"
 
 class ClearStageController {
-public:
+  public:
     // Reads the stored list and appends 0 in memory only, so the list always has a
     // maximum and stage 1 counts as following a cleared stage. Later saves do not change it.
     ClearStageController();

@@ -10,7 +10,7 @@
 
 class InventoryMaster : public Behaviour {
     SUNRISE_TYPE(InventoryMaster)
-public:
+  public:
     static bool isInstance;  // kept for the record; nothing reads it
 
     Inventory inventory;

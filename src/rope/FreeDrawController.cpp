@@ -6,7 +6,8 @@
 #include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
 
-SUNRISE_DEFINE_TYPE(FreeDrawController, Behaviour, .Field("ropePoint", &FreeDrawController::ropePoint))
+SUNRISE_DEFINE_TYPE(FreeDrawController, Behaviour,
+                    .Field("ropePoint", &FreeDrawController::ropePoint))
 
 void FreeDrawController::Start() {
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());

@@ -10,7 +10,7 @@ class RopeBehavior;
 
 class FreeDrawController : public Behaviour {
     SUNRISE_TYPE(FreeDrawController)
-public:
+  public:
     Ref<GameMaster> gm;
     Ref<RopeBehavior> ropeBehavior;
     TemplateRef ropePoint;

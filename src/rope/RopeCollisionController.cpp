@@ -7,13 +7,13 @@
 
 SUNRISE_DEFINE_TYPE(RopeCollisionController, Behaviour,
                     .Field("isHit", &RopeCollisionController::isHit)
-                    .Field("ropeBehavior", &RopeCollisionController::ropeBehavior)
-                    .Field("offsetVec", &RopeCollisionController::offsetVec))
+                        .Field("ropeBehavior", &RopeCollisionController::ropeBehavior)
+                        .Field("offsetVec", &RopeCollisionController::offsetVec))
 
 namespace {
 using MODE = GameMaster::MODE;
 using STATUS = GameMaster::STATUS;
-}
+}  // namespace
 
 void RopeCollisionController::Start() {
     rb2d = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
@@ -42,11 +42,12 @@ void RopeCollisionController::OnCollisionEnter2D(const Collision2D& collision) {
     if (!o || !gm) return;
     if (o->CompareTag("BallIgnoreGimick")) return;
     if (o->CompareTag("Ball")) {
-        if (gm->status != STATUS::FAILED && gm->status != STATUS::CLEARED && gm->mode != MODE::SNAP_DRAW_NOTDESTROYED &&
-            ropeBehavior) {
+        if (gm->status != STATUS::FAILED && gm->status != STATUS::CLEARED &&
+            gm->mode != MODE::SNAP_DRAW_NOTDESTROYED && ropeBehavior) {
             // The burst comes from where the sun hit.
             Vector3 hit = o->transform().position();
-            if (!collision.contacts.empty()) hit = {collision.contacts[0].x, collision.contacts[0].y, 0};
+            if (!collision.contacts.empty())
+                hit = {collision.contacts[0].x, collision.contacts[0].y, 0};
             if (!ropeBehavior->isBreaking) ropeBehavior->PlaceBreakEffect(hit);
             ropeBehavior->Broken(true);
         }

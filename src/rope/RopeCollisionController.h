@@ -11,7 +11,7 @@ class RopeBehavior;
 
 class RopeCollisionController : public Behaviour {
     SUNRISE_TYPE(RopeCollisionController)
-public:
+  public:
     bool isHit = false;
     Ref<RopeBehavior> ropeBehavior;
     Ref<GameMaster> gm;

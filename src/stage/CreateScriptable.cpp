@@ -58,7 +58,8 @@ GimmickInfo CaptureGimmick(MoveObjectController& g) {
         info.objParams = {rock->RockPattern, rock->RotateSpeed};
     } else if (dynamic_cast<FireController*>(&g) || dynamic_cast<medamaController*>(&g) ||
                dynamic_cast<CandleController*>(&g) || dynamic_cast<JumpEnemyController*>(&g) ||
-               dynamic_cast<ChaseEnemyController*>(&g) || dynamic_cast<InhaleEnemyController*>(&g)) {
+               dynamic_cast<ChaseEnemyController*>(&g) ||
+               dynamic_cast<InhaleEnemyController*>(&g)) {
         still();
     } else if (dynamic_cast<DontMoveController*>(&g)) {
         // A plain block is placed by its holder; its size is its sprite's.
@@ -89,13 +90,15 @@ Stage CreateScriptable::Capture() {
         // Windmills, swings and cannons are placed by the record's device list, not by a
         // gimmick kind: a gimmick entry would rebuild them as something else.
         const std::string& kind = g->Type().name;
-        if (kind == "WindmillController" || kind == "SwingController" || kind == "CannonController") continue;
+        if (kind == "WindmillController" || kind == "SwingController" || kind == "CannonController")
+            continue;
         stage.gimmicks.push_back(CaptureGimmick(*g));
     }
     for (auto* w : FindObjectsOfType<WallController>()) {
         Transform& t = w->transform();
         Vector3 e = t.localEulerAngles();
-        stage.walls.push_back(WallInfo(WorldXY(t), e.y, e.z, t.localScale(), {w->WallSide, w->WallPattern}));
+        stage.walls.push_back(
+            WallInfo(WorldXY(t), e.y, e.z, t.localScale(), {w->WallSide, w->WallPattern}));
     }
     return stage;
 }
@@ -108,13 +111,15 @@ void CreateScriptable::Create() {
     std::optional<Stage> source = LoadSaved(no);
     if (!source) source = Stage::Load(no);
     if (source) stage.devices = source->devices;
-    if (Save(no, stage)) Log::Info("made stage " + std::to_string(no) + " kept at " + SavedPath(no));
+    if (Save(no, stage))
+        Log::Info("made stage " + std::to_string(no) + " kept at " + SavedPath(no));
     Log::Info("StageSaved");
 }
 
 std::string CreateScriptable::SavedPath(int32_t stageNo) {
     const std::string& dir = Application::dataDir();
-    return (dir.empty() ? std::string(".") : dir) + "/made_stages/stage" + Format::ZeroPadded(stageNo, 3) + ".json";
+    return (dir.empty() ? std::string(".") : dir) + "/made_stages/stage" +
+           Format::ZeroPadded(stageNo, 3) + ".json";
 }
 
 bool CreateScriptable::Save(int32_t stageNo, const Stage& stage) {
@@ -136,7 +141,8 @@ bool CreateScriptable::Save(int32_t stageNo, const Stage& stage) {
     }
     fs::rename(tmp, path, ec);
     if (ec) {
-        Log::Error("made stage " + std::to_string(stageNo) + ": cannot keep " + path.string() + ": " + ec.message());
+        Log::Error("made stage " + std::to_string(stageNo) + ": cannot keep " + path.string() +
+                   ": " + ec.message());
         fs::remove(tmp, ec);
         return false;
     }

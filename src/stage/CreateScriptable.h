@@ -15,7 +15,7 @@ class GameMaster;
 
 class CreateScriptable : public Behaviour {
     SUNRISE_TYPE(CreateScriptable)
-public:
+  public:
     Ref<GameMaster> gm;
 
     void Awake() override;

@@ -8,9 +8,9 @@
 #include "play/StartPipeController.h"
 #include "rope/RopeBehavior.h"
 
-SUNRISE_DEFINE_TYPE(MakeStageRetry, Behaviour,
-                    .Field("startBtn", &MakeStageRetry::startBtn)
-                    .Method("Retry", &MakeStageRetry::Retry))
+SUNRISE_DEFINE_TYPE(
+    MakeStageRetry, Behaviour,
+    .Field("startBtn", &MakeStageRetry::startBtn).Method("Retry", &MakeStageRetry::Retry))
 
 void MakeStageRetry::SaveObj() {
     objs.clear();

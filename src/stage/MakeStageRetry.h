@@ -12,7 +12,7 @@ class StartPipeController;
 
 class MakeStageRetry : public Behaviour {
     SUNRISE_TYPE(MakeStageRetry)
-public:
+  public:
     Ref<GameObject> startBtn;
     std::vector<Ref<MoveObjectController>> objs;
     std::vector<Ref<StartPipeController>> wins;

@@ -4,9 +4,9 @@
 #include "play/GameMaster.h"
 #include "stage/MakeStageRetry.h"
 
-SUNRISE_DEFINE_TYPE(MakeStageTrial, Behaviour,
-                    .Field("ballTemplate", &MakeStageTrial::ballTemplate)
-                    .Method("Reset", &MakeStageTrial::Reset))
+SUNRISE_DEFINE_TYPE(
+    MakeStageTrial, Behaviour,
+    .Field("ballTemplate", &MakeStageTrial::ballTemplate).Method("Reset", &MakeStageTrial::Reset))
 
 void MakeStageTrial::Start() {
     // The built stage decided whether the sun stands or is thrown in.

@@ -9,14 +9,14 @@
 
 class MakeStageTrial : public Behaviour {
     SUNRISE_TYPE(MakeStageTrial)
-public:
+  public:
     TemplateRef ballTemplate;  // the sun put back on the ledge
 
     void Start() override;
     // Resets the layout (every MakeStageRetry), then readies the next trial.
     void Reset();
 
-private:
+  private:
     bool hadStandingSun_ = false;
     Vector3 sunStart_{};
 };

@@ -177,11 +177,10 @@ struct Stage {
 
     static constexpr auto RecordFields() {
         using JsonRecord::F;
-        return JsonRecord::Fields(F("ball", &Stage::ball), F("goal", &Stage::goal),
-                                  F("stagetype", &Stage::stagetype),
-                                  F("gimmicks", &Stage::gimmicks), F("ropes", &Stage::ropes),
-                                  F("walls", &Stage::walls),
-                                  JsonRecord::FOptional("devices", &Stage::devices));
+        return JsonRecord::Fields(
+            F("ball", &Stage::ball), F("goal", &Stage::goal), F("stagetype", &Stage::stagetype),
+            F("gimmicks", &Stage::gimmicks), F("ropes", &Stage::ropes), F("walls", &Stage::walls),
+            JsonRecord::FOptional("devices", &Stage::devices));
     }
 
     // "Stage/stage" + stageNo formatted "000": 1 -> "Stage/stage001", 1000 -> "Stage/stage1000".

@@ -1,6 +1,8 @@
 // The ad manager over the local test ad network: load retries, the interstitial gate and
 // caller contract, the rewarded video's waiting screen, time-out and start, banner memory,
 // and the rewarded flows that grant candles or a retry.
+#include "platform/ads.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "ads/MovieCandle.h"
 #include "ads/MovieRetryButton.h"
 #include "ads/MovieRewardController.h"
-#include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr float kFrame = 1.f / 60;
 
 class AdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -218,7 +219,7 @@ TEST_F(AdsTest, ASecondManagerRemovesItselfWithoutReinitialising) {
 
 // The candle offer over a stage controller, through the real ad manager and network.
 class RewardFlowTest : public AdsTest {
-protected:
+  protected:
     void SetUp() override {
         AdsTest::SetUp();
         manager = StartManager();

@@ -1,18 +1,18 @@
 // Analytics: the stage-result event's values, the first-open time, the launch-time
 // dependency check and its worker-thread continuation, and the local JSON-lines provider.
+#include "platform/analytics.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "analytics/GAManager.h"
-#include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/facilities.h"
 #include "platform/log.h"
@@ -28,14 +28,15 @@ namespace {
 std::vector<nlohmann::ordered_json> ReadLines(const std::string& path) {
     std::vector<nlohmann::ordered_json> out;
     std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::ordered_json::parse(line));
     return out;
 }
 
 int64_t Now() { return TimeUtil::GetUnixTime(DateTime::Now()); }
 
 class AnalyticsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -73,17 +74,19 @@ TEST(GaValues, ContentTypeAndItemId) {
         int32_t stage;
         bool clear;
         const char* text;
-    } types[] = {{3, true, "Stage 0003 True"}, {125, false, "Stage 0125 False"},
-                 {7, false, "Stage 0007 False"}, {12345, true, "Stage 12345 True"}};
+    } types[] = {{3, true, "Stage 0003 True"},
+                 {125, false, "Stage 0125 False"},
+                 {7, false, "Stage 0007 False"},
+                 {12345, true, "Stage 12345 True"}};
     for (auto& t : types) EXPECT_EQ(GAManager::StageContentType(t.stage, t.clear), t.text);
 
     Culture::SetCurrent("");
     struct {
         int64_t seconds;
         const char* text;
-    } ids[] = {{0, "0h"},        {300, "0h"},      {359, "0h"},      {360, "0.1h"},
-               {1200, "0.3h"},   {5340, "1.4h"},   {9000, "2.5h"},   {-1, "-0.1h"},
-               {-180, "-0.1h"},  {-361, "-0.2h"},  {36000 * 100, "1000h"}};
+    } ids[] = {{0, "0h"},       {300, "0h"},     {359, "0h"},           {360, "0.1h"},
+               {1200, "0.3h"},  {5340, "1.4h"},  {9000, "2.5h"},        {-1, "-0.1h"},
+               {-180, "-0.1h"}, {-361, "-0.2h"}, {36000 * 100, "1000h"}};
     for (auto& i : ids) EXPECT_EQ(GAManager::ElapsedItemId(i.seconds), i.text) << i.seconds;
     Culture::SetCurrent("de-DE");
     EXPECT_EQ(GAManager::ElapsedItemId(5340), "1,4h");
@@ -114,7 +117,8 @@ TEST_F(AnalyticsTest, StageResultsGoToTheProviderInOrderWithTheirParameters) {
 }
 
 TEST_F(AnalyticsTest, ResumeTimeReadsAbsentAndMinusOneAsNothingAndAClockSetBackAsNegative) {
-    EXPECT_NEAR(static_cast<double>(GAManager::GetResumeTime()), static_cast<double>(Now()), 2);  // absent: "0"
+    EXPECT_NEAR(static_cast<double>(GAManager::GetResumeTime()), static_cast<double>(Now()),
+                2);  // absent: "0"
     Settings::SetString("FirstOpenTime", "-1");
     EXPECT_EQ(GAManager::GetResumeTime(), 0);
     Settings::SetString("FirstOpenTime", std::to_string(Now() + 180));
@@ -143,7 +147,7 @@ TEST_F(AnalyticsTest, FirstOpenIsStoredOnceAndTheCheckRunsOnlyInTheLaunchScene) 
 
 // A provider whose dependency check waits until the test lets it finish, and which can fail.
 class GatedProvider final : public Analytics::Provider {
-public:
+  public:
     explicit GatedProvider(Analytics::DependencyStatus result) : result_(result) {}
     Analytics::DependencyStatus CheckDependencies() override {
         std::unique_lock lock(m_);
@@ -172,7 +176,7 @@ public:
         return events_;
     }
 
-private:
+  private:
     Analytics::DependencyStatus result_;
     std::mutex m_;
     std::condition_variable cv_;
@@ -194,7 +198,8 @@ TEST_F(AnalyticsTest, ACheckThatCompletesAfterTheHandOverReportsTheSceneActiveTh
 }
 
 TEST_F(AnalyticsTest, AFailedCheckLogsItsStatusSetsNoScreenAndEventsStillGoOut) {
-    auto gated = std::make_unique<GatedProvider>(Analytics::DependencyStatus::UnavailableUpdateRequired);
+    auto gated =
+        std::make_unique<GatedProvider>(Analytics::DependencyStatus::UnavailableUpdateRequired);
     GatedProvider* provider = gated.get();
     Analytics::SetProvider(std::move(gated));
     MakeWorld(kWithManager, kEmpty);

@@ -54,7 +54,9 @@ std::vector<std::string> AllSvgs() {
 struct Picture {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }  // from the top left
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(size_t(y) * w + x) * 4];
+    }  // from the top left
     int Alpha(int x, int y) const { return At(x, y)[3]; }
 };
 Picture Rasterise(const std::string& path) {
@@ -67,13 +69,14 @@ Picture Rasterise(const std::string& path) {
     p.h = s->h;
     p.rgba.resize(size_t(p.w) * p.h * 4);
     for (int y = 0; y < p.h; ++y)
-        std::memcpy(&p.rgba[size_t(y) * p.w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(p.w) * 4);
+        std::memcpy(&p.rgba[size_t(y) * p.w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    size_t(p.w) * 4);
     SDL_FreeSurface(s);
     return p;
 }
 
 class ArtTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -99,83 +102,150 @@ constexpr int kSkins = 16;
 
 const std::vector<ArtEntry>& ArtList() {
     static const std::vector<ArtEntry> list = {
-        {"Yokai/bg/Bg_01_night", 900, 1600}, {"Yokai/bg/Bg_01_morning", 900, 1600},
-        {"Yokai/bg/Bg_02_night", 900, 1600}, {"Yokai/bg/Bg_02_morning", 900, 1600},
-        {"Yokai/bg/Bg_03_night", 900, 1600}, {"Yokai/bg/Bg_03_morning", 900, 1600},
+        {"Yokai/bg/Bg_01_night", 900, 1600},
+        {"Yokai/bg/Bg_01_morning", 900, 1600},
+        {"Yokai/bg/Bg_02_night", 900, 1600},
+        {"Yokai/bg/Bg_02_morning", 900, 1600},
+        {"Yokai/bg/Bg_03_night", 900, 1600},
+        {"Yokai/bg/Bg_03_morning", 900, 1600},
         {"Sprites/Backdrop/moon", 200, 200},
-        {"Sprites/Stage/ground", 300, 100}, {"Sprites/Stage/wall", 60, 200},
+        {"Sprites/Stage/ground", 300, 100},
+        {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
         {"Sprites/Ball/sun_body", 140, 140},
-        {"Sprites/Bomb/bomb", 140, 140}, {"Sprites/Bomb/bomb_light", 140, 140},
-        {"Sprites/Bomb/bomb_heavy", 140, 140}, {"Sprites/Bomb/bomb_time", 140, 140},
+        {"Sprites/Bomb/bomb", 140, 140},
+        {"Sprites/Bomb/bomb_light", 140, 140},
+        {"Sprites/Bomb/bomb_heavy", 140, 140},
+        {"Sprites/Bomb/bomb_time", 140, 140},
         {"Sprites/Scissors/scissors", 140, 140},
-        {"Sprites/Villain/pipe", 240, 280}, {"Sprites/Villain/pipe_back", 120, 120},
-        {"Sprites/Villain/shutter", 120, 120}, {"Sprites/Villain/villain", 140, 140},
-        {"Sprites/Villain/villain_throw", 140, 140}, {"Sprites/Villain/pipe_shaft", 160, 100},
+        {"Sprites/Villain/pipe", 240, 280},
+        {"Sprites/Villain/pipe_back", 120, 120},
+        {"Sprites/Villain/shutter", 120, 120},
+        {"Sprites/Villain/villain", 140, 140},
+        {"Sprites/Villain/villain_throw", 140, 140},
+        {"Sprites/Villain/pipe_shaft", 160, 100},
         {"Sprites/Villain/pipe_cap", 200, 60},
-        {"Sprites/Tutorial/hint_draw", 320, 320}, {"Sprites/Tutorial/hint_bounce", 320, 320},
+        {"Sprites/Tutorial/hint_draw", 320, 320},
+        {"Sprites/Tutorial/hint_bounce", 320, 320},
         {"Sprites/Tutorial/hint_goal", 320, 320},
-        {"Sprites/Goal/goal_back", 260, 260}, {"Sprites/Goal/goal_front", 260, 260},
-        {"Sprites/Rope/rope", 24, 48, 0.5f, 0.0f}, {"Sprites/Rope/rope_piece", 28, 40},
+        {"Sprites/Goal/goal_back", 260, 260},
+        {"Sprites/Goal/goal_front", 260, 260},
+        {"Sprites/Rope/rope", 24, 48, 0.5f, 0.0f},
+        {"Sprites/Rope/rope_piece", 28, 40},
         {"Sprites/Rope/rope_glow", 48, 32, 0.5f, 0.0f},
-        {"Sprites/Anchor/ring", 64, 64}, {"Sprites/Anchor/filled", 64, 64},
-        {"Sprites/Anchor/dot", 24, 24}, {"Sprites/Anchor/glow", 100, 100},
-        {"Sprites/Effects/soft", 64, 64}, {"Sprites/Effects/spark", 32, 64},
-        {"Sprites/Effects/star", 64, 64}, {"Sprites/Effects/smoke", 96, 96},
-        {"Sprites/Effects/ring", 128, 128}, {"Sprites/Effects/flash", 256, 256},
-        {"Sprites/Effects/bubble", 64, 64}, {"Sprites/Effects/explosion", 256, 256},
-        {"Sprites/Effects/sparkle", 64, 64}, {"Sprites/Effects/tear", 32, 48},
+        {"Sprites/Anchor/ring", 64, 64},
+        {"Sprites/Anchor/filled", 64, 64},
+        {"Sprites/Anchor/dot", 24, 24},
+        {"Sprites/Anchor/glow", 100, 100},
+        {"Sprites/Effects/soft", 64, 64},
+        {"Sprites/Effects/spark", 32, 64},
+        {"Sprites/Effects/star", 64, 64},
+        {"Sprites/Effects/smoke", 96, 96},
+        {"Sprites/Effects/ring", 128, 128},
+        {"Sprites/Effects/flash", 256, 256},
+        {"Sprites/Effects/bubble", 64, 64},
+        {"Sprites/Effects/explosion", 256, 256},
+        {"Sprites/Effects/sparkle", 64, 64},
+        {"Sprites/Effects/tear", 32, 48},
         {"Sprites/UI/panel", 200, 200, 0.5f, 0.5f, {40, 40, 40, 40}},
         {"Sprites/UI/button_main", 400, 140, 0.5f, 0.5f, {48, 48, 48, 48}},
         {"Sprites/UI/button_secondary", 400, 140, 0.5f, 0.5f, {48, 48, 48, 48}},
         {"Sprites/UI/button_round", 160, 160, 0.5f, 0.5f, {72, 72, 72, 72}},
-        {"Sprites/UI/icon_candle", 128, 128}, {"Sprites/UI/icon_retry", 128, 128},
-        {"Sprites/UI/icon_next", 128, 128}, {"Sprites/UI/icon_play", 128, 128},
-        {"Sprites/UI/icon_map", 128, 128}, {"Sprites/UI/icon_star", 128, 128},
-        {"Sprites/UI/icon_bomb", 128, 128}, {"Sprites/UI/icon_bomb_off", 128, 128},
-        {"Sprites/UI/icon_lock", 128, 128}, {"Sprites/UI/icon_check", 128, 128},
-        {"Sprites/UI/icon_skin", 128, 128}, {"Sprites/UI/icon_close", 128, 128},
-        {"Sprites/UI/skin_tile", 200, 200}, {"Sprites/UI/skin_selected", 200, 200},
+        {"Sprites/UI/icon_candle", 128, 128},
+        {"Sprites/UI/icon_retry", 128, 128},
+        {"Sprites/UI/icon_next", 128, 128},
+        {"Sprites/UI/icon_play", 128, 128},
+        {"Sprites/UI/icon_map", 128, 128},
+        {"Sprites/UI/icon_star", 128, 128},
+        {"Sprites/UI/icon_bomb", 128, 128},
+        {"Sprites/UI/icon_bomb_off", 128, 128},
+        {"Sprites/UI/icon_lock", 128, 128},
+        {"Sprites/UI/icon_check", 128, 128},
+        {"Sprites/UI/icon_skin", 128, 128},
+        {"Sprites/UI/icon_close", 128, 128},
+        {"Sprites/UI/skin_tile", 200, 200},
+        {"Sprites/UI/skin_selected", 200, 200},
         {"Sprites/UI/ribbon", 720, 200},
         {"Sprites/UI/bar_back", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
         {"Sprites/UI/bar_fill", 600, 48, 0.5f, 0.5f, {24, 24, 24, 24}},
-        {"Sprites/UI/bar_sun", 80, 80}, {"Sprites/UI/hand", 128, 128, 0.46875f, 0.90625f},
+        {"Sprites/UI/bar_sun", 80, 80},
+        {"Sprites/UI/hand", 128, 128, 0.46875f, 0.90625f},
         {"Sprites/Gimmick/bound_wall", 200, 40, 0.5f, 0.5f, {20, 20, 20, 20}},
         {"Sprites/Gimmick/bound_circle", 120, 120},
         {"Sprites/Gimmick/break_wall", 200, 40, 0.5f, 0.5f, {12, 12, 12, 12}},
-        {"Sprites/Gimmick/break_piece", 40, 24}, {"Sprites/Gimmick/rock", 120, 120},
-        {"Sprites/Gimmick/candle", 60, 100}, {"Sprites/Gimmick/candle_flame", 40, 56},
-        {"Sprites/Gimmick/candle_glow", 120, 120}, {"Sprites/Gimmick/blue_fire", 80, 100},
-        {"Sprites/Gimmick/enemy_purple", 120, 120}, {"Sprites/Gimmick/enemy_teal", 120, 120},
-        {"Sprites/Gimmick/enemy_pink", 120, 120}, {"Sprites/Gimmick/windmill", 240, 240},
+        {"Sprites/Gimmick/break_piece", 40, 24},
+        {"Sprites/Gimmick/rock", 120, 120},
+        {"Sprites/Gimmick/candle", 60, 100},
+        {"Sprites/Gimmick/candle_flame", 40, 56},
+        {"Sprites/Gimmick/candle_glow", 120, 120},
+        {"Sprites/Gimmick/blue_fire", 80, 100},
+        {"Sprites/Gimmick/enemy_purple", 120, 120},
+        {"Sprites/Gimmick/enemy_teal", 120, 120},
+        {"Sprites/Gimmick/enemy_pink", 120, 120},
+        {"Sprites/Gimmick/windmill", 240, 240},
         {"Sprites/Gimmick/cannon", 280, 160, 0.2f, 0.5f},
         {"Sprites/Gimmick/cannon_base", 200, 120, 0.5f, 0.8833333f},
         {"Sprites/Gimmick/windmill_post", 80, 220, 0.5f, 0.9545455f},
-        {"Sprites/Gimmick/swing", 280, 48}, {"Sprites/Gimmick/swing_dial", 160, 160},
-        {"Sprites/Gimmick/enemy_inhale", 120, 120}, {"Sprites/Gimmick/enemy_pink_eat", 120, 120},
-        {"Sprites/Gimmick/wing", 80, 60, 0.925f, 0.4333333f}, {"Sprites/Gimmick/notice", 48, 80},
-        {"Sprites/Gimmick/inhale_swirl", 320, 320}, {"Sprites/Gimmick/medama_body", 320, 360},
+        {"Sprites/Gimmick/swing", 280, 48},
+        {"Sprites/Gimmick/swing_dial", 160, 160},
+        {"Sprites/Gimmick/enemy_inhale", 120, 120},
+        {"Sprites/Gimmick/enemy_pink_eat", 120, 120},
+        {"Sprites/Gimmick/wing", 80, 60, 0.925f, 0.4333333f},
+        {"Sprites/Gimmick/notice", 48, 80},
+        {"Sprites/Gimmick/inhale_swirl", 320, 320},
+        {"Sprites/Gimmick/medama_body", 320, 360},
         {"Sprites/Gimmick/medama_eye", 84, 84},
         {"Sprites/Gimmick/checkpoint", 100, 160, 0.38f, 0.0f},
         // Made by tools/make_gimmicks.py; each outline is also its template's collider.
-        {"Sprites/Gimmick/bound_3", 132, 124}, {"Sprites/Gimmick/bound_4", 132, 132}, {"Sprites/Gimmick/citizen_1", 84, 128},
-        {"Sprites/Gimmick/citizen_2", 84, 128}, {"Sprites/Gimmick/citizen_3", 84, 128}, {"Sprites/Gimmick/citizen_face_dazed", 84, 128},
-        {"Sprites/Gimmick/citizen_face_eyes", 84, 128}, {"Sprites/Gimmick/citizen_face_happy", 84, 128}, {"Sprites/Gimmick/decoration_1", 96, 160},
-        {"Sprites/Gimmick/decoration_2", 92, 136}, {"Sprites/Gimmick/decoration_3", 128, 152}, {"Sprites/Gimmick/decoration_4", 84, 152},
-        {"Sprites/Gimmick/flower_head", 80, 80}, {"Sprites/Gimmick/flower_stem", 92, 224}, {"Sprites/Gimmick/limestone_1", 124, 244},
-        {"Sprites/Gimmick/limestone_2", 132, 252}, {"Sprites/Gimmick/limestone_3", 224, 96}, {"Sprites/Gimmick/rock_1", 120, 108},
-        {"Sprites/Gimmick/rock_2", 180, 96}, {"Sprites/Gimmick/rock_3", 128, 136}, {"Sprites/Gimmick/rock_4", 188, 184},
-        {"Sprites/Gimmick/wallL_1", 412, 64}, {"Sprites/Gimmick/wallL_2", 464, 116}, {"Sprites/Gimmick/wallL_3", 392, 132},
-        {"Sprites/Gimmick/wallL_4", 244, 212}, {"Sprites/Gimmick/wallN_1", 252, 52}, {"Sprites/Gimmick/wallN_2", 64, 236},
-        {"Sprites/Gimmick/wallN_3", 192, 192}, {"Sprites/Gimmick/wallN_4", 252, 144}, {"Sprites/Gimmick/wallR_1", 412, 64},
-        {"Sprites/Gimmick/wallR_2", 464, 116}, {"Sprites/Gimmick/wallR_3", 392, 132}, {"Sprites/Gimmick/wallR_4", 244, 212},
-        {"Sprites/Map/node_open", 200, 200}, {"Sprites/Map/node_cleared", 240, 240},
-        {"Sprites/Map/node_locked", 200, 200}, {"Sprites/Map/node_candle", 200, 200},
-        {"Sprites/Map/candle_lit", 200, 200}, {"Sprites/Map/node_boss", 280, 280},
-        {"Sprites/Map/node_unknown", 280, 280}, {"Sprites/Map/marker", 120, 150},
-        {"Sprites/Map/star", 40, 40}, {"Sprites/Map/dot", 24, 24},
-        {"Sprites/Map/sky_1", 60, 600}, {"Sprites/Map/sky_2", 60, 600}, {"Sprites/Map/sky_3", 60, 600},
-        {"Sprites/Map/hills_1", 1080, 420}, {"Sprites/Map/hills_2", 1080, 420}, {"Sprites/Map/hills_3", 1080, 420},
+        {"Sprites/Gimmick/bound_3", 132, 124},
+        {"Sprites/Gimmick/bound_4", 132, 132},
+        {"Sprites/Gimmick/citizen_1", 84, 128},
+        {"Sprites/Gimmick/citizen_2", 84, 128},
+        {"Sprites/Gimmick/citizen_3", 84, 128},
+        {"Sprites/Gimmick/citizen_face_dazed", 84, 128},
+        {"Sprites/Gimmick/citizen_face_eyes", 84, 128},
+        {"Sprites/Gimmick/citizen_face_happy", 84, 128},
+        {"Sprites/Gimmick/decoration_1", 96, 160},
+        {"Sprites/Gimmick/decoration_2", 92, 136},
+        {"Sprites/Gimmick/decoration_3", 128, 152},
+        {"Sprites/Gimmick/decoration_4", 84, 152},
+        {"Sprites/Gimmick/flower_head", 80, 80},
+        {"Sprites/Gimmick/flower_stem", 92, 224},
+        {"Sprites/Gimmick/limestone_1", 124, 244},
+        {"Sprites/Gimmick/limestone_2", 132, 252},
+        {"Sprites/Gimmick/limestone_3", 224, 96},
+        {"Sprites/Gimmick/rock_1", 120, 108},
+        {"Sprites/Gimmick/rock_2", 180, 96},
+        {"Sprites/Gimmick/rock_3", 128, 136},
+        {"Sprites/Gimmick/rock_4", 188, 184},
+        {"Sprites/Gimmick/wallL_1", 412, 64},
+        {"Sprites/Gimmick/wallL_2", 464, 116},
+        {"Sprites/Gimmick/wallL_3", 392, 132},
+        {"Sprites/Gimmick/wallL_4", 244, 212},
+        {"Sprites/Gimmick/wallN_1", 252, 52},
+        {"Sprites/Gimmick/wallN_2", 64, 236},
+        {"Sprites/Gimmick/wallN_3", 192, 192},
+        {"Sprites/Gimmick/wallN_4", 252, 144},
+        {"Sprites/Gimmick/wallR_1", 412, 64},
+        {"Sprites/Gimmick/wallR_2", 464, 116},
+        {"Sprites/Gimmick/wallR_3", 392, 132},
+        {"Sprites/Gimmick/wallR_4", 244, 212},
+        {"Sprites/Map/node_open", 200, 200},
+        {"Sprites/Map/node_cleared", 240, 240},
+        {"Sprites/Map/node_locked", 200, 200},
+        {"Sprites/Map/node_candle", 200, 200},
+        {"Sprites/Map/candle_lit", 200, 200},
+        {"Sprites/Map/node_boss", 280, 280},
+        {"Sprites/Map/node_unknown", 280, 280},
+        {"Sprites/Map/marker", 120, 150},
+        {"Sprites/Map/star", 40, 40},
+        {"Sprites/Map/dot", 24, 24},
+        {"Sprites/Map/sky_1", 60, 600},
+        {"Sprites/Map/sky_2", 60, 600},
+        {"Sprites/Map/sky_3", 60, 600},
+        {"Sprites/Map/hills_1", 1080, 420},
+        {"Sprites/Map/hills_2", 1080, 420},
+        {"Sprites/Map/hills_3", 1080, 420},
     };
     return list;
 }
@@ -209,7 +279,8 @@ TEST_F(ArtTest, NoArtFileIsLeftOutOfTheList) {
         std::snprintf(nn, sizeof nn, "%02d", n);
         listed.insert(std::string("Skin/") + nn + "/character_" + nn);
     }
-    for (const std::string& path : AllSvgs()) EXPECT_TRUE(listed.count(path)) << path << " has no documented size";
+    for (const std::string& path : AllSvgs())
+        EXPECT_TRUE(listed.count(path)) << path << " has no documented size";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -256,10 +327,14 @@ TEST_F(ArtTest, FilesUseOnlyWhatTheRasteriserDraws) {
     // nanosvg skips these silently, so a file using them looks fine in a browser and wrong
     // in the game.
     const std::vector<std::pair<std::regex, const char*>> unsupported = {
-        {std::regex("<text\\b"), "text"}, {std::regex("<filter\\b|\\bfilter="), "filters"},
-        {std::regex("<mask\\b|\\bmask="), "masks"}, {std::regex("<clipPath\\b|\\bclip-path="), "clip paths"},
-        {std::regex("<use\\b"), "use"}, {std::regex("<image\\b"), "embedded images"},
-        {std::regex("<style\\b|\\bclass="), "CSS"}, {std::regex("rgba\\(|hsla?\\("), "rgba/hsl colours"}};
+        {std::regex("<text\\b"), "text"},
+        {std::regex("<filter\\b|\\bfilter="), "filters"},
+        {std::regex("<mask\\b|\\bmask="), "masks"},
+        {std::regex("<clipPath\\b|\\bclip-path="), "clip paths"},
+        {std::regex("<use\\b"), "use"},
+        {std::regex("<image\\b"), "embedded images"},
+        {std::regex("<style\\b|\\bclass="), "CSS"},
+        {std::regex("rgba\\(|hsla?\\("), "rgba/hsl colours"}};
     const std::regex gradient("<(linear|radial)Gradient\\b([^>]*)>");
     const std::regex coord("\\b(x1|y1|x2|y2|cx|cy|r|fx|fy)=\"([^\"]*)\"");
     const std::regex idDef("\\bid=\"([^\"]+)\"");
@@ -267,17 +342,20 @@ TEST_F(ArtTest, FilesUseOnlyWhatTheRasteriserDraws) {
     for (const std::string& path : AllSvgs()) {
         SCOPED_TRACE(path);
         std::string text = ReadAll(AssetFile(path));
-        for (const auto& [re, what] : unsupported) EXPECT_FALSE(std::regex_search(text, re)) << "uses " << what;
+        for (const auto& [re, what] : unsupported)
+            EXPECT_FALSE(std::regex_search(text, re)) << "uses " << what;
         // Bounding-box gradient coordinates must be percentages: nanosvg reads a bare 0..1
         // as pixels and the gradient collapses to its last stop.
         for (std::sregex_iterator g(text.begin(), text.end(), gradient), end; g != end; ++g) {
             std::string attrs = (*g)[2];
             if (attrs.find("userSpaceOnUse") != std::string::npos) continue;
             for (std::sregex_iterator c(attrs.begin(), attrs.end(), coord); c != end; ++c)
-                EXPECT_EQ((*c)[2].str().back(), '%') << (*c)[1] << "=\"" << (*c)[2] << "\" in a bounding-box gradient";
+                EXPECT_EQ((*c)[2].str().back(), '%')
+                    << (*c)[1] << "=\"" << (*c)[2] << "\" in a bounding-box gradient";
         }
         std::set<std::string> ids;
-        for (std::sregex_iterator d(text.begin(), text.end(), idDef), end; d != end; ++d) ids.insert((*d)[1]);
+        for (std::sregex_iterator d(text.begin(), text.end(), idDef), end; d != end; ++d)
+            ids.insert((*d)[1]);
         for (std::sregex_iterator r(text.begin(), text.end(), idRef), end; r != end; ++r)
             EXPECT_TRUE(ids.count((*r)[1])) << "url(#" << (*r)[1] << ") is not defined";
     }
@@ -313,7 +391,8 @@ TEST_P(Tile, OppositeEdgesMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, Tile,
-                         ::testing::Values(TileCase{"Sprites/Stage/ground", false}, TileCase{"Sprites/Stage/wall", true},
+                         ::testing::Values(TileCase{"Sprites/Stage/ground", false},
+                                           TileCase{"Sprites/Stage/wall", true},
                                            TileCase{"Sprites/Rope/rope", true}),
                          [](const auto& info) {
                              std::string p = info.param.path;
@@ -324,8 +403,9 @@ INSTANTIATE_TEST_SUITE_P(Tiles, Tile,
 // States never told apart by colour alone.
 
 TEST_F(ArtTest, FreeAndInUseStatesDifferInShape) {
-    const std::pair<const char*, const char*> pairs[] = {{"Sprites/Anchor/ring", "Sprites/Anchor/filled"},
-                                                         {"Sprites/UI/icon_bomb", "Sprites/UI/icon_bomb_off"}};
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Sprites/Anchor/ring", "Sprites/Anchor/filled"},
+        {"Sprites/UI/icon_bomb", "Sprites/UI/icon_bomb_off"}};
     for (const auto& [a, b] : pairs) {
         SCOPED_TRACE(std::string(a) + " / " + b);
         Picture pa = Rasterise(a), pb = Rasterise(b);
@@ -333,7 +413,8 @@ TEST_F(ArtTest, FreeAndInUseStatesDifferInShape) {
         ASSERT_EQ(pa.h, pb.h);
         int differ = 0;
         for (int y = 0; y < pa.h; ++y)
-            for (int x = 0; x < pa.w; ++x) differ += (pa.Alpha(x, y) > 128) != (pb.Alpha(x, y) > 128);
+            for (int x = 0; x < pa.w; ++x)
+                differ += (pa.Alpha(x, y) > 128) != (pb.Alpha(x, y) > 128);
         // A merely greyed copy would cover the very same pixels.
         EXPECT_GT(differ, pa.w * pa.h / 10);
     }

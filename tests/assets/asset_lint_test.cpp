@@ -71,7 +71,8 @@ TEST_F(AssetLint, EverySceneOfTheBuildOrderExists) {
     ASSERT_FALSE(world->project().scenes.empty());
     EXPECT_EQ(world->project().scenes.front(), "Launch");
     for (auto& name : world->project().scenes)
-        EXPECT_TRUE(Resources::Exists("Scenes/" + name, ".json")) << "project.json lists a missing scene: " << name;
+        EXPECT_TRUE(Resources::Exists("Scenes/" + name, ".json"))
+            << "project.json lists a missing scene: " << name;
 }
 
 TEST_F(AssetLint, EveryTemplateCopiesCleanly) {

@@ -1,20 +1,20 @@
 // The sound and vibration button templates as the stage screen places them: tapped with the
 // pointer through the UI, they switch the stored settings and their off icons.
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "feedback/SoundController.h"
 #include "feedback/VibrationController.h"
 #include "feedback_fixture.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
-#include "platform/window.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 #include "platform/ui.h"
+#include "platform/window.h"
 
 namespace {
 
 class ButtonTemplates : public FeedbackTest {
-protected:
+  protected:
     void SetUp() override {
         FeedbackTest::SetUp();
         Screen::SetSize(540, 960);
@@ -22,7 +22,8 @@ protected:
             {"name":"Canvas","components":[{"type":"Canvas"},{"type":"RectTransform"}],"children":[
               {"template":"UI/SoundButton","name":"SoundButton"},
               {"template":"UI/VibrationButton","name":"VibrationButton"}]}]})");
-        ASSERT_TRUE(world->LoadSceneNow("Stage")) << (Log::Recent().empty() ? "" : Log::Recent().back());
+        ASSERT_TRUE(world->LoadSceneNow("Stage"))
+            << (Log::Recent().empty() ? "" : Log::Recent().back());
         Frames(1);
     }
     void Tap(const std::string& path) {
@@ -32,7 +33,13 @@ protected:
         Input::PointerUp(p);
         Frames(1);
     }
-    bool Shown(const std::string& path) { return FindObject("Canvas/" + path)->transform().Find("OffIcon")->gameObject()->activeSelf(); }
+    bool Shown(const std::string& path) {
+        return FindObject("Canvas/" + path)
+            ->transform()
+            .Find("OffIcon")
+            ->gameObject()
+            ->activeSelf();
+    }
 };
 
 TEST_F(ButtonTemplates, TappingTheButtonsSwitchesSoundAndVibration) {
@@ -92,7 +99,8 @@ TEST_F(ButtonTemplates, TheOffIconIsDrawnOverThePressedButton) {
         EXPECT_TRUE(Display::SaveScreenshot(file));
         SDL_Surface* raw = IMG_Load(file.c_str());
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-        const auto* px = static_cast<const uint8_t*>(rgb->pixels) + (rgb->h - 1 - static_cast<int>(p.y)) * rgb->pitch +
+        const auto* px = static_cast<const uint8_t*>(rgb->pixels) +
+                         (rgb->h - 1 - static_cast<int>(p.y)) * rgb->pitch +
                          static_cast<int>(p.x) * 3;
         Color c{px[0] / 255.f, px[1] / 255.f, px[2] / 255.f};
         SDL_FreeSurface(rgb);

@@ -8,7 +8,7 @@
 namespace {
 
 class Buttons : public FeedbackTest {
-protected:
+  protected:
     // A button object with its off icon, started by one frame as the stage scene does.
     template <class Controller>
     Controller* MakeButton(Ref<GameObject> Controller::*iconField) {

@@ -1,6 +1,6 @@
 // Shared set-up for the sound and vibration tests: a temporary asset root holding the real
-// project file, player and button templates, icons and sounds, a settings store in a temp dir, and fresh
-// process-wide flags of the players.
+// project file, player and button templates, icons and sounds, a settings store in a temp dir, and
+// fresh process-wide flags of the players.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "support/temp_assets.h"
 
 class FeedbackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         Log::SetDestination("");

@@ -8,14 +8,15 @@
 namespace {
 
 class SoundPlayers : public FeedbackTest {
-protected:
+  protected:
     void SetUp() override {
         FeedbackTest::SetUp();
         const char* players = R"({"template":"Prefabs/SeManager","name":"SeManager"},
                                  {"template":"Prefabs/BGMManager","name":"BGMManager"})";
         assets.Write("Scenes/First.json", std::string(R"({"objects":[)") + players + "]}");
         // The next scene brings its own copies of both players, as every stage scene does.
-        assets.Write("Scenes/Second.json", std::string(R"({"objects":[)") + players + R"(,{"name":"Marker"}]})");
+        assets.Write("Scenes/Second.json",
+                     std::string(R"({"objects":[)") + players + R"(,{"name":"Marker"}]})");
         ASSERT_TRUE(world->LoadSceneNow("First"));
         Frames(1);
         se = FindObjectOfType<SeManager>();
@@ -32,10 +33,12 @@ TEST_F(SoundPlayers, EveryCatalogueOperationPlaysItsClipAsAOneShot) {
     struct Case {
         const char* method;
         const char* clip;
-    } cases[] = {{"playFall", "fall"},       {"playButton", "button"},         {"playCollide", "collide"},
-                 {"playBounce1", "bounce1"}, {"playClear", "clear"},           {"playFail", "fail"},
-                 {"playCandle", "candle"},   {"playBounceHalf", "bounceHalf"}, {"PlayNoBounce", "noBounce"},
-                 {"PlaySpring", "spring"},   {"PlayCannonSet", "cannonSet"},   {"PlayCannonShoot", "cannonShoot"}};
+    } cases[] = {{"playFall", "fall"},           {"playButton", "button"},
+                 {"playCollide", "collide"},     {"playBounce1", "bounce1"},
+                 {"playClear", "clear"},         {"playFail", "fail"},
+                 {"playCandle", "candle"},       {"playBounceHalf", "bounceHalf"},
+                 {"PlayNoBounce", "noBounce"},   {"PlaySpring", "spring"},
+                 {"PlayCannonSet", "cannonSet"}, {"PlayCannonShoot", "cannonShoot"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
         Audio::ClearEvents();

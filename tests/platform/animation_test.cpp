@@ -1,8 +1,9 @@
 // Animators on real controller files: triggers consumed once, bool and integer transitions,
 // exit times, keyframe poses, clip events at their time, and bad files.
+#include "platform/animation.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -16,7 +17,7 @@ namespace {
 
 class Thrower : public Behaviour {
     SUNRISE_TYPE(Thrower)
-public:
+  public:
     std::vector<float> throwsAt;  // the animator's state time at each release
     int32_t lastArg = 0;
     void Throwed() {
@@ -25,7 +26,8 @@ public:
     }
     void Mark(int32_t n) { lastArg = n; }
 };
-SUNRISE_DEFINE_TYPE(Thrower, Behaviour, .Method("Throwed", &Thrower::Throwed).Method("Mark", &Thrower::Mark))
+SUNRISE_DEFINE_TYPE(Thrower, Behaviour,
+                    .Method("Throwed", &Thrower::Throwed).Method("Mark", &Thrower::Mark))
 
 // The villain: idles (arm swinging, looping), throws on "throw" (release at 0.25 s of a 0.5 s
 // clip, then back to idle at its end), fails from any state while "Failed" is set, and shows
@@ -60,7 +62,7 @@ const char* kVillain = R"({
 constexpr float kDt = 0.0625f;  // exact in binary: clip times land on frames
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -145,7 +147,12 @@ TEST_F(AnimatorTest, BoolAndIntegerParametersDriveTransitions) {
         {"num 1 is happy", [](Animator& a) { a.SetInteger("num", 1); }, "Happy"},
         {"num above 1 is sad", [](Animator& a) { a.SetInteger("num", 3); }, "Sad"},
         {"num 0 stays idle", [](Animator& a) { a.SetInteger("num", 0); }, "Idle"},
-        {"Failed wins from any state", [](Animator& a) { a.SetInteger("num", 1); a.SetBool("Failed", true); }, "Fail"},
+        {"Failed wins from any state",
+         [](Animator& a) {
+             a.SetInteger("num", 1);
+             a.SetBool("Failed", true);
+         },
+         "Fail"},
         {"Failed false stays idle", [](Animator& a) { a.SetBool("Failed", false); }, "Idle"},
     };
     for (auto& c : cases) {
@@ -215,7 +222,8 @@ TEST_F(AnimatorTest, ABadControllerFileGivesOneErrorLineNamingFileAndPath) {
     } cases[] = {
         {"{\"states\": [", "Anim/Bad.json: /: not valid JSON"},
         {R"({"states": []})", "Anim/Bad.json: /states: expected a non-empty array"},
-        {R"({"states": [{"name": "A", "clip": "missing"}]})", "Anim/Bad.json: /states/0/clip: no clip \"missing\""},
+        {R"({"states": [{"name": "A", "clip": "missing"}]})",
+         "Anim/Bad.json: /states/0/clip: no clip \"missing\""},
         {R"({"parameters": [{"name": "go", "type": "trigger"}], "states": [{"name": "A"}],
             "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "og"}]}]})",
          "Anim/Bad.json: /transitions/0/conditions/0/parameter: no parameter \"og\""},
@@ -230,9 +238,12 @@ TEST_F(AnimatorTest, ABadControllerFileGivesOneErrorLineNamingFileAndPath) {
          "/clips/c/tracks/0/property: unknown property \"wobble\""},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "/transitions/0: a transition needs conditions or an exit time"},
-        {R"({"states": [{"name": "A", "speed": 1e400}]})", "Anim/Bad.json: /: not valid JSON (number overflow"},
-        {"{\"clips\": {\"c\": {\"tracks\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]}}}",
+        {R"({"states": [{"name": "A", "speed": 1e400}]})",
+         "Anim/Bad.json: /: not valid JSON (number overflow"},
+        {"{\"clips\": {\"c\": {\"tracks\": "
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[]}}}",
          "Anim/Bad.json: /: not valid JSON (nested deeper than 100 levels)"},
     };
     for (auto& c : cases) {
@@ -254,7 +265,8 @@ TEST_F(AnimatorTest, ABadControllerFileGivesOneErrorLineNamingFileAndPath) {
     auto* m = Make(CreateGameObject("M"), "Anim/Missing");
     Frame();
     ASSERT_EQ(Log::Recent().size(), 1u);
-    EXPECT_NE(Log::Recent()[0].find("Anim/Missing.json: not found"), std::string::npos) << Log::Recent()[0];
+    EXPECT_NE(Log::Recent()[0].find("Anim/Missing.json: not found"), std::string::npos)
+        << Log::Recent()[0];
     EXPECT_FALSE(m->hasController());
 }
 
@@ -275,7 +287,8 @@ TEST_F(AnimatorTest, AControllerSetInASceneFilePlaysFromTheFirstFrame) {
 }
 
 TEST_F(AnimatorTest, SpriteAndColourKeysReachSpriteRenderersAndImages) {
-    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#fff"/></svg>)";
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#fff"/></svg>)";
     assets.Write("Sprites/Open.svg", svg);
     assets.Write("Sprites/Shut.svg", svg);
     assets.Write("Anim/Blink.json", R"({"clips": {"blink": {"length": 1, "loop": true, "tracks": [

@@ -1,12 +1,13 @@
 // Engine audio on the dummy driver: clips from scene data, play/stop/one-shot, looping,
 // the master volume, bad clips, and carrying on without any device.
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/app.h"
-#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
@@ -15,7 +16,7 @@
 namespace {
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -76,7 +77,9 @@ TEST_F(AudioTest, SceneDataSetsTheSourceAndPlayOnAwakeStartsIt) {
 }
 
 TEST_F(AudioTest, AClipOutsideTheAssetRootFailsTheLoadNamingTheFile) {
-    assets.Write("Scenes/Bad.json", R"({"objects":[{"name":"X","components":[{"type":"AudioSource","clip":"../secret"}]}]})");
+    assets.Write(
+        "Scenes/Bad.json",
+        R"({"objects":[{"name":"X","components":[{"type":"AudioSource","clip":"../secret"}]}]})");
     EXPECT_FALSE(world->LoadSceneNow("Bad"));
     EXPECT_TRUE(Log::Contains("Bad.json"));
     EXPECT_TRUE(Log::Contains("invalid clip path"));
@@ -89,7 +92,7 @@ TEST_F(AudioTest, NonLoopingClipEndsAfterItsLengthInFrameTime) {
     EXPECT_TRUE(src->isPlaying());
     Frames(15);  // 0.30 s
     EXPECT_TRUE(src->isPlaying());
-    Frames(3);   // 0.36 s
+    Frames(3);  // 0.36 s
     EXPECT_FALSE(src->isPlaying());
 }
 
@@ -218,11 +221,13 @@ TEST_F(AudioTest, ClipsLoadWithTheirSceneAndLongOnesStream) {
 
 TEST_F(AudioTest, TheRecordStaysBoundedInALongSession) {
     auto* src = MakeSource("Busy");
-    for (std::size_t i = 0; i < Audio::kEventsKept + 10; ++i) src->PlayOneShot(AudioClip("Sounds/beep"));
+    for (std::size_t i = 0; i < Audio::kEventsKept + 10; ++i)
+        src->PlayOneShot(AudioClip("Sounds/beep"));
     src->Stop();
     EXPECT_LE(Audio::Events().size(), Audio::kEventsKept);
     EXPECT_GE(Audio::Events().size(), Audio::kEventsKept / 2);
-    EXPECT_EQ(Audio::Events().back().kind, Audio::Event::Kind::Stop);  // newest kept, oldest dropped
+    EXPECT_EQ(Audio::Events().back().kind,
+              Audio::Event::Kind::Stop);  // newest kept, oldest dropped
 }
 
 TEST_F(AudioTest, MasterVolumeIsClampedRecordedAndOutlivesTheWorld) {
@@ -263,8 +268,10 @@ TEST_F(AudioTest, HeadlessRunsOpenNoDeviceButKeepTheRecordAndClipLengths) {
     EXPECT_TRUE(Log::Recent().empty());
     world.reset();
     Application::SetHeadless(false);
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(AudioTest, WithoutAnyDeviceTheGameCarriesOnSilently) {
@@ -287,8 +294,10 @@ TEST_F(AudioTest, WithoutAnyDeviceTheGameCarriesOnSilently) {
     EXPECT_FALSE(src->isPlaying());
 
     world.reset();
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -105,8 +105,12 @@ TEST(FormatGeneral, FollowsTheCulturesDecimalSeparator) {
         float value;
         const char* text;
     } cases[] = {
-        {"en-US", 1.4f, "1.4"}, {"de-DE", 1.4f, "1,4"},     {"fr-FR", -0.1f, "-0,1"},
-        {"ja-JP", 2.5f, "2.5"}, {"pt-BR", 12345678.f, "1,234568E+07"}, {"de-DE", 3.f, "3"},
+        {"en-US", 1.4f, "1.4"},
+        {"de-DE", 1.4f, "1,4"},
+        {"fr-FR", -0.1f, "-0,1"},
+        {"ja-JP", 2.5f, "2.5"},
+        {"pt-BR", 12345678.f, "1,234568E+07"},
+        {"de-DE", 3.f, "3"},
     };
     for (auto& c : cases) {
         Culture::SetCurrent(c.culture);

@@ -1,14 +1,15 @@
 // Frame statistics: nearest-rank quantiles, the budget counts and the phase columns.
+#include "platform/frame_stats.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/frame_stats.h"
-
 TEST(FrameStats, QuantilesBudgetsAndPhasesOfARun) {
     FrameStats stats;
     // 100 frames of 1..100 ms of simulation; frame 100 also waits 20 ms to present.
-    for (int i = 1; i <= 100; ++i) stats.Add({0.0005, i / 1000.0, 0.001, i == 100 ? 0.020 : 0.0, 0.0});
+    for (int i = 1; i <= 100; ++i)
+        stats.Add({0.0005, i / 1000.0, 0.001, i == 100 ? 0.020 : 0.0, 0.0});
     auto j = nlohmann::json::parse(stats.SummaryJson());
     EXPECT_EQ(j["frames"], 100);
     EXPECT_NEAR(j["simulation"]["median"].get<double>(), 50, 1e-9);

@@ -119,7 +119,8 @@ TEST(JsonRecord, OverflowingNumbersAndDeepNestingAreErrors) {
         {R"({"alpha":1e400})", "number overflow"},
         {R"({"numbers":[1,-1e400]})", "number overflow"},
         {R"({"zeta":1e400})", "number overflow"},
-        {R"({"entries":)" + std::string(200, '[') + std::string(200, ']') + "}", "nested deeper than 100"},
+        {R"({"entries":)" + std::string(200, '[') + std::string(200, ']') + "}",
+         "nested deeper than 100"},
         {std::string(100000, '{'), "nested deeper than 100"},
     };
     for (auto& c : cases) {

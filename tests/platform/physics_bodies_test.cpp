@@ -32,12 +32,14 @@ TEST_P(FreeFall, OneSecondMatchesGravityTimesScaleWhateverTheFrameRate) {
     // Fifty steps of 0.02 s, however the second was cut into frames.
     EXPECT_NEAR(rb->velocity().y, -kG * scale * 1.0f, 1e-3f);
     EXPECT_NEAR(rb->velocity().x, 0, 1e-6f);
-    EXPECT_NEAR(rb->gameObject()->transform().position().y, 100 - FallAfterSteps(50, kG * scale, 0.02f), 1e-3f);
+    EXPECT_NEAR(rb->gameObject()->transform().position().y,
+                100 - FallAfterSteps(50, kG * scale, 0.02f), 1e-3f);
     EXPECT_FLOAT_EQ(rb->position().y, rb->gameObject()->transform().position().y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FreeFall,
-                         ::testing::Values(FrameRateCase{"Fixed50", 0.02f, 50}, FrameRateCase{"Screen60", 1 / 60.f, 60},
+                         ::testing::Values(FrameRateCase{"Fixed50", 0.02f, 50},
+                                           FrameRateCase{"Screen60", 1 / 60.f, 60},
                                            FrameRateCase{"Slow25", 0.04f, 25}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -78,7 +80,8 @@ TEST_P(ContinuousForce, ChangesVelocityByForceTimesStepOverMassOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(When, ContinuousForce,
-                         ::testing::Values(ForceCase{"OnALiveBody", false}, ForceCase{"BeforeTheFirstStep", true}),
+                         ::testing::Values(ForceCase{"OnALiveBody", false},
+                                           ForceCase{"BeforeTheFirstStep", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ForcesAddedInOneFrameAddUpAndPauseKeepsThemPending) {
@@ -103,7 +106,8 @@ TEST_F(PhysicsTest, ImpulseChangesVelocityAtOnceAndTorqueTurnsTheBody) {
     Run(10);
     EXPECT_GT(rb->angularVelocity(), 0);
     EXPECT_GT(Mathf::Repeat360(rb->gameObject()->transform().eulerAngles().z), 0);
-    EXPECT_NEAR(rb->gameObject()->transform().eulerAngles().z, Mathf::Repeat360(rb->rotation()), 1e-2f);
+    EXPECT_NEAR(rb->gameObject()->transform().eulerAngles().z, Mathf::Repeat360(rb->rotation()),
+                1e-2f);
 }
 
 TEST_F(PhysicsTest, FrozenRotationIgnoresTorque) {
@@ -241,7 +245,8 @@ TEST_F(PhysicsTest, TemplateFieldsConfigureBodyAndCollider) {
     EXPECT_TRUE(col->OverlapPoint(rb->position() + Vector2{0.39f, 0}));
     EXPECT_FALSE(col->OverlapPoint(rb->position() + Vector2{0.41f, 0}));
 
-    assets.Write("Broken.json", R"({"name":"Broken","components":[{"type":"Rigidbody2D","gravityScal":3}]})");
+    assets.Write("Broken.json",
+                 R"({"name":"Broken","components":[{"type":"Rigidbody2D","gravityScal":3}]})");
     EXPECT_EQ(Instantiate(TemplateRef("Broken")), nullptr);
     EXPECT_TRUE(Log::Contains("gravityScal"));
 }
@@ -258,8 +263,10 @@ std::vector<Vector2> RunPile(TempAssets& assets) {
         o->transform().SetPosition({(i % 7) * 0.9f - 3 + (i % 3) * 0.1f, 1.f + i * 0.6f, 0});
         o->transform().SetLocalEulerAngles({0, 0, i * 17.f});
         auto* rb = o->AddComponent<Rigidbody2D>();
-        if (i % 2) o->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
-        else o->AddComponent<BoxCollider2D>()->SetSize({0.6f, 0.4f});
+        if (i % 2)
+            o->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
+        else
+            o->AddComponent<BoxCollider2D>()->SetSize({0.6f, 0.4f});
         bodies.push_back(rb);
     }
     std::vector<Vector2> trace;

@@ -111,8 +111,10 @@ TEST_P(LayerMatrix, FollowsTheProjectFile) {
     rope->AddComponent<BoxCollider2D>()->SetSize({4, 0.2f});
     Run(60);
     EXPECT_EQ(Contacts().Count("Ball collision-enter Rope"), GetParam().touches ? 1 : 0);
-    if (GetParam().touches) EXPECT_GT(ball->position().y, 0);
-    else EXPECT_LT(ball->position().y, -1);
+    if (GetParam().touches)
+        EXPECT_GT(ball->position().y, 0);
+    else
+        EXPECT_LT(ball->position().y, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +168,8 @@ struct RemovalCase {
     const char* name;
     void (*remove)(GameObject& ground);
 };
-class RestingBallLosesItsGround : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
+class RestingBallLosesItsGround : public PhysicsTest,
+                                  public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(RestingBallLosesItsGround, AndFallsEvenAfterFallingAsleep) {
     Rigidbody2D* ball = Ball("Ball", {0, 0.5f}, 0.3f);
@@ -184,11 +187,20 @@ TEST_P(RestingBallLosesItsGround, AndFallsEvenAfterFallingAsleep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RestingBallLosesItsGround,
-    ::testing::Values(RemovalCase{"Deactivated", [](GameObject& g) { g.SetActive(false); }},
-                      RemovalCase{"MovedAway", [](GameObject& g) { g.transform().SetPosition({10, 0, 0}); }},
-                      RemovalCase{"ColliderDisabled", [](GameObject& g) { g.GetComponent<Collider2D>()->SetEnabled(false); }},
-                      RemovalCase{"TurnedIntoATrigger", [](GameObject& g) { g.GetComponent<Collider2D>()->SetIsTrigger(true); }},
-                      RemovalCase{"ShrunkAway", [](GameObject& g) { g.transform().SetLocalScale({0, 1, 1}); }}),
+    ::testing::Values(
+        RemovalCase{"Deactivated", [](GameObject& g) { g.SetActive(false); }},
+        RemovalCase{"MovedAway",
+                    [](GameObject& g) {
+                        g.transform().SetPosition({10, 0, 0});
+                    }},
+        RemovalCase{"ColliderDisabled",
+                    [](GameObject& g) { g.GetComponent<Collider2D>()->SetEnabled(false); }},
+        RemovalCase{"TurnedIntoATrigger",
+                    [](GameObject& g) { g.GetComponent<Collider2D>()->SetIsTrigger(true); }},
+        RemovalCase{"ShrunkAway",
+                    [](GameObject& g) {
+                        g.transform().SetLocalScale({0, 1, 1});
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, StaticGroundMovedAwayLetsASleepingBallFall) {
@@ -321,7 +333,8 @@ TEST_F(PhysicsTest, MirroredObjectMirrorsItsColliders) {
     EXPECT_EQ(Physics2D::OverlapPoint({1.5f, 1.5f}), nullptr);  // the notch of the L
     for (GameObject* m : {turned, flipped}) {
         float x = m->transform().position().x;
-        EXPECT_EQ(Physics2D::OverlapPoint({x - 1.5f, 0.25f}), m->GetComponent<Collider2D>()) << m->name;
+        EXPECT_EQ(Physics2D::OverlapPoint({x - 1.5f, 0.25f}), m->GetComponent<Collider2D>())
+            << m->name;
         EXPECT_EQ(Physics2D::OverlapPoint({x + 1.5f, 0.25f}), nullptr) << m->name;
         EXPECT_EQ(Physics2D::OverlapPoint({x - 1.5f, 1.5f}), nullptr) << m->name;
     }

@@ -13,7 +13,7 @@ std::vector<std::string> Names(const std::vector<Collider2D*>& cs) {
 // An anchor's touch area with a rope lying over it, as in the stage: overlapping colliders
 // of several kinds, one trigger, one on a body, one switched off, one not under the point.
 class PointProbe : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         anchor = Block("Anchor", {0, 0}, {1, 1}, true);
@@ -37,11 +37,14 @@ protected:
 };
 
 TEST_F(PointProbe, FindsExactlyTheCollidersUnderThePointNewestFirst) {
-    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.15f})), (std::vector<std::string>{"Tap", "Collision", "Anchor"}));
-    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.4f})), (std::vector<std::string>{"Anchor"}));
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.15f})),
+              (std::vector<std::string>{"Tap", "Collision", "Anchor"}));
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.4f})),
+              (std::vector<std::string>{"Anchor"}));
     EXPECT_EQ(Names(Physics2D::OverlapPointAll({1.5f, 0.25f})), (std::vector<std::string>{"Tap"}));
     EXPECT_TRUE(Physics2D::OverlapPointAll({0.1f, 2.5f}).empty());
-    EXPECT_EQ(Names(Physics2D::OverlapPointAll({5.4f, -0.4f})), (std::vector<std::string>{"Aside"}));
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({5.4f, -0.4f})),
+              (std::vector<std::string>{"Aside"}));
 
     // A ray with no direction is the same probe; the single probe gives the first.
     auto hits = Physics2D::RaycastAll({0.1f, 0.15f}, {0, 0});
@@ -60,7 +63,8 @@ TEST_F(PointProbe, FindsExactlyTheCollidersUnderThePointNewestFirst) {
 TEST_F(PointProbe, FollowsCollidersSwitchedOnAndOffAndMovedThisFrame) {
     off->SetEnabled(true);
     ring->gameObject()->SetActive(true);
-    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 1.2f})), (std::vector<std::string>{"Ring", "Off"}));
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 1.2f})),
+              (std::vector<std::string>{"Ring", "Off"}));
     anchor->gameObject()->transform().SetPosition({0, 3, 0});  // no frame in between
     EXPECT_EQ(Physics2D::OverlapPoint({0, 3.4f}), anchor);
     anchor->gameObject()->transform().SetLocalScale({1, 3, 1});
@@ -72,11 +76,13 @@ TEST_F(PointProbe, FollowsCollidersSwitchedOnAndOffAndMovedThisFrame) {
 
 TEST_F(PointProbe, LayerMaskLeavesOutOtherLayersAndIgnoreRaycastByDefault) {
     anchor->gameObject()->SetLayer(Layers::NameToLayer("IgnoreRaycast"));
-    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.15f})), (std::vector<std::string>{"Tap", "Collision"}));
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.15f})),
+              (std::vector<std::string>{"Tap", "Collision"}));
     EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.15f}, Physics2D::AllLayers)),
               (std::vector<std::string>{"Tap", "Collision", "Anchor"}));
-    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.15f}, Physics2D::GetMask({"IgnoreRaycast"}))),
-              (std::vector<std::string>{"Anchor"}));
+    EXPECT_EQ(
+        Names(Physics2D::OverlapPointAll({0.1f, 0.15f}, Physics2D::GetMask({"IgnoreRaycast"}))),
+        (std::vector<std::string>{"Anchor"}));
     EXPECT_EQ(Physics2D::GetMask({"Default", "NoSuchLayer"}), 1);
 }
 
@@ -119,8 +125,10 @@ TEST_F(PhysicsTest, SameSceneGivesTheSameHitOrderEveryRun) {
         ASSERT_EQ(names.size(), 12u);
         EXPECT_EQ(names.front(), "C11");
         EXPECT_EQ(names.back(), "C0");
-        if (run == 0) first = names;
-        else EXPECT_EQ(names, first);
+        if (run == 0)
+            first = names;
+        else
+            EXPECT_EQ(names, first);
     }
 }
 }  // namespace

@@ -29,7 +29,7 @@ ContactLog& Contacts();
 
 class ContactRecorder : public Behaviour {
     SUNRISE_TYPE(ContactRecorder)
-public:
+  public:
     void OnCollisionEnter2D(const Collision2D& c) override {
         Contacts().lines.push_back(gameObject()->name + " collision-enter " + c.gameObject->name);
         Contacts().collisions.push_back(c);
@@ -38,15 +38,17 @@ public:
         Contacts().lines.push_back(gameObject()->name + " collision-exit " + c.gameObject->name);
     }
     void OnTriggerEnter2D(Collider2D& other) override {
-        Contacts().lines.push_back(gameObject()->name + " trigger-enter " + other.gameObject()->name);
+        Contacts().lines.push_back(gameObject()->name + " trigger-enter " +
+                                   other.gameObject()->name);
     }
     void OnTriggerExit2D(Collider2D& other) override {
-        Contacts().lines.push_back(gameObject()->name + " trigger-exit " + other.gameObject()->name);
+        Contacts().lines.push_back(gameObject()->name + " trigger-exit " +
+                                   other.gameObject()->name);
     }
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -64,7 +66,8 @@ protected:
         return o;
     }
     // A dynamic circle body with a recorder.
-    Rigidbody2D* Ball(const std::string& name, Vector2 pos, float radius = 0.5f, float gravityScale = 1) {
+    Rigidbody2D* Ball(const std::string& name, Vector2 pos, float radius = 0.5f,
+                      float gravityScale = 1) {
         GameObject* o = Object(name, pos);
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->SetGravityScale(gravityScale);

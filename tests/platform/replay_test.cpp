@@ -1,4 +1,6 @@
 // Replay files: parsing, errors, round trip, and events reaching the input state.
+#include "platform/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "platform/app.h"
 #include "platform/input.h"
-#include "platform/replay.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -15,7 +16,8 @@ TEST(Replay, ParsesEveryEventKindAndRoundTrips) {
     auto r = Replay::Parse(R"([{"frame":3,"type":"down","x":1.5,"y":-2,"space":"world"},
         {"frame":4,"type":"move","x":10,"y":20},{"frame":4,"type":"up","x":10,"y":20,"space":"screen"},
         {"frame":5,"type":"click","target":"Canvas/Start"},{"frame":6,"type":"back"},
-        {"frame":7,"type":"pause"},{"frame":8,"type":"resume"}])", err);
+        {"frame":7,"type":"pause"},{"frame":8,"type":"resume"}])",
+                           err);
     ASSERT_TRUE(r) << err;
     ASSERT_EQ(r->events().size(), 7u);
     EXPECT_TRUE(r->events()[0].world);
@@ -39,7 +41,8 @@ TEST(Replay, BadFilesGiveOneClearLine) {
         {R"([{"frame":2,"type":"down","x":1}])", "needs numbers \"x\" and \"y\""},
         {R"([{"frame":2,"type":"down","x":1,"y":2,"space":"moon"}])", "\"space\" must be"},
         {R"([{"frame":2,"type":"click"}])", "needs a \"target\""},
-        {R"([{"frame":1,"type":"back"},{"frame":2,"type":"jump"}])", "event 1: unknown type \"jump\""},
+        {R"([{"frame":1,"type":"back"},{"frame":2,"type":"jump"}])",
+         "event 1: unknown type \"jump\""},
         // Fields of the wrong type are refused, never thrown on.
         {R"([{"frame":1,"type":"down","x":0,"y":0,"space":5}])", "event 0: \"space\" must be"},
         {R"([{"frame":1,"type":"down","x":"0","y":0}])", "needs numbers \"x\" and \"y\""},
@@ -137,13 +140,13 @@ TEST(Replay, OddButHarmlessReplaysAreAccepted) {
         const char* text;
     } cases[] = {
         {"[]"},
-        {" [ ] \n\t"},                                                    // whitespace around
-        {R"([{"frame":9,"type":"back"},{"frame":1,"type":"back"}])"},     // out of frame order
-        {R"([{"frame":1,"type":"up","x":5,"y":5}])"},                     // up without a down
+        {" [ ] \n\t"},                                                 // whitespace around
+        {R"([{"frame":9,"type":"back"},{"frame":1,"type":"back"}])"},  // out of frame order
+        {R"([{"frame":1,"type":"up","x":5,"y":5}])"},                  // up without a down
         {R"([{"frame":1,"type":"down","x":5,"y":5},{"frame":1,"type":"down","x":5,"y":5}])"},
-        {R"([{"frame":9223372036854775807,"type":"pause"}])"},            // never reached
-        {R"([{"frame":1,"type":"move","x":-99999,"y":99999}])"},          // off screen
-        {R"([{"frame":1,"type":"click","target":"No/Such/Button"}])"},   // logged when applied
+        {R"([{"frame":9223372036854775807,"type":"pause"}])"},          // never reached
+        {R"([{"frame":1,"type":"move","x":-99999,"y":99999}])"},        // off screen
+        {R"([{"frame":1,"type":"click","target":"No/Such/Button"}])"},  // logged when applied
         {R"([{"frame":1,"type":"resume"},{"frame":1,"type":"resume"}])"},
     };
     for (auto& c : cases) {

@@ -14,22 +14,29 @@ std::vector<std::string> g_events;
 
 class Probe : public Behaviour {
     SUNRISE_TYPE(Probe)
-public:
+  public:
     std::string label = "probe";
     int32_t count = 0;
     Ref<GameObject> other;
     void Awake() override { g_events.push_back(label + ":Awake"); }
-    void Start() override { g_events.push_back(label + ":Start@" + std::to_string(Time::frameCount())); }
-    void Update() override { g_events.push_back(label + ":Update@" + std::to_string(Time::frameCount())); }
+    void Start() override {
+        g_events.push_back(label + ":Start@" + std::to_string(Time::frameCount()));
+    }
+    void Update() override {
+        g_events.push_back(label + ":Update@" + std::to_string(Time::frameCount()));
+    }
     void OnDestroy() override { g_events.push_back(label + ":OnDestroy"); }
     void Poke() { ++count; }
 };
-SUNRISE_DEFINE_TYPE(Probe, Behaviour, .Field("label", &Probe::label).Field("count", &Probe::count)
-                                          .Field("other", &Probe::other).Method("Poke", &Probe::Poke))
+SUNRISE_DEFINE_TYPE(Probe, Behaviour,
+                    .Field("label", &Probe::label)
+                        .Field("count", &Probe::count)
+                        .Field("other", &Probe::other)
+                        .Method("Poke", &Probe::Poke))
 
 class Timer : public Behaviour {
     SUNRISE_TYPE(Timer)
-public:
+  public:
     std::vector<double> marks;
     bool finished = false;
     Routine Sequence() {
@@ -51,22 +58,27 @@ SUNRISE_DEFINE_TYPE(Timer, Behaviour, )
 // A behaviour with a field called "type", like the gimmicks' kind.
 class Kinded : public Behaviour {
     SUNRISE_TYPE(Kinded)
-public:
+  public:
     int32_t type = 0;
     int32_t level = 0;
 };
 SUNRISE_DEFINE_TYPE(Kinded, Behaviour, .Field("type", &Kinded::type).Field("level", &Kinded::level))
 
 class SceneModel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_events.clear();
         Log::SetDestination("");
         Log::ClearRecent();
-        assets.Write("Scenes/A.json", R"({"objects":[{"name":"Keeper","components":[{"type":"Probe","label":"a"}]},
+        assets.Write("Scenes/A.json",
+                     R"({"objects":[{"name":"Keeper","components":[{"type":"Probe","label":"a"}]},
             {"name":"Root","children":[{"name":"Child","position":[1,2,0]}]}]})");
-        assets.Write("Scenes/B.json", R"({"objects":[{"name":"OnlyB","components":[{"type":"Probe","label":"b"}]}]})");
-        assets.Write("Things/Pair.json", R"({"name":"Pair","components":[{"type":"Probe","label":"pair","other":"Leaf/Tip"}],
+        assets.Write(
+            "Scenes/B.json",
+            R"({"objects":[{"name":"OnlyB","components":[{"type":"Probe","label":"b"}]}]})");
+        assets.Write(
+            "Things/Pair.json",
+            R"({"name":"Pair","components":[{"type":"Probe","label":"pair","other":"Leaf/Tip"}],
             "children":[{"name":"Leaf","children":[{"name":"Tip","tag":"Goal"}]}]})");
         world = std::make_unique<World>(assets.root());
     }
@@ -77,7 +89,7 @@ protected:
 
 class Spawner : public Behaviour {
     SUNRISE_TYPE(Spawner)
-public:
+  public:
     void Update() override {
         if (Time::frameCount() != 2) return;
         auto* o = CreateGameObject("Spawned");
@@ -90,8 +102,9 @@ TEST_F(SceneModel, ObjectsCreatedDuringAFrameStartOnTheNext) {
     ASSERT_TRUE(world->LoadSceneNow("A"));
     CreateGameObject("S")->AddComponent<Spawner>();
     for (int i = 0; i < 3; ++i) world->Frame(0.02f);
-    std::vector<std::string> expected = {"a:Awake", "a:Start@1", "a:Update@1", "a:Update@2", "probe:Awake",
-                                         "late:Start@3", "a:Update@3", "late:Update@3"};
+    std::vector<std::string> expected = {"a:Awake",    "a:Start@1",    "a:Update@1",
+                                         "a:Update@2", "probe:Awake",  "late:Start@3",
+                                         "a:Update@3", "late:Update@3"};
     EXPECT_EQ(g_events, expected);
 }
 
@@ -176,7 +189,8 @@ TEST_F(SceneModel, InactiveObjectsGetNoFrameCallsAndAreNotFound) {
 
 TEST_F(SceneModel, TemplateCopyResolvesItsOwnReferences) {
     ASSERT_TRUE(world->LoadSceneNow("A"));
-    GameObject* copy1 = Instantiate(TemplateRef("Things/Pair"), Vector3{3, 4, 0}, Quaternion::Euler(0, 0, 90));
+    GameObject* copy1 =
+        Instantiate(TemplateRef("Things/Pair"), Vector3{3, 4, 0}, Quaternion::Euler(0, 0, 90));
     GameObject* copy2 = Instantiate(TemplateRef("Things/Pair"));
     ASSERT_NE(copy1, nullptr);
     auto* p1 = copy1->GetComponent<Probe>();
@@ -247,9 +261,12 @@ TEST_F(SceneModel, MethodsAndFieldsByName) {
 }
 
 TEST_F(SceneModel, AFieldCalledTypeIsSetThroughTheFieldsObject) {
-    assets.Write("Scenes/K.json", R"({"objects":[{"name":"k","components":[{"type":"Kinded","level":2,"fields":{"type":7}}]},
+    assets.Write(
+        "Scenes/K.json",
+        R"({"objects":[{"name":"k","components":[{"type":"Kinded","level":2,"fields":{"type":7}}]},
         {"template":"Things/K","name":"k2","overrides":{"Kinded":{"fields":{"type":9,"level":4}}}}]})");
-    assets.Write("Things/K.json", R"({"name":"K","components":[{"type":"Kinded","fields":{"type":3}}]})");
+    assets.Write("Things/K.json",
+                 R"({"name":"K","components":[{"type":"Kinded","fields":{"type":3}}]})");
     ASSERT_TRUE(world->LoadSceneNow("K")) << (Log::Recent().empty() ? "" : Log::Recent().back());
     auto* k = FindObject("k")->GetComponent<Kinded>();
     EXPECT_EQ(k->type, 7);
@@ -272,13 +289,17 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
          "Scenes/UnknownType.json: /objects/0/components/0/type: unknown component type \"Nope\""},
         {"UnknownField", R"({"objects":[{"name":"x","components":[{"type":"Probe","bogus":1}]}]})",
          "Scenes/UnknownField.json: /objects/0/components/0/bogus: unknown field"},
-        {"UnknownInFields", R"({"objects":[{"name":"x","components":[{"type":"Kinded","fields":{"kind":1}}]}]})",
+        {"UnknownInFields",
+         R"({"objects":[{"name":"x","components":[{"type":"Kinded","fields":{"kind":1}}]}]})",
          "Scenes/UnknownInFields.json: /objects/0/components/0/fields/kind: unknown field"},
-        {"WrongType", R"({"objects":[{"name":"x","components":[{"type":"Probe","count":"three"}]}]})",
+        {"WrongType",
+         R"({"objects":[{"name":"x","components":[{"type":"Probe","count":"three"}]}]})",
          "Scenes/WrongType.json: /objects/0/components/0/count: expected an integer"},
-        {"Dangling", R"({"objects":[{"name":"x","components":[{"type":"Probe","other":"x/missing"}]}]})",
+        {"Dangling",
+         R"({"objects":[{"name":"x","components":[{"type":"Probe","other":"x/missing"}]}]})",
          "Scenes/Dangling.json: /objects/0/components/0: no object at path \"x/missing\""},
-        {"BadTemplate", R"({"objects":[{"template":"../etc/passwd"}]})", "Scenes/BadTemplate.json: /objects/0/template"},
+        {"BadTemplate", R"({"objects":[{"template":"../etc/passwd"}]})",
+         "Scenes/BadTemplate.json: /objects/0/template"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,7 +309,8 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
         int errors = 0;
         for (auto& l : Log::Recent()) errors += l.rfind("error: ", 0) == 0;
         EXPECT_GE(errors, 1);
-        EXPECT_TRUE(Log::Contains(c.expectedInLine)) << (Log::Recent().empty() ? "" : Log::Recent().back());
+        EXPECT_TRUE(Log::Contains(c.expectedInLine))
+            << (Log::Recent().empty() ? "" : Log::Recent().back());
         EXPECT_EQ(FindObject("x"), nullptr);
     }
     EXPECT_TRUE(world->LoadSceneNow("A"));  // and the game carries on
@@ -296,7 +318,8 @@ TEST_F(SceneModel, BadFilesGiveOneErrorLineNamingFileAndPath) {
 // Nested objects: each level is {"name":..., "children":[...]}; the innermost is `leaf`.
 std::string Nest(int levels, const std::string& leaf) {
     std::string text = leaf;
-    for (int i = 0; i < levels; ++i) text = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + text + "]}";
+    for (int i = 0; i < levels; ++i)
+        text = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + text + "]}";
     return text;
 }
 
@@ -305,20 +328,24 @@ std::string Nest(int levels, const std::string& leaf) {
 TEST_F(SceneModel, WrongTypesAndDeepTreesGiveExactlyOneErrorLine) {
     assets.Write("Things/Deep.json", Nest(40, R"({"name":"tip"})"));
     const BadFile cases[] = {
-        {"InstanceName", R"({"objects":[{"template":"Things/Pair","name":5}]})", "/objects/0/name: expected a string"},
+        {"InstanceName", R"({"objects":[{"template":"Things/Pair","name":5}]})",
+         "/objects/0/name: expected a string"},
         {"InstanceActive", R"({"objects":[{"template":"Things/Pair","active":"yes"}]})",
          "/objects/0/active: expected true or false"},
-        {"InstanceTag", R"({"objects":[{"template":"Things/Pair","tag":["Goal"]}]})", "/objects/0/tag: expected a string"},
+        {"InstanceTag", R"({"objects":[{"template":"Things/Pair","tag":["Goal"]}]})",
+         "/objects/0/tag: expected a string"},
         {"InstancePosition", R"({"objects":[{"template":"Things/Pair","position":["a","b"]}]})",
          "/objects/0/position: expected numbers"},
         {"InstanceScaleLong", R"({"objects":[{"template":"Things/Pair","scale":[1,1,1,1]}]})",
          "/objects/0/scale: expected [x, y] or [x, y, z]"},
         {"InstanceChildren", R"({"objects":[{"template":"Things/Pair","children":"x"}]})",
          "/objects/0/children: expected an array"},
-        {"HugePosition", R"({"objects":[{"name":"x","position":[1e38,0]}]})", "/objects/0/position: number out of range"},
+        {"HugePosition", R"({"objects":[{"name":"x","position":[1e38,0]}]})",
+         "/objects/0/position: number out of range"},
         {"HugeInstanceScale", R"({"objects":[{"template":"Things/Pair","scale":[1,-1e30]}]})",
          "/objects/0/scale: number out of range"},
-        {"OverflowingNumber", R"({"objects":[{"name":"x","position":[1e400,0]}]})", "Scenes/OverflowingNumber.json: /:"},
+        {"OverflowingNumber", R"({"objects":[{"name":"x","position":[1e400,0]}]})",
+         "Scenes/OverflowingNumber.json: /:"},
         {"ObjectsNotArray", R"({"objects":{"name":"x"}})", "/objects: a scene needs"},
         // A line break quoted from the file is written as an escape: still one line.
         {"LineBreakInType", R"({"objects":[{"name":"x","components":[{"type":"A\nB"}]}]})",
@@ -327,17 +354,21 @@ TEST_F(SceneModel, WrongTypesAndDeepTreesGiveExactlyOneErrorLine) {
     std::vector<std::pair<std::string, std::string>> all;
     for (auto& c : cases) all.push_back({c.name, c.text});
     all.push_back({"TenThousandLevels", R"({"objects":[)" + Nest(10000, R"({"name":"x"})") + "]}"});
-    all.push_back({"DeepThroughTemplates", R"({"objects":[)" + Nest(30, R"({"template":"Things/Deep"})") + "]}"});
-    const char* expected[] = {"nested deeper than 100 levels", "objects nest deeper than 64 levels"};
+    all.push_back({"DeepThroughTemplates",
+                   R"({"objects":[)" + Nest(30, R"({"template":"Things/Deep"})") + "]}"});
+    const char* expected[] = {"nested deeper than 100 levels",
+                              "objects nest deeper than 64 levels"};
     for (size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i].first);
         assets.Write("Scenes/" + all[i].first + ".json", all[i].second);
         Log::ClearRecent();
         EXPECT_FALSE(world->LoadSceneNow(all[i].first));
         ASSERT_EQ(Log::Recent().size(), 1u);
-        std::string want = i < std::size(cases) ? cases[i].expectedInLine : expected[i - std::size(cases)];
+        std::string want =
+            i < std::size(cases) ? cases[i].expectedInLine : expected[i - std::size(cases)];
         EXPECT_NE(Log::Recent()[0].find(want), std::string::npos) << Log::Recent()[0];
-        EXPECT_EQ(Log::Recent()[0].rfind("error: Scenes/" + all[i].first + ".json: ", 0), 0u) << Log::Recent()[0];
+        EXPECT_EQ(Log::Recent()[0].rfind("error: Scenes/" + all[i].first + ".json: ", 0), 0u)
+            << Log::Recent()[0];
         EXPECT_EQ(FindObject("x"), nullptr);
         EXPECT_EQ(FindObject("Pair"), nullptr);
     }

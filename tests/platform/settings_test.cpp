@@ -46,7 +46,7 @@ int ErrorLines() {
 }
 
 class SettingsStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -352,17 +352,25 @@ TEST(SettingsFaults, StoredValuesOfAnyShapeReadSafely) {
         const char* logged;
     } cases[] = {
         // Wider than 32 bits: the nearest int, not the low bits.
-        {"IntAbove32Bits", "0, 8589934593", INT_MAX, 7, "d", Settings::Type::Int, "holds 8589934593, beyond 32 bits; reading 2147483647"},
-        {"IntBelow32Bits", "0, -1099511627776", INT_MIN, 7, "d", Settings::Type::Int, "beyond 32 bits"},
-        {"IntAtTheEdge", "0, 2147483647", INT_MAX, 7, "d", Settings::Type::Int, "stored with another type"},
-        {"TextUnderIntTag", "0, 'twelve'", 5, 7, "d", Settings::Type::Other, "stored with another type"},
+        {"IntAbove32Bits", "0, 8589934593", INT_MAX, 7, "d", Settings::Type::Int,
+         "holds 8589934593, beyond 32 bits; reading 2147483647"},
+        {"IntBelow32Bits", "0, -1099511627776", INT_MIN, 7, "d", Settings::Type::Int,
+         "beyond 32 bits"},
+        {"IntAtTheEdge", "0, 2147483647", INT_MAX, 7, "d", Settings::Type::Int,
+         "stored with another type"},
+        {"TextUnderIntTag", "0, 'twelve'", 5, 7, "d", Settings::Type::Other,
+         "stored with another type"},
         {"RealUnderIntTag", "0, 2.5", 5, 7, "d", Settings::Type::Other, "stored with another type"},
-        {"FloatBeyondFloat", "1, 1e300", 5, 7, "d", Settings::Type::Float, "stored with another type"},
-        {"TextUnderFloatTag", "1, 'half'", 5, 7, "d", Settings::Type::Other, "stored with another type"},
+        {"FloatBeyondFloat", "1, 1e300", 5, 7, "d", Settings::Type::Float,
+         "stored with another type"},
+        {"TextUnderFloatTag", "1, 'half'", 5, 7, "d", Settings::Type::Other,
+         "stored with another type"},
         {"IntUnderFloatTag", "1, 3", 5, 3, "d", Settings::Type::Float, "stored with another type"},
         {"UnknownTag", "7, 'x'", 5, 7, "d", Settings::Type::Other, "stored with another type"},
-        {"NullUnderStringTag", "2, NULL", 5, 7, "", Settings::Type::String, "stored with another type"},
-        {"BlobUnderStringTag", "2, x'4142'", 5, 7, "AB", Settings::Type::String, "stored with another type"},
+        {"NullUnderStringTag", "2, NULL", 5, 7, "", Settings::Type::String,
+         "stored with another type"},
+        {"BlobUnderStringTag", "2, x'4142'", 5, 7, "AB", Settings::Type::String,
+         "stored with another type"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,7 +41,7 @@ const char* kScene = R"({"objects":[
 ]})";
 
 class UIRender : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();

@@ -1,5 +1,7 @@
 // UI widgets on real scene files: canvas scaling and anchors, taps and clicks bound by name,
 // interactable rules, hit-testing order, scroll views and sliders.
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "platform/reflection.h"
 #include "platform/replay.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
 #include "platform/world.h"
 #include "support/temp_assets.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 class Counter : public Behaviour {
     SUNRISE_TYPE(Counter)
-public:
+  public:
     int32_t total = 0;
     float lastFloat = -1;
     std::string lastName;
@@ -30,10 +31,10 @@ public:
 };
 SUNRISE_DEFINE_TYPE(Counter, Behaviour,
                     .Field("total", &Counter::total)
-                    .Method("Bump", &Counter::Bump)
-                    .Method("Add", &Counter::Add)
-                    .Method("SetVolume", &Counter::SetVolume)
-                    .Method("Named", &Counter::Named))
+                        .Method("Bump", &Counter::Bump)
+                        .Method("Add", &Counter::Add)
+                        .Method("SetVolume", &Counter::SetVolume)
+                        .Method("Named", &Counter::Named))
 
 // 540×960 screen, 1080×1920 reference: one canvas unit is half a pixel; the canvas centre is
 // the screen point (270, 480).
@@ -66,7 +67,7 @@ const char* kMenuScene = R"({"objects":[
 ]})";
 
 class UITest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -79,7 +80,8 @@ protected:
     }
     void Load(const std::string& scene) {
         world = std::make_unique<World>(assets.root());
-        ASSERT_TRUE(world->LoadSceneNow(scene)) << (Log::Recent().empty() ? "" : Log::Recent().back());
+        ASSERT_TRUE(world->LoadSceneNow(scene))
+            << (Log::Recent().empty() ? "" : Log::Recent().back());
         Frame();
     }
     void Frame(int n = 1) {
@@ -92,7 +94,9 @@ protected:
         Frame();
     }
     Counter& counter() { return *FindObject("GameMaster")->GetComponent<Counter>(); }
-    RectTransform& rt(const std::string& path) { return *FindObject(path)->GetComponent<RectTransform>(); }
+    RectTransform& rt(const std::string& path) {
+        return *FindObject(path)->GetComponent<RectTransform>();
+    }
 
     TempAssets assets;
     std::unique_ptr<World> world;
@@ -109,13 +113,14 @@ struct ScreenCase {
 TEST_F(UITest, CanvasScalesWithTheScreenAndAnchorsHoldTheirCorner) {
     const ScreenCase cases[] = {
         {540, 960, 0.5f, {1080, 1920}},
-        {1080, 2340, 0.f, {1080, 2340}},        // matching width: a taller phone shows more height
-        {1080, 2340, 1.f, {886.154f, 1920}},    // matching height: the width shrinks instead
+        {1080, 2340, 0.f, {1080, 2340}},      // matching width: a taller phone shows more height
+        {1080, 2340, 1.f, {886.154f, 1920}},  // matching height: the width shrinks instead
         {1440, 1920, 0.5f, {1247.08f, 1662.77f}},  // 4:3, halfway in log space: sqrt(4/3)
     };
     Load("Menu");
     for (auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " +
+                     std::to_string(c.match));
         Screen::SetSize(c.w, c.h);
         auto* canvas = FindObject("Canvas")->GetComponent<Canvas>();
         canvas->matchWidthOrHeight = c.match;
@@ -201,11 +206,14 @@ TEST_F(UITest, ButtonsThatCannotBeUsedIgnoreTapsAndClicks) {
         void (*disable)(GameObject& button);
     } cases[] = {
         {"interactable off", [](GameObject& b) { b.GetComponent<Button>()->interactable = false; }},
-        {"button component disabled", [](GameObject& b) { b.GetComponent<Button>()->SetEnabled(false); }},
+        {"button component disabled",
+         [](GameObject& b) { b.GetComponent<Button>()->SetEnabled(false); }},
         {"button hidden", [](GameObject& b) { b.SetActive(false); }},
         {"parent canvas hidden", [](GameObject& b) { b.parentObject()->SetActive(false); }},
         {"canvas group not interactable",
-         [](GameObject& b) { b.parentObject()->AddComponent<CanvasGroup>()->interactable = false; }},
+         [](GameObject& b) {
+             b.parentObject()->AddComponent<CanvasGroup>()->interactable = false;
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,9 +293,12 @@ TEST_F(UITest, BadBindingsGiveErrorLines) {
         SCOPED_TRACE(b.onClick);
         world.reset();
         Log::ClearRecent();
-        assets.Write("Scenes/Bad.json", std::string(R"({"objects":[{"name":"GameMaster","components":[{"type":"Counter"}]},
+        assets.Write(
+            "Scenes/Bad.json",
+            std::string(R"({"objects":[{"name":"GameMaster","components":[{"type":"Counter"}]},
           {"name":"Canvas","components":[{"type":"Canvas"}],"children":[{"name":"B","components":[
-          {"type":"RectTransform"},{"type":"Image"},{"type":"Button","onClick":)") + b.onClick + "}]}]}]}");
+          {"type":"RectTransform"},{"type":"Image"},{"type":"Button","onClick":)") +
+                b.onClick + "}]}]}]}");
         world = std::make_unique<World>(assets.root());
         EXPECT_FALSE(world->LoadSceneNow("Bad"));
         ASSERT_FALSE(Log::Recent().empty());
@@ -320,7 +331,7 @@ const char* kMapScene = R"({"objects":[
 ]})";
 
 class ScrollTest : public UITest {
-protected:
+  protected:
     void SetUp() override {
         UITest::SetUp();
         assets.Write("Scenes/Map.json", kMapScene);
@@ -337,7 +348,9 @@ protected:
         Input::PointerUp(to);
         Frame();
     }
-    float PageY(const char* page) { return rt(std::string("Canvas/Scroll/") + page).anchoredPosition.y; }
+    float PageY(const char* page) {
+        return rt(std::string("Canvas/Scroll/") + page).anchoredPosition.y;
+    }
     ScrollRect* scroll = nullptr;
 };
 
@@ -354,7 +367,8 @@ TEST_F(ScrollTest, NormalisedPositionIsZeroAtTheBottomAndOneAtTheTop) {
     }
     // At the bottom the content's lower edge is the view's lower edge on screen.
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_NEAR(rt("Canvas/Scroll/PageA").screenRect().y, rt("Canvas/Scroll").screenRect().y, 1e-3f);
+    EXPECT_NEAR(rt("Canvas/Scroll/PageA").screenRect().y, rt("Canvas/Scroll").screenRect().y,
+                1e-3f);
     // Positions stay put over frames (no spring-back inside the range).
     scroll->SetVerticalNormalizedPosition(0.5f);
     Frame(30);
@@ -370,7 +384,7 @@ TEST_F(ScrollTest, SwappingTheContentStopsMovementAndScrollsTheNewPage) {
     scroll->SetContent(&rt("Canvas/Scroll/PageB"));
     EXPECT_EQ(scroll->velocity, Vector2(0, 0));
     scroll->SetVerticalNormalizedPosition(0.5f);
-    EXPECT_NEAR(PageY("PageB"), 500, 1e-3f);  // half of B's 1000 hidden units
+    EXPECT_NEAR(PageY("PageB"), 500, 1e-3f);              // half of B's 1000 hidden units
     EXPECT_NEAR(pageA->anchoredPosition.y, 1000, 1e-3f);  // the old page keeps its place
     Frame(10);
     EXPECT_NEAR(PageY("PageB"), 500, 1e-3f);
@@ -467,7 +481,7 @@ TEST_F(ScrollTest, SliderShowsItsValueAndFollowsThePointer) {
 // and stops the scroll view's own movement; nothing moves it afterwards.
 class PageSnapper : public Behaviour {
     SUNRISE_TYPE(PageSnapper)
-public:
+  public:
     Ref<ScrollRect> scroll;
     float snappedTo = 1;
     void Update() override {
@@ -508,7 +522,9 @@ TEST_F(UITest, GameCodeCanSnapPagesAndStopTheScrollView) {
     EXPECT_FLOAT_EQ(snapper->snappedTo, -500);
     Frame(30);
     EXPECT_FLOAT_EQ(contents->anchoredPosition.x, -500);
-    EXPECT_NEAR(FindObject("Canvas/Pages")->GetComponent<ScrollRect>()->horizontalNormalizedPosition(), 500.f / 750, 1e-5f);
+    EXPECT_NEAR(
+        FindObject("Canvas/Pages")->GetComponent<ScrollRect>()->horizontalNormalizedPosition(),
+        500.f / 750, 1e-5f);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 class StoredProgress : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -125,7 +125,7 @@ TEST_F(StoredProgress, SaveCandleCountWritesTheStoreOut) {
 
 // The inventory behaviour as the game meets it: loaded with a scene from its JSON file.
 class InventoryScene : public StoredProgress {
-protected:
+  protected:
     void SetUp() override {
         StoredProgress::SetUp();
         assets.Write(
@@ -221,19 +221,19 @@ TEST_P(DamagedClearStage, IsKeptAsideAndTheGameCarriesOn) {
     EXPECT_EQ(Stored("ClearStage"), R"({"clearStageNos":[4]})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DamagedClearStage,
-                         ::testing::Values(DamagedValue{"BrokenJson", R"({"clearStageNos":[1,2)"},
-                                           DamagedValue{"WrongType",
-                                                        R"({"clearStageNos":[1,"2"]})"},
-                                           DamagedValue{"NotAnObject", "[1,2,5]"},
-                                           DamagedValue{"Garbage", "\x01\x02 not json"},
-                                           DamagedValue{"OverflowingNumber",
-                                                        R"({"clearStageNos":[1,1e400]})"},
-                                           DamagedValue{"TooDeep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-                                                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-                                                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-                                                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedClearStage,
+    ::testing::Values(DamagedValue{"BrokenJson", R"({"clearStageNos":[1,2)"},
+                      DamagedValue{"WrongType", R"({"clearStageNos":[1,"2"]})"},
+                      DamagedValue{"NotAnObject", "[1,2,5]"},
+                      DamagedValue{"Garbage", "\x01\x02 not json"},
+                      DamagedValue{"OverflowingNumber", R"({"clearStageNos":[1,1e400]})"},
+                      DamagedValue{"TooDeep",
+                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[["}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredProgress, ASecondDifferentDamageGetsItsOwnBackup) {
     Settings::SetString("ClearStage", "first damage");
@@ -288,8 +288,8 @@ TEST_F(InventoryScene, AnUnreadableInventoryKeepsTheWornSkinWhenItExists) {
     } cases[] = {
         {"05", R"({"items":[{"itemName":"01"},{"itemName":"05"}]})", "05"},
         {"01", R"({"items":[{"itemName":"01"}]})", "01"},
-        {"06", R"({"items":[{"itemName":"01"}]})", "01"},       // no such skin
-        {"../05", R"({"items":[{"itemName":"01"}]})", "01"},    // not a skin name
+        {"06", R"({"items":[{"itemName":"01"}]})", "01"},     // no such skin
+        {"../05", R"({"items":[{"itemName":"01"}]})", "01"},  // not a skin name
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.skin);

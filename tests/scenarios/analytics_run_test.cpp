@@ -4,16 +4,17 @@
 
 #include <cstdio>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "support/temp_assets.h"
 
 TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
     TempDir data;
-    std::string replay = std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/clear_stage1.json";
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --scene main --stage 1 --replay " +
-                      replay + " --frames 420 --data-dir " + data.path() + " --log '' 2>&1";
+    std::string replay =
+        std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/clear_stage1.json";
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
+                      "/sunrise --headless --scene main --stage 1 --replay " + replay +
+                      " --frames 420 --data-dir " + data.path() + " --log '' 2>&1";
     for (int run = 0; run < 2; ++run) {
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
@@ -24,7 +25,8 @@ TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
     }
     std::ifstream in(data / "analytics.jsonl");
     std::vector<nlohmann::ordered_json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::ordered_json::parse(line));
     ASSERT_EQ(lines.size(), 2u);  // one clear per run
     for (auto& l : lines) {
         EXPECT_EQ(l["event"], "select_content");

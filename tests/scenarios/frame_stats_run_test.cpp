@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "support/temp_assets.h"
@@ -11,8 +10,9 @@
 TEST(FrameStatsRun, AHeadlessRunWritesOneSampleAFrame) {
     TempDir data;
     std::string out = data / "stats.json";
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --scene main --frames 90 --data-dir " +
-                      data.path() + " --log '' --frame-stats " + out + " 2>&1";
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
+                      "/sunrise --headless --scene main --frames 90 --data-dir " + data.path() +
+                      " --log '' --frame-stats " + out + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buf[256];

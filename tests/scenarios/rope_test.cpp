@@ -11,7 +11,7 @@ using STATUS = GameMaster::STATUS;
 using MODE = GameMaster::MODE;
 
 class Ropes : public StageScenario {
-protected:
+  protected:
     // The main scene, started, with the sun parked out of the way.
     void StartStage(MODE mode = MODE::FREE_DRAW) {
         Load("main", [&] { gm->mode = mode; });
@@ -33,7 +33,8 @@ protected:
     Color RopeColor(RopeBehavior* r) { return r->ropeSprite->color; }
     // A snap anchor placed by hand after start-up (the stage controller clears anchors then).
     RopeController* Anchor(Vector2 at, bool start = true) {
-        GameObject* a = Instantiate(TemplateRef("Prefabs/ropePointObj"), Vector3{at.x, at.y, 0}, Quaternion::Identity());
+        GameObject* a = Instantiate(TemplateRef("Prefabs/ropePointObj"), Vector3{at.x, at.y, 0},
+                                    Quaternion::Identity());
         auto* rc = a->GetComponent<RopeController>();
         rc->isStartPoint = start;
         return rc;
@@ -83,7 +84,8 @@ TEST_F(Ropes, FreeDrawStrokesTooShortOrAboveTheGoalVanishWithTheirAnchor) {
         const char* name;
         Vector2 from, to;
         float alphaWhileDrawn;
-    } cases[] = {{"short", {0, 0}, {0.9f, 0}, 0.0f}, {"above the goal", {-1, goalY - 1}, {1, goalY + 0.3f}, 0.4f}};
+    } cases[] = {{"short", {0, 0}, {0.9f, 0}, 0.0f},
+                 {"above the goal", {-1, goalY - 1}, {1, goalY + 0.3f}, 0.4f}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         Drag(c.from, c.to);
@@ -115,7 +117,11 @@ TEST_F(Ropes, TheBallBreaksAPlacedRopeWithItsEffectAndGetsOnePush) {
     EXPECT_FALSE(rope->transform().GetChild(1)->gameObject()->activeSelf());  // rope sprite
     EXPECT_TRUE(rope->transform().GetChild(0)->gameObject()->activeSelf());   // collider live 0.2 s
     EXPECT_FALSE(rope->startRC->haveRope);                                    // free at once...
-    EXPECT_FALSE(rope->startRC->transform().GetChild(3)->GetChild(0)->gameObject()->activeSelf());  // ...shown free later
+    EXPECT_FALSE(rope->startRC->transform()
+                     .GetChild(3)
+                     ->GetChild(0)
+                     ->gameObject()
+                     ->activeSelf());  // ...shown free later
     Step(2);
     EXPECT_GT(ball->rb->velocity().y, 8.0f);  // pushed up (speed limit 12)
     StepSeconds(0.25f);
@@ -128,7 +134,9 @@ TEST_F(Ropes, StretchingRopesPassTheBallExceptInAlwaysCollisionMode) {
     struct Case {
         MODE mode;
         bool bounces;
-    } cases[] = {{MODE::FREE_DRAW, false}, {MODE::SNAP_DRAW, false}, {MODE::SNAP_DRAW_ALWAYSCOLLISION, true}};
+    } cases[] = {{MODE::FREE_DRAW, false},
+                 {MODE::SNAP_DRAW, false},
+                 {MODE::SNAP_DRAW_ALWAYSCOLLISION, true}};
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         StartStage(c.mode);

@@ -18,7 +18,7 @@ Vector2 WorldToScreen(Vector2 w) {
 }
 
 class SoundAndVibration : public StageScenario {
-protected:
+  protected:
     // Runs `frames` frames, applying the replay's events of each frame before it, as the
     // executable's --replay does.
     void Play(const std::string& replayJson, long frames) {
@@ -26,7 +26,8 @@ protected:
         auto replay = Replay::Parse(replayJson, error);
         ASSERT_TRUE(replay) << error;
         for (long f = 1; f <= frames; ++f) {
-            for (const ReplayEvent* e : replay->EventsAt(world->frameCount + 1)) ApplyReplayEvent(*e, WorldToScreen);
+            for (const ReplayEvent* e : replay->EventsAt(world->frameCount + 1))
+                ApplyReplayEvent(*e, WorldToScreen);
             Step(1);
         }
     }
@@ -50,7 +51,8 @@ TEST_F(SoundAndVibration, AReplayedStagePlaysTheWindTheFirstJumpAndGoesSilentOnM
     // The wind track restarted from its beginning when the stage started, and loops on.
     auto music = Of("BGMManager");
     ASSERT_FALSE(music.empty());
-    auto firstPlay = std::find_if(music.begin(), music.end(), [](auto& e) { return e.kind == K::Play; });
+    auto firstPlay =
+        std::find_if(music.begin(), music.end(), [](auto& e) { return e.kind == K::Play; });
     ASSERT_NE(firstPlay, music.end());
     EXPECT_EQ(firstPlay->clip, "Sounds/windBGM");
     EXPECT_TRUE(firstPlay->loop);
@@ -61,7 +63,8 @@ TEST_F(SoundAndVibration, AReplayedStagePlaysTheWindTheFirstJumpAndGoesSilentOnM
     // The first jump's bounce, once, on the sound-effect player, after the start click.
     auto effects = Of("SeManager");
     ASSERT_EQ(Audio::CountPlays("Sounds/bounce1"), 1);
-    auto jump = std::find_if(effects.begin(), effects.end(), [](auto& e) { return e.clip == "Sounds/bounce1"; });
+    auto jump = std::find_if(effects.begin(), effects.end(),
+                             [](auto& e) { return e.clip == "Sounds/bounce1"; });
     ASSERT_NE(jump, effects.end());
     EXPECT_EQ(jump->kind, K::OneShot);
     EXPECT_GE(jump->frame, 20);
@@ -88,9 +91,12 @@ TEST_F(SoundAndVibration, AStageWithVibrationOffMakesNoVibratorRequest) {
         BGMManager::isInstance = false;
         Load();
         AndroidBridge::ClearCalls();
-        std::string replay = std::string("[") +
-                             (c.pressVibrationButton ? R"({"frame": 5, "type": "click", "target": "Canvas/HUD/VibrationButton"},)" : "") +
-                             R"({"frame": 20, "type": "click", "target": "Canvas/StartPanel/Card/StartButton"}])";
+        std::string replay =
+            std::string("[") +
+            (c.pressVibrationButton
+                 ? R"({"frame": 5, "type": "click", "target": "Canvas/HUD/VibrationButton"},)"
+                 : "") +
+            R"({"frame": 20, "type": "click", "target": "Canvas/StartPanel/Card/StartButton"}])";
         Play(replay, 150);  // the first jump lands the sun back on its ledge
         EXPECT_EQ(Settings::GetInt("Vibration", -1), c.expectVibration ? 1 : 0);
         if (c.expectVibration) {

@@ -26,7 +26,7 @@
 #include "support/temp_assets.h"
 
 class StageScenario : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
@@ -50,9 +50,11 @@ protected:
 
     // Loads a scene of the real game; `beforeFirstFrame` may adjust the scene as its
     // data would (the stage mode, say) before anything has started.
-    void Load(const std::string& scene = "main", const std::function<void()>& beforeFirstFrame = {}) {
+    void Load(const std::string& scene = "main",
+              const std::function<void()>& beforeFirstFrame = {}) {
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
-        ASSERT_TRUE(world->LoadSceneNow(scene)) << (Log::Recent().empty() ? "" : Log::Recent().back());
+        ASSERT_TRUE(world->LoadSceneNow(scene))
+            << (Log::Recent().empty() ? "" : Log::Recent().back());
         gm = FindObjectOfType<GameMaster>();
         ASSERT_NE(gm, nullptr);
         if (beforeFirstFrame) beforeFirstFrame();

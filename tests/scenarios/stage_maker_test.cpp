@@ -15,7 +15,7 @@ namespace {
 using T = GimmickInfo::GIMMICK_TYPE;
 
 class StageMaker : public StageScenario {
-protected:
+  protected:
     void SetUp() override {
         StageScenario::SetUp();
         Application::SetDataDir(data.path());
@@ -55,7 +55,8 @@ TEST_F(StageMaker, ACapturedLayoutRebuildsTheSameStageWithTheKindsRules) {
                        Gimmick(T::DECORATION, {-3.5f, 6}, 0, {3}),
                        Gimmick(T::LIMESTONE, {3.5f, 6}, 0, {1}),
                        Gimmick(T(12), {0, -3}, 45)};
-    record.walls = {WallInfo({-4, 0}, 180, 0, {1, 1, 1}, {-1, 2}), WallInfo({4, -2}, 0, 10, {1, 1, 1}, {0, 3})};
+    record.walls = {WallInfo({-4, 0}, 180, 0, {1, 1, 1}, {-1, 2}),
+                    WallInfo({4, -2}, 0, 10, {1, 1, 1}, {0, 3})};
     OpenMaker(record);
     Log::ClearRecent();
     Stage captured = CreateScriptable::Capture();
@@ -73,8 +74,9 @@ TEST_F(StageMaker, ACapturedLayoutRebuildsTheSameStageWithTheKindsRules) {
         T type;
         bool keepsSpeed;
         std::vector<float> params;
-    } expects[] = {{T::FIRE, false, {}},        {T::BREAKWALL, true, {}}, {T::CANDLE, false, {}},
-                   {T::ROCK, false, {2, 1.5f}}, {T::BoundObj, false, {-1}}, {T::DECORATION, true, {3}},
+    } expects[] = {{T::FIRE, false, {}},       {T::BREAKWALL, true, {}},
+                   {T::CANDLE, false, {}},     {T::ROCK, false, {2, 1.5f}},
+                   {T::BoundObj, false, {-1}}, {T::DECORATION, true, {3}},
                    {T::LIMESTONE, true, {1}}};
     for (auto& e : expects) {
         const GimmickInfo* g = FindType(captured, e.type);

@@ -88,7 +88,7 @@ TEST_F(StagePlay, ReachingTheGoalClearsWithTenPushesAndTheClearPanelFourSecondsL
     EXPECT_TRUE(ball->cantExplode);
     EXPECT_TRUE(gm->TouchGuardPanel->activeSelf());
     Step(1);
-    EXPECT_FALSE(trigger);  // the goal cannot be entered twice
+    EXPECT_FALSE(trigger);                             // the goal cannot be entered twice
     EXPECT_EQ(Settings::GetString("ClearStage"), "");  // stored when the rise ends
     float toPanel = StepUntil([&] { return gm->clearPanel->activeSelf(); }, 6) + kFrame;
     EXPECT_NEAR(toPanel, 4.0f, 0.06f);
@@ -102,9 +102,12 @@ TEST_F(StagePlay, ReachingTheGoalClearsWithTenPushesAndTheClearPanelFourSecondsL
 TEST_F(StagePlay, ABombExplosionTakesEveryThrownObjectAndShowsTheFailurePanel) {
     Load();
     Click("Canvas/StartPanel/Card/StartButton");
-    GameObject* bomb = Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{-2, 2, 0}, Quaternion::Identity());
-    GameObject* scissors = Instantiate(TemplateRef("Prefabs/Scissors"), Vector3{2, 2, 0}, Quaternion::Identity());
-    GameObject* survivor = Instantiate(TemplateRef("Prefabs/BombLight"), Vector3{0, 3, 0}, Quaternion::Identity());
+    GameObject* bomb =
+        Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{-2, 2, 0}, Quaternion::Identity());
+    GameObject* scissors =
+        Instantiate(TemplateRef("Prefabs/Scissors"), Vector3{2, 2, 0}, Quaternion::Identity());
+    GameObject* survivor =
+        Instantiate(TemplateRef("Prefabs/BombLight"), Vector3{0, 3, 0}, Quaternion::Identity());
     ASSERT_TRUE(bomb && scissors && survivor);
     survivor->GetComponent<BallController>()->NotBomb();
     Step(1);
@@ -143,7 +146,8 @@ TEST_F(StagePlay, SpeedLimitScalesDownOnlyAboveTwelve) {
     BallController* ball = Ball();
     struct Case {
         Vector2 v, expected;
-    } cases[] = {{{9, 9}, {8.485f, 8.485f}}, {{0, 12}, {0, 12}}, {{-3, 4}, {-3, 4}}, {{0, -30}, {0, -12}}};
+    } cases[] = {
+        {{9, 9}, {8.485f, 8.485f}}, {{0, 12}, {0, 12}}, {{-3, 4}, {-3, 4}}, {{0, -30}, {0, -12}}};
     for (auto& c : cases) {
         ball->rb->SetVelocity(c.v);
         ball->Update();

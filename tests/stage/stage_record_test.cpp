@@ -20,7 +20,7 @@ int ErrorLines() {
 }
 
 class StageRecords : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetDestination("");
         Log::ClearRecent();
@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "/gimmicks/0/objParams/1", 0, false},
         Malformed{"UnknownField", R"({"goal":{"pos":[0,5]},"gimmick":[]})", "/gimmick", 0, true},
         Malformed{"NotAnObject", R"([{"type":1}])", "expected an object", 0, false},
-        Malformed{"OverflowingNumber", R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":5,"pos":[1e400,0]}]})",
+        Malformed{"OverflowingNumber",
+                  R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":5,"pos":[1e400,0]}]})",
                   "number overflow", 0, false},
         Malformed{"BeyondFloat", R"({"goal":{"pos":[0,5]},"gimmicks":[{"type":5,"rotateZ":1e39}]})",
                   "/gimmicks/0/rotateZ: number out of range", 0, true}),
@@ -235,7 +236,8 @@ TEST(StageDevices, DevicesReadAndWriteBackWithTheirFields) {
     EXPECT_EQ(s.devices[0].rotateY, 180);
     EXPECT_EQ(s.ToJson(), text);
     // Keys left out keep a new entry's defaults.
-    Stage bare = Stage::Parse(R"({"devices":[{"template":"Yokai/Thrower","pos":[1,2]}]})", "bare.json", &ok);
+    Stage bare =
+        Stage::Parse(R"({"devices":[{"template":"Yokai/Thrower","pos":[1,2]}]})", "bare.json", &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(bare.devices[0].size, (Vector3{1, 1, 1}));
     EXPECT_TRUE(bare.devices[0].fields.text.empty());

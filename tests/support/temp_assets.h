@@ -7,12 +7,14 @@
 #include <string>
 
 class TempAssets {
-public:
+  public:
     TempAssets() {
         std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("sunrise-assets-" + std::to_string(rd()) + std::to_string(rd()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("sunrise-assets-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(dir_);
-        std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json", dir_ / "project.json");
+        std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/project.json",
+                                   dir_ / "project.json");
     }
     ~TempAssets() {
         std::error_code ec;
@@ -25,16 +27,17 @@ public:
     }
     std::string root() const { return dir_.string(); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
 // A fresh temporary directory (settings databases, data dirs).
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("sunrise-tmp-" + std::to_string(rd()) + std::to_string(rd()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("sunrise-tmp-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(dir_);
     }
     ~TempDir() {
@@ -44,6 +47,6 @@ public:
     std::string path() const { return dir_.string(); }
     std::string operator/(const std::string& rel) const { return (dir_ / rel).string(); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };

@@ -29,7 +29,9 @@ std::vector<uint8_t> ReadBytes(const fs::path& p) {
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 struct Wav {
     int rate = 0, channels = 0, bits = 0;
@@ -51,19 +53,21 @@ Wav Parse(const std::vector<uint8_t>& b) {
     EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
     uint32_t n = U32(b, 40);
     EXPECT_EQ(n + 44, b.size());
-    for (size_t i = 44; i + 1 < b.size(); i += 2) w.samples.push_back(static_cast<int16_t>(U16(b, i)));
+    for (size_t i = 44; i + 1 < b.size(); i += 2)
+        w.samples.push_back(static_cast<int16_t>(U16(b, i)));
     return w;
 }
 
 // The effect catalogue of the sound-effect player and the wind track of the music player.
-const std::vector<std::string> kClips = {"fall",    "button",   "collide",    "bounce1", "clear",
-                                         "fail",    "candle",   "bounceHalf", "noBounce", "windmill",
-                                         "spring",  "cannonSet", "cannonShoot", "windBGM"};
+const std::vector<std::string> kClips = {
+    "fall",       "button",   "collide",  "bounce1", "clear",     "fail",        "candle",
+    "bounceHalf", "noBounce", "windmill", "spring",  "cannonSet", "cannonShoot", "windBGM"};
 const std::set<std::string> kLoops = {"windmill", "windBGM"};
 
 TEST(SoundGenerator, RegeneratesTheCommittedClipsByteForByte) {
     TempDir out;
-    std::string cmd = std::string("\"") + SUNRISE_BINARY_DIR + "/sfxgen\" \"" + out.path() + "\" > /dev/null";
+    std::string cmd =
+        std::string("\"") + SUNRISE_BINARY_DIR + "/sfxgen\" \"" + out.path() + "\" > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::set<std::string> made, committed;
     for (auto& e : fs::directory_iterator(out.path())) made.insert(e.path().filename().string());
@@ -72,7 +76,8 @@ TEST(SoundGenerator, RegeneratesTheCommittedClipsByteForByte) {
     EXPECT_EQ(made, committed);
     for (const std::string& name : made) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(ReadBytes(out / name) == ReadBytes(kSounds + "/" + name)) << "regenerate with: sfxgen assets/Sounds";
+        EXPECT_TRUE(ReadBytes(out / name) == ReadBytes(kSounds + "/" + name))
+            << "regenerate with: sfxgen assets/Sounds";
     }
 }
 
@@ -97,7 +102,8 @@ TEST(SoundGenerator, EveryClipIsCleanAndUnderThePeakCeiling) {
         if (kLoops.count(name)) {
             // The jump from the last sample back to the first is an ordinary step of the
             // loop (within its 99.9th percentile): no click at the seam.
-            EXPECT_LE(std::abs(w.samples.front() - w.samples.back()), steps[steps.size() * 999 / 1000]);
+            EXPECT_LE(std::abs(w.samples.front() - w.samples.back()),
+                      steps[steps.size() * 999 / 1000]);
         } else {
             EXPECT_LT(std::abs(w.samples.front()), 330);  // within 1 % of full scale
             EXPECT_LT(std::abs(w.samples.back()), 330);

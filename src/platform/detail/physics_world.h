@@ -2,12 +2,12 @@
 // buffer and the fixed-step loop. Benchmarks and engine sources may include it.
 #pragma once
 
+#include <box2d/box2d.h>
+
 #include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <box2d/box2d.h>
 
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -34,8 +34,8 @@ struct RigidbodyImpl {
     PhysicsWorld* world = nullptr;
     b2Body* body = nullptr;
     bool registered = false;
-    bool active = false;   // between OnEnable and OnDisable
-    bool ending = false;   // being disabled or destroyed: its side gets no exit callbacks
+    bool active = false;  // between OnEnable and OnDisable
+    bool ending = false;  // being disabled or destroyed: its side gets no exit callbacks
     TransformChainStamp stamp;
     // The placement given to Box2D at the last sync, to write back only real movement.
     b2Vec2 syncedPosition{0, 0};
@@ -55,9 +55,9 @@ struct ColliderImpl {
     bool active = false;
     bool ending = false;
     bool shapeChanged = true;
-    uint64_t serial = 0;           // order of first enabling; newer colliders probe first
+    uint64_t serial = 0;  // order of first enabling; newer colliders probe first
     Rigidbody2D* attached = nullptr;
-    b2Body* ownBody = nullptr;     // static holder when no body is attached
+    b2Body* ownBody = nullptr;  // static holder when no body is attached
     std::vector<b2Fixture*> fixtures;
     std::vector<ColliderShape> built;  // in the body's frame, as the fixtures were made
     TransformChainStamp stamp;
@@ -66,7 +66,7 @@ struct ColliderImpl {
 };
 
 class PhysicsWorld : public EngineSystem, b2ContactListener, b2ContactFilter {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     const char* name() const override { return "physics"; }
@@ -93,9 +93,10 @@ public:
     void DisableCollider(Collider2D& c, bool destroying);
     void ChangeBodyType(Rigidbody2D& rb);
 
-    std::vector<RaycastHit2D> Probe(Vector2 origin, Vector2 direction, float distance, int32_t mask, bool firstOnly);
+    std::vector<RaycastHit2D> Probe(Vector2 origin, Vector2 direction, float distance, int32_t mask,
+                                    bool firstOnly);
 
-private:
+  private:
     struct PairFlags {
         bool entered = false;    // the enter callback went out
         bool cancelled = false;  // ended before its enter was delivered
@@ -113,7 +114,7 @@ private:
     struct Pair {
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
-        int count = 0;          // Box2D contacts touching between the two colliders' fixtures
+        int count = 0;  // Box2D contacts touching between the two colliders' fixtures
         bool trigger = false;
         bool suspended = false;  // fixtures rebuilt; ends only if not touching after the next step
         std::shared_ptr<PairFlags> flags;
@@ -140,7 +141,8 @@ private:
     void SyncCollider(Collider2D& c, bool structureChanged);
     void DestroyFixtures(Collider2D& c, EndMode mode);
     void BuildFixtures(Collider2D& c, b2Body* body, std::vector<ColliderShape>&& shapes);
-    std::vector<ColliderShape> ShapesInBodyFrame(const Collider2D& c, const b2Transform& bodyXf) const;
+    std::vector<ColliderShape> ShapesInBodyFrame(const Collider2D& c,
+                                                 const b2Transform& bodyXf) const;
     void WriteBack(Rigidbody2D& rb);
     void ResolveSuspended();
     void FlushImmediate();
@@ -166,7 +168,8 @@ private:
     std::unordered_map<PairKey, Pair, PairKeyHash> pairs_;
     std::vector<PairKey> suspended_;
     std::deque<Event> events_;
-    std::vector<Event> immediate_;  // exits of disabled or destroyed colliders, sent once Box2D returns
+    std::vector<Event>
+        immediate_;  // exits of disabled or destroyed colliders, sent once Box2D returns
     int syncDepth_ = 0;
     uint16 layerMasks_[16] = {};  // per layer: the layers it collides with
     bool delivering_ = false;
