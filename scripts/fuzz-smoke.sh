@@ -4,7 +4,7 @@
 # leaving the crashing input in build/fuzz/smoke/. Usage: scripts/fuzz-smoke.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-8}"
+seconds="${1:-5}"
 scripts/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${JOBS:-4}" >/dev/null

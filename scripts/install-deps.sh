@@ -8,6 +8,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
+  xvfb  # scripts/measure-windowed.sh: windowed frame times under a virtual display
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -52,17 +52,10 @@ void RenderBackend::DrawFrame() {
     SoftRaster::Target soft;
     if (surface)
         soft = {static_cast<uint32_t*>(surface->pixels), w, h, surface->pitch / 4, 0, 0, w, h};
-    auto clear = [&](Color c) {
-        SDL_Color k = ToSdl(c);
-        if (surface)
-            SoftRaster::Clear(soft, {k.r, k.g, k.b, 255});
-        else {
-            SDL_SetRenderDrawColor(r, k.r, k.g, k.b, 255);
-            SDL_RenderClear(r);
-        }
-    };
     Graphics::FrameStats stats;
     if (!surface) SDL_RenderSetClipRect(r, nullptr);
+    auto painter = MakeFramePainter(r, surface ? &soft : nullptr, stats);
+    auto clear = [&](Color c) { painter->Clear(c); };
 
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
@@ -76,7 +69,6 @@ void RenderBackend::DrawFrame() {
     }
 
     auto& submits = Submits();
-    auto painter = MakeFramePainter(r, surface ? &soft : nullptr, stats);
     for (Camera* cam : cameras) {
         if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
             clear(cam->backgroundColor);

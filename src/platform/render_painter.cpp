@@ -8,12 +8,36 @@
 
 namespace RenderDetail {
 namespace {
+bool FullyOpaque(const SDL_Surface* s);
+bool g_skipHidden = true;
+
+// The pixels of the last frame's bottom layer when it covered the whole target (a backdrop):
+// the next frame whose bottom layer is the same picture placed the same way copies them.
+struct LayerCache {
+    SDL_Surface* hold = nullptr;  // a reference on the picture's pixels, so the key stays true
+    SoftRaster::Texture tex;
+    float key[10] = {};  // placement, texel corners
+    SoftRaster::Rgba8 color{0, 0, 0, 0};
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ~LayerCache() { SDL_FreeSurface(hold); }
+};
+LayerCache g_layer;
+
+bool SameTexture(const SoftRaster::Texture& a, const SoftRaster::Texture& b) {
+    return a.rgba == b.rgba && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+           a.boxX0 == b.boxX0 && a.boxY0 == b.boxY0 && a.boxX1 == b.boxX1 && a.boxY1 == b.boxY1;
+}
+
 class SdlPainter final : public FramePainter {
   public:
     // `soft`: draw with the offscreen rasteriser into that target instead of the renderer.
     SdlPainter(SDL_Renderer* r, SoftRaster::Target* soft, Graphics::FrameStats& stats)
         : r_(r), soft_(soft), stats_(stats) {}
-    ~SdlPainter() override { Flush(); }
+    ~SdlPainter() override {
+        Flush();
+        for (auto& op : ops_) SDL_FreeSurface(op.hold);
+    }
 
     // Vertices are placed in device pixels as they are queued, so a new view needs no flush.
     void SetView(const Affine2D& view, float ppu) override {
@@ -49,8 +73,7 @@ class SdlPainter final : public FramePainter {
                             {c.r, c.g, c.b, c.a},
                             {u0 + (u1 - u0) * x.uv.x, v0 + (v1 - v0) * x.uv.y}};
                 }
-                SoftRaster::Triangle(*soft_, k[0], k[1], k[2], src.solid ? nullptr : &src.soft,
-                                     blend_ == BlendMode::Additive);
+                RecordTriangle(src, k[0], k[1], k[2]);
             }
             return;
         }
@@ -86,12 +109,12 @@ class SdlPainter final : public FramePainter {
 
     void SetBlendMode(BlendMode mode) override {
         if (mode == blend_) return;
-        Flush();
+        FlushBatch();
         blend_ = mode;
     }
 
     void PushClip(const Rect& r) override {
-        Flush();
+        FlushBatch();
         // To device pixels (y down), intersected with the current clip.
         Vector2 a = view_.Apply({r.x, r.y}), b = view_.Apply({r.xMax(), r.yMax()});
         SDL_Rect d{int(std::lround(std::min(a.x, b.x))), int(std::lround(std::min(a.y, b.y))), 0,
@@ -108,14 +131,36 @@ class SdlPainter final : public FramePainter {
     }
 
     void PopClip() override {
-        Flush();
+        FlushBatch();
         if (!clips_.empty()) clips_.pop_back();
         ApplyClip();
     }
 
     float pixelsPerUnit() const override { return ppu_; }
 
+    void Clear(Color c) override {
+        SDL_Color k = ToSdl(c);
+        if (soft_) {
+            Op op;
+            op.kind = Op::Kind::Clear;
+            op.color = {k.r, k.g, k.b, 255};
+            Record(op);
+            return;
+        }
+        FlushBatch();
+        SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, 255);
+        SDL_RenderClear(r_);
+    }
+
     void Flush() override {
+        if (soft_)
+            DrawRecorded();
+        else
+            FlushBatch();
+    }
+
+  private:
+    void FlushBatch() {
         if (indices_.empty()) return;
         SDL_BlendMode mode =
             blend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -127,13 +172,139 @@ class SdlPainter final : public FramePainter {
         indices_.clear();
     }
 
-  private:
     // What a quad samples: an atlas texture (renderer) or a picture's own pixels (offscreen).
     struct Source {
         SDL_Texture* texture = nullptr;
         SoftRaster::Texture soft;
         bool solid = false;
+        bool opaque = false;            // every texel it can sample has alpha 255
+        SDL_Surface* pixels = nullptr;  // offscreen: the surface `soft` points into
     };
+
+    // One offscreen drawing step, kept until the frame is drawn. `hold` is a reference on
+    // the surface the texture points into, so a glyph cache reset or a picture dropped
+    // mid-frame cannot free pixels still to be drawn.
+    struct Op {
+        enum class Kind { Clear, Quad, Triangle } kind = Kind::Quad;
+        SoftRaster::Rgba8 color{0, 0, 0, 0};
+        bool additive = false, textured = false, opaque = false;
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+        SoftRaster::Texture tex;
+        SDL_Surface* hold = nullptr;
+        Affine2D m;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        SoftRaster::Corner k[3];
+    };
+
+    void Record(Op& op, const Source* src = nullptr) {
+        op.additive = blend_ == BlendMode::Additive;
+        op.clipX0 = soft_->clipX0, op.clipY0 = soft_->clipY0;
+        op.clipX1 = soft_->clipX1, op.clipY1 = soft_->clipY1;
+        if (src && !src->solid) {
+            op.textured = true;
+            op.tex = src->soft;
+            op.opaque = src->opaque;
+            op.hold = src->pixels;
+            if (op.hold) ++op.hold->refcount;
+        }
+        ops_.push_back(op);
+    }
+
+    void RecordTriangle(const Source& src, const SoftRaster::Corner& a, const SoftRaster::Corner& b,
+                        const SoftRaster::Corner& c) {
+        Op op;
+        op.kind = Op::Kind::Triangle;
+        op.k[0] = a, op.k[1] = b, op.k[2] = c;
+        Record(op, &src);
+    }
+
+    // Whether `op` paints every pixel of the target opaquely, hiding all drawn before it.
+    bool Covers(const Op& op) const {
+        const SoftRaster::Target& t = *soft_;
+        if (op.clipX0 > 0 || op.clipY0 > 0 || op.clipX1 < t.width || op.clipY1 < t.height)
+            return false;
+        if (op.kind == Op::Kind::Clear) return true;
+        if (op.kind != Op::Kind::Quad || op.additive || op.color.a != 255) return false;
+        if (op.textured && !op.opaque) return false;
+        if (std::fabs(op.m.Determinant()) < 1e-9f) return false;
+        // The target's corners inside the unit square (with a margin): then every pixel
+        // centre is too.
+        Affine2D inv = op.m.Inverse();
+        const float kMargin = 1e-3f;
+        for (Vector2 p : {Vector2{0, 0}, Vector2{float(t.width), 0}, Vector2{0, float(t.height)},
+                          Vector2{float(t.width), float(t.height)}}) {
+            Vector2 q = inv.Apply(p);
+            if (q.x < kMargin || q.x > 1 - kMargin || q.y < kMargin || q.y > 1 - kMargin)
+                return false;
+        }
+        return true;
+    }
+
+    // Draws the recorded frame, starting from its last step that hides everything before.
+    void DrawRecorded() {
+        if (ops_.empty()) return;
+        size_t start = ops_.size();
+        if (g_skipHidden) {
+            while (start > 0 && !Covers(ops_[start - 1])) --start;
+            if (start > 0) --start;
+        } else
+            start = 0;
+        SoftRaster::Target& t = *soft_;
+        const int keep[4] = {t.clipX0, t.clipY0, t.clipX1, t.clipY1};
+        if (start < ops_.size() && g_skipHidden && DrawCachedLayer(ops_[start])) ++start;
+        for (size_t i = start; i < ops_.size(); ++i) {
+            const Op& op = ops_[i];
+            t.clipX0 = op.clipX0, t.clipY0 = op.clipY0, t.clipX1 = op.clipX1, t.clipY1 = op.clipY1;
+            const SoftRaster::Texture* tex = op.textured ? &op.tex : nullptr;
+            switch (op.kind) {
+                case Op::Kind::Clear:
+                    SoftRaster::Clear(t, op.color);
+                    break;
+                case Op::Kind::Quad:
+                    SoftRaster::Quad(t, op.m, tex, op.u0, op.v0, op.u1, op.v1, op.color,
+                                     op.additive);
+                    break;
+                case Op::Kind::Triangle:
+                    SoftRaster::Triangle(t, op.k[0], op.k[1], op.k[2], tex, op.additive);
+                    break;
+            }
+        }
+        t.clipX0 = keep[0], t.clipY0 = keep[1], t.clipX1 = keep[2], t.clipY1 = keep[3];
+        for (auto& op : ops_) SDL_FreeSurface(op.hold);
+        ops_.clear();
+    }
+
+    // A covering picture drawn as last time comes from the layer cache; one drawn anew is
+    // kept there. False when `op` is not such a picture (draw it the ordinary way).
+    bool DrawCachedLayer(const Op& op) {
+        if (op.kind != Op::Kind::Quad || !op.textured || !op.hold || !Covers(op)) return false;
+        SoftRaster::Target& t = *soft_;
+        const float key[10] = {op.m.a,  op.m.b, op.m.c, op.m.d, op.m.tx,
+                               op.m.ty, op.u0,  op.v0,  op.u1,  op.v1};
+        LayerCache& c = g_layer;
+        auto row = [&](int y) { return t.pixels + size_t(y) * t.stride; };
+        const size_t w = size_t(t.width);
+        if (c.hold == op.hold && c.width == t.width && c.height == t.height &&
+            std::memcmp(c.key, key, sizeof key) == 0 && SameTexture(c.tex, op.tex) &&
+            std::memcmp(&c.color, &op.color, sizeof c.color) == 0) {
+            for (int y = 0; y < t.height; ++y)
+                std::memcpy(row(y), c.pixels.data() + size_t(y) * w, w * 4);
+            return true;
+        }
+        t.clipX0 = 0, t.clipY0 = 0, t.clipX1 = t.width, t.clipY1 = t.height;
+        SoftRaster::Quad(t, op.m, &op.tex, op.u0, op.v0, op.u1, op.v1, op.color, false);
+        ++op.hold->refcount;
+        SDL_FreeSurface(c.hold);
+        c.hold = op.hold;
+        c.tex = op.tex;
+        std::memcpy(c.key, key, sizeof key);
+        c.color = op.color;
+        c.width = t.width, c.height = t.height;
+        c.pixels.resize(w * size_t(t.height));
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(c.pixels.data() + size_t(y) * w, row(y), w * 4);
+        return true;
+    }
 
     // Quantised pixel size of text so that a slowly scaling label does not make a glyph set
     // per frame: exact below 32 px, then steps of about 6 %.
@@ -188,6 +359,7 @@ class SdlPainter final : public FramePainter {
                             0,
                             pm->w,
                             pm->h};
+                src.pixels = pm;
                 Emit(src, q, 0, float(gl->surface->h), float(gl->surface->w), 0, c);
             } else {
                 if (!gl->texture) continue;
@@ -227,9 +399,14 @@ class SdlPainter final : public FramePainter {
         float px0 = rx + uv.x * rw, px1 = px0 + uv.width * rw;
         float pyBottom = ryTop + (1 - uv.y) * rh, pyTop = pyBottom - uv.height * rh;
         if (soft_) {
-            if (!img->premultiplied) img->premultiplied = Premultiply(img->surface);
+            if (!img->premultiplied) {
+                img->premultiplied = Premultiply(img->surface);
+                img->opaque = img->premultiplied && FullyOpaque(img->premultiplied);
+            }
             SDL_Surface* sf = img->premultiplied;
             if (!sf) return false;
+            src.pixels = sf;
+            src.opaque = img->opaque;
             src.soft = {static_cast<const uint8_t*>(sf->pixels),
                         sf->w,
                         sf->h,
@@ -256,8 +433,11 @@ class SdlPainter final : public FramePainter {
               SDL_Color c) {
         if (soft_) {
             ++stats_.drawCalls;
-            SoftRaster::Quad(*soft_, m, src.solid ? nullptr : &src.soft, u0, v0, u1, v1,
-                             {c.r, c.g, c.b, c.a}, blend_ == BlendMode::Additive);
+            Op op;
+            op.m = m;
+            op.u0 = u0, op.v0 = v0, op.u1 = u1, op.v1 = v1;
+            op.color = {c.r, c.g, c.b, c.a};
+            Record(op, &src);
             return;
         }
         Use(src.texture);
@@ -303,10 +483,9 @@ class SdlPainter final : public FramePainter {
         auto tri = [&](Vector2 a, Vector2 ua, SDL_Color ca, Vector2 b, Vector2 ub, SDL_Color cb,
                        Vector2 d, Vector2 ud, SDL_Color cd) {
             if (soft_) {
-                SoftRaster::Triangle(
-                    *soft_, {a, {ca.r, ca.g, ca.b, ca.a}, ua}, {b, {cb.r, cb.g, cb.b, cb.a}, ub},
-                    {d, {cd.r, cd.g, cd.b, cd.a}, ud}, src.solid ? nullptr : &src.soft,
-                    blend_ == BlendMode::Additive);
+                RecordTriangle(src, {a, {ca.r, ca.g, ca.b, ca.a}, ua},
+                               {b, {cb.r, cb.g, cb.b, cb.a}, ub},
+                               {d, {cd.r, cd.g, cd.b, cd.a}, ud});
                 return;
             }
             for (auto [pt, t, col] :
@@ -328,7 +507,7 @@ class SdlPainter final : public FramePainter {
 
     void Use(SDL_Texture* tex) {
         if (tex == tex_) return;
-        Flush();
+        FlushBatch();
         ++stats_.textureSwitches;
         tex_ = tex;
     }
@@ -362,7 +541,17 @@ class SdlPainter final : public FramePainter {
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     std::vector<SDL_Rect> clips_;
+    std::vector<Op> ops_;
 };
+
+bool FullyOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::unique_ptr<FramePainter> MakeFramePainter(SDL_Renderer* r, SoftRaster::Target* soft,
@@ -371,3 +560,5 @@ std::unique_ptr<FramePainter> MakeFramePainter(SDL_Renderer* r, SoftRaster::Targ
 }
 
 }  // namespace RenderDetail
+
+void RenderBackend::SetHiddenLayerSkip(bool on) { RenderDetail::g_skipHidden = on; }

@@ -57,8 +57,13 @@ TTF_Font* GlyphFace(uint32_t cp, bool bold, int px) {
 }
 
 int Kerning(uint32_t prev, uint32_t cp, bool bold, int px) {
+    auto key = std::make_tuple(prev, cp, px, bold);
+    auto it = B().kernings.find(key);
+    if (it != B().kernings.end()) return it->second;
     TTF_Font* f = GlyphFace(cp, bold, px);
-    return f == GlyphFace(prev, bold, px) ? TTF_GetFontKerningSizeGlyphs32(f, prev, cp) : 0;
+    int k = f && f == GlyphFace(prev, bold, px) ? TTF_GetFontKerningSizeGlyphs32(f, prev, cp) : 0;
+    B().kernings.emplace(key, k);
+    return k;
 }
 
 // Decodes one UTF-8 code point; malformed bytes read as U+FFFD.
@@ -75,9 +80,14 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-int Advance(TTF_Font* f, uint32_t cp) {
+int Advance(uint32_t cp, bool bold, int px) {
+    auto key = std::make_tuple(cp, px, bold);
+    auto it = B().advances.find(key);
+    if (it != B().advances.end()) return it->second;
     int minx, maxx, miny, maxy, adv = 0;
-    if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) return 0;
+    TTF_Font* f = GlyphFace(cp, bold, px);
+    if (!f || TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+    B().advances.emplace(key, adv);
     return adv;
 }
 
@@ -86,9 +96,13 @@ int Advance(TTF_Font* f, uint32_t cp) {
 TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int align) {
     TextLayout out;
     out.px = px;
-    TTF_Font* f = Face(bold, px);
-    if (!f) return out;
-    float lineSkip = float(TTF_FontLineSkip(f));
+    auto skip = B().lineSkips.find({px, bold});
+    if (skip == B().lineSkips.end()) {
+        TTF_Font* f = Face(bold, px);
+        if (!f) return out;
+        skip = B().lineSkips.emplace(std::pair{px, bold}, TTF_FontLineSkip(f)).first;
+    }
+    float lineSkip = float(skip->second);
     struct Line {
         std::vector<std::pair<uint32_t, float>> glyphs;  // code point, x
         float width = 0;
@@ -111,7 +125,7 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
         uint32_t prev = lines.back().glyphs.empty() ? 0 : lines.back().glyphs.back().first;
         for (size_t k = i; k < j; ++k) {
             if (prev) wordW += float(Kerning(prev, cps[k], bold, px));
-            wordW += float(Advance(GlyphFace(cps[k], bold, px), cps[k]));
+            wordW += float(Advance(cps[k], bold, px));
             prev = cps[k];
         }
         Line& line = lines.back();
@@ -124,7 +138,7 @@ TextLayout Layout(std::string_view text, int px, bool bold, float wrapPx, int al
             uint32_t p = cur.glyphs.empty() ? 0 : cur.glyphs.back().first;
             if (p) cur.width += float(Kerning(p, cps[k], bold, px));
             cur.glyphs.push_back({cps[k], cur.width});
-            cur.width += float(Advance(GlyphFace(cps[k], bold, px), cps[k]));
+            cur.width += float(Advance(cps[k], bold, px));
         }
         i = j;
     }
@@ -162,6 +176,8 @@ void ClearGlyphs() {
         if (g.premultiplied) SDL_FreeSurface(g.premultiplied);
     }
     B().glyphs.clear();
+    B().advances.clear();
+    B().kernings.clear();
     if (B().renderer)
         for (auto& p : B().glyphPages) SDL_DestroyTexture(p.texture);
     B().glyphPages.clear();

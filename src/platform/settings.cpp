@@ -92,7 +92,8 @@ bool SchemaIsOurs(sqlite3* db, std::string& error) {
     }
     while (sqlite3_step(st) == SQLITE_ROW) {
         auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        cols.push_back({name ? name : "", sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 5)});
+        cols.push_back(
+            {name ? name : "", sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 5)});
     }
     sqlite3_finalize(st);
     bool ours = cols.size() == 3 && cols[0].name == "key" && cols[0].pk == 1 &&
@@ -412,16 +413,18 @@ int KeyPair(const char* sql, const std::string& a, const std::string& b) {
 
 bool Settings::CopyValue(const std::string& from, const std::string& to) {
     if (!HasKey(from)) return false;
-    KeyPair("INSERT OR REPLACE INTO settings (key, type, value) "
-            "SELECT ?2, type, value FROM settings WHERE key = ?1",
-            from, to);
+    KeyPair(
+        "INSERT OR REPLACE INTO settings (key, type, value) "
+        "SELECT ?2, type, value FROM settings WHERE key = ?1",
+        from, to);
     return SameValue(from, to);
 }
 
 bool Settings::SameValue(const std::string& a, const std::string& b) {
-    return KeyPair("SELECT x.type IS y.type AND x.value IS y.value FROM settings x, settings y "
-                   "WHERE x.key = ?1 AND y.key = ?2",
-                   a, b) != 0;
+    return KeyPair(
+               "SELECT x.type IS y.type AND x.value IS y.value FROM settings x, settings y "
+               "WHERE x.key = ?1 AND y.key = ?2",
+               a, b) != 0;
 }
 
 void Settings::SetInt(const std::string& key, int value) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -92,6 +93,7 @@ inline void Put(uint32_t& dst, uint32_t src, const Tint& t, bool additive) {
 }
 
 bool g_simd = true;
+bool g_axisAligned = true;
 
 #if SUNRISE_SOFT_RASTER_SSE2
 // Four 16.16 texel coordinates clamped to [lo, hi].
@@ -122,19 +124,22 @@ inline __m128i Blend2(__m128i src, __m128i dst, bool additive) {
 }
 
 // One row of a textured quad, four pixels at a time; returns how far it got.
-int TexturedRow4(uint32_t* row, int xa, int xb, const Texture& t, int32_t u, int32_t v, int32_t stepU,
-                 int32_t stepV, const Tint& tint, bool additive) {
+int TexturedRow4(uint32_t* row, int xa, int xb, const Texture& t, int32_t u, int32_t v,
+                 int32_t stepU, int32_t stepV, const Tint& tint, bool additive) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i loX = _mm_set1_epi32(t.boxX0 << 16), hiX = _mm_set1_epi32((t.boxX1 - 1) << 16);
     const __m128i loY = _mm_set1_epi32(t.boxY0 << 16), hiY = _mm_set1_epi32((t.boxY1 - 1) << 16);
-    const __m128i tintLanes = _mm_set_epi16(int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b),
-                                            int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b));
+    const __m128i tintLanes =
+        _mm_set_epi16(int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b),
+                      int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b));
     alignas(16) int32_t ux[4], vy[4];
     int x = xa;
     for (; x + 4 <= xb; x += 4, u += 4 * stepU, v += 4 * stepV) {
         for (int i = 0; i < 4; ++i) ux[i] = u + i * stepU, vy[i] = v + i * stepV;
-        __m128i uu = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ux)), _mm_set1_epi32(32768));
-        __m128i vv = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(vy)), _mm_set1_epi32(32768));
+        __m128i uu = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ux)),
+                                   _mm_set1_epi32(32768));
+        __m128i vv = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(vy)),
+                                   _mm_set1_epi32(32768));
         uu = Clamp4(uu, loX, hiX);
         vv = Clamp4(vv, loY, hiY);
         alignas(16) int32_t cx[4], cy[4];
@@ -148,15 +153,19 @@ int TexturedRow4(uint32_t* row, int xa, int xb, const Texture& t, int32_t u, int
             const auto* r0 = reinterpret_cast<const uint32_t*>(t.rgba + size_t(iy) * t.pitch);
             const auto* r1 = reinterpret_cast<const uint32_t*>(t.rgba + size_t(iy1) * t.pitch);
             p00[i] = r0[ix], p01[i] = r0[ix1], p10[i] = r1[ix], p11[i] = r1[ix1];
-            uint16_t fxi = uint16_t((uint32_t(cx[i]) >> 8) & 255), fyi = uint16_t((uint32_t(cy[i]) >> 8) & 255);
-            fx[(i & 1) * 4 + 0] = fx[(i & 1) * 4 + 1] = fx[(i & 1) * 4 + 2] = fx[(i & 1) * 4 + 3] = fxi;
-            fy[(i & 1) * 4 + 0] = fy[(i & 1) * 4 + 1] = fy[(i & 1) * 4 + 2] = fy[(i & 1) * 4 + 3] = fyi;
+            uint16_t fxi = uint16_t((uint32_t(cx[i]) >> 8) & 255),
+                     fyi = uint16_t((uint32_t(cy[i]) >> 8) & 255);
+            fx[(i & 1) * 4 + 0] = fx[(i & 1) * 4 + 1] = fx[(i & 1) * 4 + 2] = fx[(i & 1) * 4 + 3] =
+                fxi;
+            fy[(i & 1) * 4 + 0] = fy[(i & 1) * 4 + 1] = fy[(i & 1) * 4 + 2] = fy[(i & 1) * 4 + 3] =
+                fyi;
             if (i & 1) {
                 // Pixels i - 1 and i: filter and blend as one pair.
                 __m128i fxv = _mm_load_si128(reinterpret_cast<const __m128i*>(fx));
                 __m128i fyv = _mm_load_si128(reinterpret_cast<const __m128i*>(fy));
                 auto pair = [&](const uint32_t* p) {
-                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i - 1)), zero);
+                    return _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i - 1)), zero);
                 };
                 __m128i top = Lerp16(pair(p00), pair(p01), fxv);
                 __m128i bottom = Lerp16(pair(p10), pair(p11), fxv);
@@ -165,7 +174,8 @@ int TexturedRow4(uint32_t* row, int xa, int xb, const Texture& t, int32_t u, int
                 src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xC6), 0xC6);
                 if (!tint.white) src = _mm_srli_epi16(_mm_mullo_epi16(src, tintLanes), 8);
                 uint32_t* d = row + x + i - 1;
-                __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+                __m128i dst =
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
                 __m128i out = _mm_packus_epi16(Blend2(src, dst, additive), zero);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
             }
@@ -186,11 +196,90 @@ int SolidRow4(uint32_t* row, int xa, int xb, const Tint& tint, bool additive) {
     for (; x + 2 <= xb; x += 2) {
         uint32_t* d = row + x;
         __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Blend2(src, dst, additive), zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                         _mm_packus_epi16(Blend2(src, dst, additive), zero));
     }
     return x;
 }
 #endif
+
+// An axis-aligned textured quad: every row samples the same columns, so their texel
+// indices and weights are worked out once, and each texture row is filtered across once
+// and kept while the next output row still needs it (up to 1:1, neighbouring output rows
+// share texture rows). Same arithmetic, in the same order, as the general path.
+void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int xb, int32_t u,
+                     int32_t stepU, float v0, float dv, const Affine2D& inv, const Tint& tint,
+                     bool additive) {
+    thread_local std::vector<int32_t> colX, colX1;
+    thread_local std::vector<uint32_t> colF, rows[2];
+    int n = xb - xa;
+    colX.resize(size_t(n)), colX1.resize(size_t(n)), colF.resize(size_t(n));
+    bool whole = true;  // texels land on pixels: no horizontal filtering
+    for (int i = 0; i < n; ++i, u += stepU) {
+        int32_t x = std::clamp(u - 32768, tex.boxX0 << 16, (tex.boxX1 - 1) << 16);
+        int ix = x >> 16;
+        colX[size_t(i)] = ix;
+        colX1[size_t(i)] = ix + (ix + 1 < tex.boxX1);
+        colF[size_t(i)] = (uint32_t(x) >> 8) & 255;
+        whole = whole && colF[size_t(i)] == 0;
+    }
+    int key[2] = {-1, -1};
+    for (auto& r : rows) r.resize(size_t(n));
+    // The texture row `iy` filtered at the columns; `other` is the row not to evict.
+    auto filtered = [&](int iy, int other) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (key[k] == iy) return rows[k].data();
+        int k = key[0] == other ? 1 : 0;
+        key[k] = iy;
+        const auto* src = reinterpret_cast<const uint32_t*>(tex.rgba + size_t(iy) * tex.pitch);
+        uint32_t* out = rows[k].data();
+        if (whole)
+            for (int i = 0; i < n; ++i) out[i] = src[colX[size_t(i)]];
+        else
+            for (int i = 0; i < n; ++i)
+                out[i] = Lerp4(src[colX[size_t(i)]], src[colX1[size_t(i)]], colF[size_t(i)]);
+        return out;
+    };
+    for (int y = y0; y < y1; ++y) {
+        float py = float(y) + 0.5f;
+        float ty = inv.b * 0.5f + inv.d * py + inv.ty;
+        if (ty < 0 || ty >= 1) continue;
+        float ta = std::clamp(ty + inv.b * float(xa), 0.f, 1.f);
+        int32_t v = int32_t((v0 + dv * ta) * 65536.f);
+        int32_t cy = std::clamp(v - 32768, tex.boxY0 << 16, (tex.boxY1 - 1) << 16);
+        int iy = cy >> 16, iy1 = iy + (iy + 1 < tex.boxY1);
+        uint32_t fy = (uint32_t(cy) >> 8) & 255;
+        const uint32_t* top = filtered(iy, iy1);
+        const uint32_t* bottom = fy ? filtered(iy1, iy) : top;
+        uint32_t* row = t.pixels + size_t(y) * t.stride + xa;
+        int i = 0;
+#if SUNRISE_SOFT_RASTER_SSE2
+        if (g_simd) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i fyv = _mm_set1_epi16(int16_t(fy));
+            const __m128i tintLanes =
+                _mm_set_epi16(int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b),
+                              int16_t(tint.a), int16_t(tint.r), int16_t(tint.g), int16_t(tint.b));
+            for (; i + 2 <= n; i += 2) {
+                auto pair = [&](const uint32_t* p) {
+                    return _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)), zero);
+                };
+                __m128i src = fy ? Lerp16(pair(top), pair(bottom), fyv) : pair(top);
+                src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xC6), 0xC6);
+                if (!tint.white) src = _mm_srli_epi16(_mm_mullo_epi16(src, tintLanes), 8);
+                __m128i dst = pair(row);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i),
+                                 _mm_packus_epi16(Blend2(src, dst, additive), zero));
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t px = fy ? Lerp4(top[i], bottom[i], fy) : top[i];
+            if (px >> 24) Put(row[i], ToTarget(px), tint, additive);
+        }
+    }
+}
 
 // The x range of a row where 0 <= f0 + df * x < 1.
 inline void Range(float f0, float df, float& lo, float& hi) {
@@ -214,6 +303,7 @@ bool SimdAvailable() {
 }
 
 void SetSimd(bool on) { g_simd = on; }
+void SetAxisAligned(bool on) { g_axisAligned = on; }
 
 void Clear(Target& t, Rgba8 c) {
     uint32_t v = (255u << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
@@ -222,9 +312,14 @@ void Clear(Target& t, Rgba8 c) {
                   t.pixels + size_t(y) * t.stride + t.clipX1, v);
 }
 
-void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, float u1, float v1,
-          Rgba8 c, bool additive) {
-    if (c.a == 0 || std::fabs(m.Determinant()) < 1e-9f) return;
+void Quad(Target& t, const Affine2D& placed, const Texture* tex, float u0, float v0, float u1,
+          float v1, Rgba8 c, bool additive) {
+    if (c.a == 0 || std::fabs(placed.Determinant()) < 1e-9f) return;
+    // A turn far below a thousandth of a pixel across the quad (rounding in the transforms
+    // of an unrotated object) is none: such quads take the axis-aligned rows.
+    Affine2D m = placed;
+    if (std::fabs(m.b) < 1e-6f * std::fabs(m.a) && std::fabs(m.c) < 1e-6f * std::fabs(m.d))
+        m.b = m.c = 0;
     Vector2 q[4] = {m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({1, 1}), m.Apply({0, 1})};
     float minY = q[0].y, maxY = q[0].y;
     for (auto& p : q) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
@@ -233,6 +328,23 @@ void Quad(Target& t, const Affine2D& m, const Texture* tex, float u0, float v0, 
     if (y0 >= y1) return;
     Affine2D inv = m.Inverse();
     Tint tint = MakeTint(c);
+    if (tex && g_axisAligned && inv.b == 0 && inv.c == 0) {
+        // The s range is the same on every row; t depends on the row alone.
+        float py0 = float(y0) + 0.5f;
+        float s0 = inv.a * 0.5f + inv.c * py0 + inv.tx;
+        float lo = float(t.clipX0), hi = float(t.clipX1);
+        Range(s0, inv.a, lo, hi);
+        if (lo >= hi) return;
+        int xa = std::max(t.clipX0, int(std::ceil(lo - 1e-4f)));
+        int xb = std::min(t.clipX1, int(std::ceil(hi - 1e-4f)));
+        if (xa >= xb) return;
+        float du = (u1 - u0), dv = (v1 - v0);
+        float sa = std::clamp(s0 + inv.a * float(xa), 0.f, 1.f);
+        int32_t u = int32_t((u0 + du * sa) * 65536.f);
+        int32_t stepU = int32_t(du * inv.a * 65536.f);
+        AxisAlignedQuad(t, *tex, y0, y1, xa, xb, u, stepU, v0, dv, inv, tint, additive);
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         float py = float(y) + 0.5f;
         // s, t (unit square) at x = 0 of this row's pixel centres, and their steps per pixel.

@@ -19,6 +19,7 @@ struct SpriteImage {
     // element is rasterised on first use (EnsurePixels), so runs that never draw never pay.
     SDL_Surface* surface = nullptr;
     SDL_Surface* premultiplied = nullptr;  // the same pixels premultiplied (offscreen drawing)
+    bool opaque = false;                   // every pixel of `premultiplied` has alpha 255
     float rasterScale = 1;                 // surface pixels per source pixel
     int rasterW = 0, rasterH = 0;          // surface size to rasterise to, when still pending
     bool failed = false;                   // rasterising failed (reported once)
@@ -41,6 +42,9 @@ void SetRenderer(SDL_Renderer* r);
 // Headless: frames are drawn by the offscreen rasteriser into this ARGB8888 surface (null:
 // through the renderer).
 void SetSoftTarget(SDL_Surface* s);
+// Offscreen frames start from their last layer that covers the target opaquely (on by
+// default); off, every layer is drawn (comparisons in tests).
+void SetHiddenLayerSkip(bool on);
 
 // Makes sure `img` has a texture for the current renderer (packing it into an atlas page
 // when it is small enough). False when it cannot be uploaded.

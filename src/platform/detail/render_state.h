@@ -65,6 +65,11 @@ struct Backend {
     std::vector<SDL_Texture*> ownTextures;
     std::vector<Page> glyphPages;
     std::map<std::tuple<uint32_t, int, bool>, Glyph> glyphs;
+    // Text metrics by code point(s), pixel size and weight: asking the font switches its
+    // size, which throws away its own glyph cache, so layout asks it once per key.
+    std::map<std::tuple<uint32_t, int, bool>, int> advances;
+    std::map<std::tuple<uint32_t, uint32_t, int, bool>, int> kernings;
+    std::map<std::pair<int, bool>, int> lineSkips;
     SDL_Surface* softTarget = nullptr;  // headless frames are rasterised here
     float interpolation = 0;            // the fixed step when drawn bodies are interpolated
     float stepFraction = 1;             // part of the next physics step already elapsed
@@ -114,6 +119,10 @@ class FramePainter : public Painter {
   public:
     // World (or screen) -> device pixels, y down; `ppu` device pixels per unit.
     virtual void SetView(const Affine2D& view, float ppu) = 0;
+    // Fills the whole target with `c` (opaque).
+    virtual void Clear(Color c) = 0;
+    // Draws everything queued. Offscreen, the frame is recorded and drawn here from its last
+    // layer that hides all before it.
     virtual void Flush() = 0;
 };
 std::unique_ptr<FramePainter> MakeFramePainter(SDL_Renderer* r, SoftRaster::Target* soft,

@@ -46,4 +46,7 @@ void Triangle(Target& t, const Corner& a, const Corner& b, const Corner& c, cons
 // (tests, comparisons), one pixel at a time.
 bool SimdAvailable();
 void SetSimd(bool on);
+// Axis-aligned textured quads take a shortcut (column tables, each texture row filtered
+// once, plain copies where texels land on pixels); off, they go the general way.
+void SetAxisAligned(bool on);
 }  // namespace SoftRaster

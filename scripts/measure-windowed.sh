@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Windowed frame times under a virtual display: replays a stage for a number of frames in a
+# real window on Xvfb and prints the --frame-stats record.
+# Usage: scripts/measure-windowed.sh [build dir] [replay] [frames] [stage]
+set -euo pipefail
+build="${1:-build/release}"
+replay="${2:-tests/scenarios/replays/clear_stage1.json}"
+frames="${3:-1800}"  # 30 s at 60 frames per second
+stage="${4:-1}"
+work="$(mktemp -d)"
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+DISPLAY="$display" SDL_AUDIODRIVER=dummy "$build/sunrise" --data-dir "$work/data" --stage "$stage" \
+  --replay "$replay" --frames "$frames" --frame-stats "$work/stats.json"
+cat "$work/stats.json"
+echo
