@@ -14,7 +14,12 @@ only="$*"
 want 1 && solve 1
 want 2 && solve 2
 want 3 && solve 3
-want 4 && solve 4
+want 4 && solve 4 --via -1.1,1.4
+# Stage 4 again through its checkpoint: the prefix is that replay's first three ropes (the sun
+# passes the lantern), a fall, "No thanks", retry and start; the solver clears it from the perch.
+want 4 && printf 'stage 4 from its checkpoint: ' &&
+    "$build/stage_solver" "$out/checkpoint_stage004.json" --stage 4 --frames 3000 \
+        --prefix "$out/checkpoint_stage004_prefix.json"
 want 5 && solve 5
 want 6 && solve 6
 want 7 && solve 7

@@ -4,7 +4,9 @@
 // by playing the stage from the start, and the one that brings the sun nearest to the next
 // waypoint is kept; a dead end goes back and takes the next best.
 //   stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... [--drag X,Y,X,Y]...
-//                [--frames N] [--budget N] [--verbose]
+//                [--frames N] [--budget N] [--prefix FILE] [--verbose]
+// A prefix is a replay played first as it is (start, ropes, a failure and a restart, say);
+// the search goes on from where it ends, and the written replay begins with it.
 // Waypoints lead the sun around what a straight climb would hit; the goal is the last.
 // Drags move gimmicks before the start, as a player arranges the stage.
 // Pointer events are written in world space, so camera moves cannot shift them.
@@ -53,6 +55,7 @@ struct Options {
     std::optional<int> stage;
     std::vector<Vector2> via;
     std::vector<std::pair<Vector2, Vector2>> drags;
+    std::optional<Replay> prefix;
     long maxFrames = 2400;
     int budget = 1500;  // plays of the stage before giving up
     bool verbose = false;
@@ -75,11 +78,12 @@ Vector2 ToScreen(Vector2 w) {
 }
 
 long StartFrame(const Options& o) {
+    if (o.prefix) return o.prefix->lastFrame();
     return kFirstDrag + kDragFrames * static_cast<long>(o.drags.size()) + 5;
 }
 
 Replay ToReplay(const std::vector<Stroke>& plan, const Options& opt) {
-    Replay r;
+    Replay r = opt.prefix.value_or(Replay{});
     auto add = [&](long frame, const char* type, Vector2 p) {
         ReplayEvent e;
         e.frame = frame;
@@ -96,11 +100,13 @@ Replay ToReplay(const std::vector<Stroke>& plan, const Options& opt) {
         add(f + 2 + kMoves, "up", to);
         f += kDragFrames;
     }
-    ReplayEvent click;
-    click.frame = StartFrame(opt);
-    click.type = "click";
-    click.target = "Canvas/StartPanel/Card/StartButton";
-    r.Add(click);
+    if (!opt.prefix) {
+        ReplayEvent click;
+        click.frame = StartFrame(opt);
+        click.type = "click";
+        click.target = "Canvas/StartPanel/Card/StartButton";
+        r.Add(click);
+    }
     for (const Stroke& s : plan) {
         add(s.frame, "down", s.from);
         for (int i = 1; i <= kMoves; ++i)
@@ -143,6 +149,8 @@ class Solver {
             auto* gm = FindObjectOfType<GameMaster>();
             if (!gm) return out;
             out.frame = frame;
+            // What happens during the prefix (its failure, say) is part of the given play.
+            if (opt_.prefix && frame <= opt_.prefix->lastFrame()) continue;
             if (GameObject* g = FindObject("Goal")) {
                 Vector3 gp = g->transform().position();
                 out.goal = {gp.x, gp.y};
@@ -339,16 +347,28 @@ int main(int argc, char** argv) {
             opt.via.push_back(p);
         else if (!std::strcmp(a, "--drag") && (v = next()) && ParseDrag(v, d))
             opt.drags.push_back(d);
-        else if (!std::strcmp(a, "--verbose"))
+        else if (!std::strcmp(a, "--prefix") && (v = next())) {
+            std::string err;
+            opt.prefix = Replay::Load(v, err);
+            if (!opt.prefix) {
+                std::fprintf(stderr, "stage_solver: %s\n", err.c_str());
+                return 2;
+            }
+        } else if (!std::strcmp(a, "--verbose"))
             opt.verbose = true;
         else if (a[0] != '-' && opt.out.empty())
             opt.out = a;
         else {
             std::fprintf(stderr,
                          "usage: stage_solver OUT.json [--stage N | --scene NAME] [--via X,Y]... "
-                         "[--drag X,Y,X,Y]... [--frames N] [--budget N] [--verbose]\n");
+                         "[--drag X,Y,X,Y]... [--frames N] [--budget N] [--prefix FILE] "
+                         "[--verbose]\n");
             return 2;
         }
+    }
+    if (opt.prefix && !opt.drags.empty()) {
+        std::fprintf(stderr, "stage_solver: --drag goes in the prefix when there is one\n");
+        return 2;
     }
     if (opt.out.empty()) {
         std::fprintf(stderr, "stage_solver: no output file\n");
