@@ -8,15 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 namespace {
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(LogFile, StaysUnderItsLimitWithTheOlderLinesInTheRolledFile) {
     TempDir dir;
@@ -26,7 +21,7 @@ TEST(LogFile, StaysUnderItsLimitWithTheOlderLinesInTheRolledFile) {
     for (int i = 0; i < 300; ++i) Log::Info("hover line " + std::to_string(i));
     Log::Error("last");
     Log::SetDestination("");
-    std::string now = Read(path), rolled = Read(path + ".1");
+    std::string now = ReadFile(path), rolled = ReadFile(path + ".1");
     EXPECT_LT(std::filesystem::file_size(path), 1000u);
     EXPECT_LE(std::filesystem::file_size(path + ".1"), 1000u + 20);
     EXPECT_NE(now.find("error: last\n"), std::string::npos);

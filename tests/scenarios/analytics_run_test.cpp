@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
@@ -16,12 +17,8 @@ TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
                       "/sunrise --headless --scene main --stage 1 --replay " + replay +
                       " --frames 420 --data-dir " + data.path() + " --log '' 2>&1";
     for (int run = 0; run < 2; ++run) {
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char buf[512];
-        std::string out;
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        ASSERT_EQ(pclose(p), 0) << out;
+        auto [exitCode, out] = RunCommand(cmd);
+        ASSERT_EQ(exitCode, 0) << out;
     }
     std::ifstream in(data / "analytics.jsonl");
     std::vector<nlohmann::ordered_json> lines;

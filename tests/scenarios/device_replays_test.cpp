@@ -12,6 +12,7 @@
 #include "gimmick/medamaController.h"
 #include "platform/replay.h"
 #include "scenarios/stage_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 std::string ReplayFile(const char* name) {
@@ -125,12 +126,8 @@ TEST(DeviceReplayExecutable, TheEnemyReplayEndsFailedInAHeadlessRun) {
                       "/sunrise --headless --scene DeviceTestEnemy --replay " +
                       ReplayFile("devices_enemy") + " --frames 260 --data-dir " + data.path() +
                       " --dump-scene " + (data / "scene.json") + " --log -";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string log;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) log += buf;
-    ASSERT_EQ(pclose(p), 0) << log;
+    auto [exitCode, log] = RunCommand(cmd);
+    ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(log.find("error: "), std::string::npos) << log;
     std::ifstream in(data / "scene.json");
     auto dump = nlohmann::json::parse(in);

@@ -14,17 +14,11 @@
 #include <sstream>
 #include <thread>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 namespace {
 const std::string kBinary = std::string(SUNRISE_BINARY_DIR) + "/sunrise";
-
-std::string ReadFile(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Waits up to `seconds` for the child; returns its wait status, or -1 (after a SIGKILL).
 int WaitFor(pid_t child, double seconds) {
@@ -104,13 +98,8 @@ TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
         SCOPED_TRACE(c.args);
         TempDir data;
         std::string cmd = kBinary + " --data-dir " + data.path() + " " + c.args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        int status = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        auto [exitCode, out] = RunCommand(cmd);
+        EXPECT_EQ(exitCode, c.exitCode);
         EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.lines) << out;
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 TEST(FrameStatsRun, AHeadlessRunWritesOneSampleAFrame) {
@@ -13,12 +14,8 @@ TEST(FrameStatsRun, AHeadlessRunWritesOneSampleAFrame) {
     std::string cmd = std::string(SUNRISE_BINARY_DIR) +
                       "/sunrise --headless --scene main --frames 90 --data-dir " + data.path() +
                       " --log '' --frame-stats " + out + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[256];
-    std::string said;
-    while (fgets(buf, sizeof buf, p)) said += buf;
-    ASSERT_EQ(pclose(p), 0) << said;
+    auto run = RunCommand(cmd);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(out);
     auto j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frames"], 90);

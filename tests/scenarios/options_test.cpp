@@ -5,23 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 namespace {
-struct RunResult {
-    int code;
-    std::string out;
-};
-
-RunResult Sunrise(const std::string& args) {
-    std::string cmd =
-        std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --log '' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    RunResult r{-1, ""};
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    r.code = WEXITSTATUS(pclose(p));
-    return r;
+CommandResult Sunrise(const std::string& args) {
+    return RunCommand(std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --log '' " + args +
+                      " 2>&1");
 }
 
 TEST(Options, NumbersAreWholeAndInRange) {
@@ -55,13 +45,13 @@ TEST(Options, NumbersAreWholeAndInRange) {
         {"--window 720x-4", "--window needs a size in pixels"},
     };
     for (const Case& c : cases) {
-        RunResult r = Sunrise(std::string(c.args) + dir);
+        CommandResult r = Sunrise(std::string(c.args) + dir);
         if (!c.error) {
-            EXPECT_EQ(r.code, 0) << c.args << "\n" << r.out;
+            EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.output;
         } else {
-            EXPECT_EQ(r.code, 2) << c.args;
-            EXPECT_EQ(r.out.rfind(std::string("sunrise: ") + c.error, 0), 0u) << c.args << "\n"
-                                                                              << r.out;
+            EXPECT_EQ(r.exitCode, 2) << c.args;
+            EXPECT_EQ(r.output.rfind(std::string("sunrise: ") + c.error, 0), 0u) << c.args << "\n"
+                                                                                 << r.output;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "rope/RopeBehavior.h"
 #include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 const std::string kReplay =
@@ -85,12 +86,8 @@ TEST(ReplayExecutable, HeadlessRunWithTheReplayDumpsAClearedStage) {
                       "/sunrise --headless --scene main --stage 1 --replay " + kReplay +
                       " --frames 420 --data-dir " + data.path() + " --dump-scene " +
                       (data / "scene.json") + " --log -";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string log;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) log += buf;
-    ASSERT_EQ(pclose(p), 0) << log;
+    auto [exitCode, log] = RunCommand(cmd);
+    ASSERT_EQ(exitCode, 0) << log;
     EXPECT_NE(log.find("stage : 1"), std::string::npos);
     std::ifstream in(data / "scene.json");
     auto dump = nlohmann::json::parse(in);
@@ -111,21 +108,12 @@ TEST(ReplayExecutable, BadOptionsAndReplaysExitWithCodeTwoAndOneLine) {
     const char* cases[] = {"--frames abc", "--no-such-option", "--stage 0",
                            "--replay /nonexistent.json"};
     for (const char* c : cases) {
-        std::string cmd = bin + c + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        int rc = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(rc), 2) << c;
+        auto [exitCode, out] = RunCommand(bin + c + " 2>&1");
+        EXPECT_EQ(exitCode, 2) << c;
         EXPECT_EQ(out.rfind("sunrise: ", 0), 0u) << out;
     }
-    std::string cmd = bin + "--replay " + (data / "bad.json") + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 2);
+    auto [exitCode, out] = RunCommand(bin + "--replay " + (data / "bad.json") + " 2>&1");
+    EXPECT_EQ(exitCode, 2);
     EXPECT_NE(out.find("unknown type \"jump\""), std::string::npos) << out;
 }
 }  // namespace

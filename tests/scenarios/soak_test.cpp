@@ -37,6 +37,14 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
         long frame = 0, restarts = 0, strokes = 0, endedAt = -1;
         Vector2 at;
         int strokeLeft = 0;
+        auto playAgain = [&] {
+            Input::Reset();
+            strokeLeft = 0;
+            world.reset();
+            Load(scene);
+            ++restarts;
+            endedAt = -1;
+        };
         while (frame < kFramesPerStage &&
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
                    budget) {
@@ -64,12 +72,7 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
             // A press may have reloaded the stage (pause panel, retry) or left it for the map.
             gm = FindObjectOfType<GameMaster>();
             if (!gm) {
-                Input::Reset();
-                strokeLeft = 0;
-                world.reset();
-                Load(scene);
-                ++restarts;
-                endedAt = -1;
+                playAgain();
                 continue;
             }
             for (auto* body : FindObjectsOfType<Rigidbody2D>()) {
@@ -81,14 +84,7 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
                          gm->status == GameMaster::STATUS::FAILED;
             if (ended && endedAt < 0) endedAt = frame;
             if (!ended) endedAt = -1;
-            if (ended && frame - endedAt > 240) {  // the panels are up: play the stage again
-                Input::Reset();
-                strokeLeft = 0;
-                world.reset();
-                Load(scene);
-                ++restarts;
-                endedAt = -1;
-            }
+            if (ended && frame - endedAt > 240) playAgain();  // the panels are up
         }
         for (auto& line : Log::Recent()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
         RecordProperty("frames_stage_" + std::to_string(stage), std::to_string(frame));

@@ -6,18 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 TEST(KillTrial, KilledProgressWritesLoseNothingAndDamageNothing) {
     TempDir dir;
     std::string cmd = std::string("\"") + SUNRISE_BINARY_DIR +
                       "/kill_trial\" --trials 25 --seed 7 --dir \"" + dir.path() + "\" 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    EXPECT_EQ(pclose(p), 0) << out;
+    auto [exitCode, out] = RunCommand(cmd);
+    EXPECT_EQ(exitCode, 0) << out;
     EXPECT_NE(out.find("25 trials"), std::string::npos) << out;
     EXPECT_NE(out.find(" 0 faults"), std::string::npos) << out;
 }
