@@ -16,6 +16,7 @@ bool GoogleMobileAdManager::insteOK = false;
 float GoogleMobileAdManager::interstitialTimer = 0;
 std::string GoogleMobileAdManager::ConfigInterstitialAndroidAdId;
 std::string GoogleMobileAdManager::ConfigMovieRewardAndroidAdId;
+std::string GoogleMobileAdManager::ConfigTestDeviceId;
 GoogleMobileAdManager::InterstitialClosed GoogleMobileAdManager::interstitialClosedEvent;
 GoogleMobileAdManager::InterstitialFailed GoogleMobileAdManager::interstitialFailedEvent;
 GoogleMobileAdManager::AdMovieRewardPlaying GoogleMobileAdManager::AdMovieRewardPlayingEvent;
@@ -78,6 +79,7 @@ void GoogleMobileAdManager::Awake() {
     FillFromConfig(InterstitialAndroidAdId, config.interstitialId);
     FillFromConfig(MovieRewardAndroidAdId, config.rewardedId);
     FillFromConfig(TestDeviceId, config.testDeviceId);
+    ConfigTestDeviceId = TestDeviceId;
     if (BannerAdPosition.empty() || BannerAdPosition == "Top")
         BannerAdPosition = config.bannerPosition;
     if (BannerSize.empty()) BannerSize = config.bannerSize;
@@ -168,9 +170,7 @@ void GoogleMobileAdManager::RequestInterstitial() {
     interstitial->OnAdClosed = &GoogleMobileAdManager::HandleInterstitialClosed;
     interstitial->OnAdLoaded = &GoogleMobileAdManager::HandleInterstitialLoaded;
     isInsteLoadingShared = true;
-    std::string device;
-    if (auto* m = FindObjectOfType<GoogleMobileAdManager>()) device = m->TestDeviceId;
-    interstitial->LoadAd(MakeRequest(device));
+    interstitial->LoadAd(MakeRequest(ConfigTestDeviceId));
 }
 
 void GoogleMobileAdManager::HandleInterstitialLoaded() { isInsteLoadingShared = false; }

@@ -44,6 +44,7 @@ class GoogleMobileAdManager : public Behaviour {
     static float interstitialTimer;
     static std::string ConfigInterstitialAndroidAdId;
     static std::string ConfigMovieRewardAndroidAdId;
+    static std::string ConfigTestDeviceId;  // for the interstitial's requests, made by static code
     static InterstitialClosed interstitialClosedEvent;
     static InterstitialFailed interstitialFailedEvent;
     static AdMovieRewardPlaying AdMovieRewardPlayingEvent;
