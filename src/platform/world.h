@@ -162,7 +162,13 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
 
-    std::vector<std::weak_ptr<Component>> components_;  // creation order
+    // Every component, those not started yet, and those with an Update of their own, each
+    // in creation order: the frame walks only the short lists, in the same order as the
+    // whole one, so placed objects that never update cost nothing per frame.
+    std::vector<std::weak_ptr<Component>> components_;
+    std::vector<std::weak_ptr<Component>> unstarted_;
+    std::vector<std::weak_ptr<Component>> updating_;
+    size_t destroyedComponents_ = 0;  // since the lists were last compacted
     unsigned structureVersion_ = 0;
     struct FindCache {
         unsigned version = ~0u;
