@@ -176,6 +176,13 @@ void Component::SetEnabled(bool e) {
 
 // ---------------------------------------------------------------- GameObject
 
+Tag& Tag::operator=(std::string value) {
+    if (value == value_) return *this;
+    value_ = std::move(value);
+    if (World::HasCurrent()) World::Current().StructureChanged();
+    return *this;
+}
+
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() = default;
 

@@ -150,6 +150,24 @@ class Component : public std::enable_shared_from_this<Component> {
     long createdFrame_ = 0;
 };
 
+// An object's tag: reads as a string; a write tells the world, which keeps finding by tag
+// indexed.
+class Tag {
+  public:
+    Tag() = default;
+    Tag(std::string value) : value_(std::move(value)) {}
+    Tag(const Tag& other) : value_(other.value_) {}
+    Tag& operator=(std::string value);
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    friend bool operator==(const Tag& a, std::string_view b) { return a.value_ == b; }
+
+  private:
+    std::string value_;
+};
+
 class GameObject : public std::enable_shared_from_this<GameObject> {
   public:
     explicit GameObject(std::string name = "GameObject");
@@ -158,7 +176,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{"Untagged"};
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     int layer() const { return layer_; }

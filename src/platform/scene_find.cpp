@@ -47,22 +47,27 @@ void ForEachLoadedObject(F&& f) {
 }
 }  // namespace
 
-GameObject* FindWithTag(const std::string& tag) {
-    GameObject* found = nullptr;
+// Kept until the structure (or any tag) changes: behaviours look for a missing sun every
+// frame, which would otherwise walk every object each time.
+const std::vector<GameObject*>& World::FindTagged(const std::string& tag) {
+    auto& cache = tagCache_[tag];
+    if (cache.version == structureVersion_) return cache.result;
+    cache.result.clear();
     ForEachLoadedObject([&](GameObject* o) {
-        if (o->tag == tag) found = o;
-        return found != nullptr;
+        if (o->tag == tag) cache.result.push_back(o);
+        return false;
     });
-    return found;
+    cache.version = structureVersion_;
+    return cache.result;
+}
+
+GameObject* FindWithTag(const std::string& tag) {
+    const auto& found = World::Current().FindTagged(tag);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
-    std::vector<GameObject*> out;
-    ForEachLoadedObject([&](GameObject* o) {
-        if (o->tag == tag) out.push_back(o);
-        return false;
-    });
-    return out;
+    return World::Current().FindTagged(tag);
 }
 
 GameObject* FindObject(const std::string& nameOrPath) {

@@ -135,6 +135,8 @@ class World {
     unsigned structureVersion() const { return structureVersion_; }
     const std::vector<Component*>& FindComponents(const std::type_info& type,
                                                   bool (*matches)(Component*));
+    // Active objects of loaded scenes with this tag, in finding order.
+    const std::vector<GameObject*>& FindTagged(const std::string& tag);
 
     // Runs `r` at once up to its first wait, owned by `owner`. The handle is empty when the
     // routine finished at once or the owner cannot run routines (destroyed or inactive).
@@ -175,6 +177,11 @@ class World {
         std::vector<Component*> result;
     };
     std::unordered_map<std::type_index, FindCache> findCache_;
+    struct TagCache {
+        unsigned version = ~0u;
+        std::vector<GameObject*> result;
+    };
+    std::unordered_map<std::string, TagCache> tagCache_;
 
     struct RoutineEntry {
         std::weak_ptr<GameObject> owner;
