@@ -163,7 +163,10 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (World::HasCurrent()) World::Current().StructureChanged();
+    if (World::HasCurrent()) {
+        World::Current().StructureChanged();
+        if (e) World::Current().Unpark(this);
+    }
     if (!owner_ || !owner_->scene() || !owner_->activeInHierarchy() || !awoken_) return;
     if (e) {
         enabledCalled_ = true;

@@ -147,7 +147,10 @@ class Component : public std::enable_shared_from_this<Component> {
     bool started_ = false;
     bool awoken_ = false;
     bool enabledCalled_ = false;
+    bool parked_ = false;  // not startable when last looked at: out of the start list
+    bool listed_ = false;  // in the start list
     long createdFrame_ = 0;
+    unsigned long long order_ = 0;  // creation order
 };
 
 // An object's tag: reads as a string; a write tells the world, which keeps finding by tag

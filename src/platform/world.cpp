@@ -89,11 +89,24 @@ void World::AddRoot(Scene* scene, std::shared_ptr<GameObject> obj) {
 
 void World::Register(Component* c) {
     c->createdFrame_ = frameCount;
+    c->order_ = nextOrder_++;
+    c->listed_ = true;
     std::weak_ptr<Component> w = c->weak_from_this();
     components_.push_back(w);
-    unstarted_.push_back(w);
+    unstarted_.push_back({c->order_, w});
     if (HasUpdate(*c)) updating_.push_back(std::move(w));
     StructureChanged();
+}
+
+void World::Unpark(Component* c) {
+    if (!c->parked_) return;
+    c->parked_ = false;
+    if (c->listed_) return;  // parked in this frame's start pass, still in place
+    auto at =
+        std::upper_bound(unstarted_.begin(), unstarted_.end(), c->order_,
+                         [](unsigned long long o, const Unstarted& u) { return o < u.order; });
+    unstarted_.insert(at, {c->order_, c->weak_from_this()});
+    c->listed_ = true;
 }
 
 void World::AwakeTree(GameObject* root) {
@@ -110,6 +123,7 @@ void World::AwakeTree(GameObject* root) {
             c->enabledCalled_ = true;
             c->OnEnable();
         }
+        Unpark(c.get());
     }
     auto children = root->children_;
     for (auto& ch : children)
@@ -177,23 +191,36 @@ void World::Frame(float dt) {
     const auto t1 = Clock::now();
     for (auto& s : systems_) s->OnPhysicsStep(deltaTime);
 
-    // Start, then Update. Components made during this frame wait for the next one; those
-    // made by a Start or an Update are appended past the ends taken here.
-    size_t starting = unstarted_.size(), updating = updating_.size();
-    bool startedAny = false;
-    for (size_t i = 0; i < starting; ++i) {
-        auto c = unstarted_[i].lock();
-        if (!c || c->started_ || c->createdFrame_ >= frameCount || !c->awoken_) continue;
-        if (!c->gameObject()->scene() || !c->isActiveAndEnabled()) continue;
+    // Start, then Update. Components made during this frame wait for the next one. A Start
+    // may enable others: those made later start in this pass, those made earlier in the
+    // next frame, as in a walk over every component. Nothing leaves the list mid-pass.
+    size_t updating = updating_.size();
+    bool listChanged = false;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        auto c = unstarted_[i].component.lock();
+        if (!c || c->started_) {
+            listChanged = true;
+            continue;
+        }
+        if (c->createdFrame_ >= frameCount) continue;
+        if (!c->awoken_ || !c->gameObject()->scene() || !c->isActiveAndEnabled()) {
+            c->parked_ = true;  // until AwakeTree or SetEnabled unparks it
+            listChanged = true;
+            continue;
+        }
         c->started_ = true;
-        startedAny = true;
+        listChanged = true;
         c->Start();
+        // Components unparked by the Start and made before this one went in before it.
+        while (unstarted_[i].order != c->order_) ++i;
     }
-    if (startedAny)
+    if (listChanged)
         unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
-                                        [](auto& w) {
-                                            auto c = w.lock();
-                                            return !c || c->started_;
+                                        [](Unstarted& u) {
+                                            auto c = u.component.lock();
+                                            if (c && !c->started_ && !c->parked_) return false;
+                                            if (c) c->listed_ = false;
+                                            return true;
                                         }),
                          unstarted_.end());
     for (size_t i = 0; i < updating; ++i) {
@@ -251,7 +278,6 @@ void World::EndOfFrame() {
         for (auto& w : components_) dead += w.expired();
         if (dead > 64 && dead * 4 > components_.size()) {
             DropExpired(components_);
-            DropExpired(unstarted_);
             DropExpired(updating_);
         }
     }

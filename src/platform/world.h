@@ -130,6 +130,8 @@ class World {
     void AddRoot(Scene* scene, std::shared_ptr<GameObject> obj);
     void Register(Component* c);      // new component: update list and find index
     void AwakeTree(GameObject* obj);  // Awake + OnEnable for an active subtree
+    // A component that may be startable again (enabled, or its object shown).
+    void Unpark(Component* c);
     void MarkDestroy(GameObject* obj, float delay);
     void StructureChanged() { ++structureVersion_; }
     unsigned structureVersion() const { return structureVersion_; }
@@ -164,12 +166,18 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
 
-    // Every component, those not started yet, and those with an Update of their own, each
-    // in creation order: the frame walks only the short lists, in the same order as the
-    // whole one, so placed objects that never update cost nothing per frame.
+    // Every component; those not started yet (less those waiting, hidden or disabled, to be
+    // enabled); and those with an Update of their own; each in creation order. The frame
+    // walks only the short lists, in the order of the whole one, so placed objects that
+    // never update cost nothing per frame.
+    struct Unstarted {
+        unsigned long long order;
+        std::weak_ptr<Component> component;
+    };
     std::vector<std::weak_ptr<Component>> components_;
-    std::vector<std::weak_ptr<Component>> unstarted_;
+    std::vector<Unstarted> unstarted_;
     std::vector<std::weak_ptr<Component>> updating_;
+    unsigned long long nextOrder_ = 0;
     size_t destroyedComponents_ = 0;  // since the lists were last compacted
     unsigned structureVersion_ = 0;
     struct FindCache {

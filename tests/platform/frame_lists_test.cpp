@@ -158,32 +158,55 @@ TEST_F(FrameLists, ComponentsWaitingInInactiveObjectsStartWhenShownInOrder) {
     EXPECT_EQ(g_log, expected);
 }
 
-// Enables one component made before it and one made after it from its Start.
+// Enables the given components from its Start.
 class Enabler : public Logger {
   public:
-    Logger* earlier = nullptr;
-    Logger* later = nullptr;
+    std::vector<Logger*> others;
     void Start() override {
-        earlier->SetEnabled(true);
-        later->SetEnabled(true);
+        for (Logger* o : others) o->SetEnabled(true);
         Note(gameObject(), "start");
     }
 };
 
 TEST_F(FrameLists, EnablingDuringStartReachesLaterComponentsInTheSamePass) {
-    // As a walk over every component would: the later one starts in the same pass, the
-    // earlier one (passed already) in the next frame.
+    // All three wait through frame 1 (two disabled, one hidden). Once the enabler is shown
+    // its Start enables the others: as in a walk over every component, the one made after
+    // it starts in the same pass, the one made before it (passed already) in the next frame.
     Logger* before = Make("Before");
     before->SetEnabled(false);
     auto* enabler = Make<Enabler>("Enabler");
+    enabler->gameObject()->SetActive(false);
     Logger* after = Make("After");
     after->SetEnabled(false);
-    enabler->earlier = before;
-    enabler->later = after;
+    enabler->others = {before, after};
+    Run(1);
+    EXPECT_TRUE(g_log.empty());
+    enabler->gameObject()->SetActive(true);
     Run(2);
     const std::vector<std::string> expected = {
-        "Enabler start@1", "After start@1",   "Enabler update@1", "After update@1",
-        "Before start@2",  "Before update@2", "Enabler update@2", "After update@2",
+        "Enabler start@2", "After start@2",   "Enabler update@2", "After update@2",
+        "Before start@3",  "Before update@3", "Enabler update@3", "After update@3",
+    };
+    EXPECT_EQ(g_log, expected);
+}
+
+TEST_F(FrameLists, EnablingEarlierOnesDuringStartWaitsForTheNextFrame) {
+    // "First" and "Second" waited since frame 1; "Passed" is looked at in frame 2 just before
+    // the enabler. All three are made before the enabler, so all start in frame 3.
+    Logger* first = Make("First");
+    Logger* second = Make("Second");
+    first->SetEnabled(false);
+    second->SetEnabled(false);
+    Run(1);
+    Logger* passed = Make("Passed");
+    passed->SetEnabled(false);
+    auto* enabler = Make<Enabler>("Enabler");
+    enabler->others = {first, second, passed};
+    Run(2);
+    const std::vector<std::string> expected = {
+        "Enabler start@2", "Enabler update@2", "First start@3",
+        "Second start@3",  "Passed start@3",   "First update@3",
+        "Second update@3", "Passed update@3",  "Enabler update@3",
     };
     EXPECT_EQ(g_log, expected);
 }
