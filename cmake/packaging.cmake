@@ -54,16 +54,21 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${CMAKE_SOURCE_DIR}/assets/Fonts/LICENSE-VLGothic.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sunrise)
 
+# Installing (and cpack) builds nothing: scripts/package.sh builds just the game and these
+# files, not the tests and benchmarks of the same tree.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME sunrise)
 set(CPACK_PACKAGE_VERSION ${SUNRISE_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Sunrise team")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "portrait physics puzzle: draw ropes to bounce the sun up into the morning")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A villain in a pipe throws the sun, bombs and scissors into a night scene. Draw ropes: \
-the sun bounces off them and off the stage's gimmicks, and must rise into the goal to bring \
-the morning.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "portrait physics puzzle: draw ropes to bounce the sun up into the morning
+A villain in a pipe throws the sun, bombs and scissors into a night scene.
+Draw ropes: the sun bounces off them and off the stage's gimmicks, and must
+rise into the goal to bring the morning.")
 set(CPACK_PACKAGE_CONTACT "The Sunrise team <sunrise@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)

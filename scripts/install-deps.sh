@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
   xvfb  # scripts/measure-windowed.sh: windowed frame times under a virtual display
+  dpkg-dev file  # scripts/package.sh: the .deb's dependencies (dpkg-shlibdeps)
+  strace  # the package tests: what the installed game writes
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
