@@ -64,9 +64,9 @@ set(CPACK_PACKAGE_VERSION ${SUNRISE_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Sunrise team")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "portrait physics puzzle: draw ropes to bounce the sun up into the morning")
+# The summary above is the first line; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "portrait physics puzzle: draw ropes to bounce the sun up into the morning
-A villain in a pipe throws the sun, bombs and scissors into a night scene.
+    "A villain in a pipe throws the sun, bombs and scissors into a night scene.
 Draw ropes: the sun bounces off them and off the stage's gimmicks, and must
 rise into the goal to bring the morning.")
 set(CPACK_PACKAGE_CONTACT "The Sunrise team <sunrise@localhost>")

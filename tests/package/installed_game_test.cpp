@@ -147,6 +147,11 @@ TEST_F(Installed, ManPageDocumentsEveryOptionOfTheUsage) {
     std::set<std::string> inUsage = options(usage);
     inUsage.insert("--help");
     EXPECT_EQ(options(unescaped), inUsage);
+    // And it is well-formed roff: groff warns about nothing.
+    auto lint = RunCommand("LC_ALL=C groff -man -ww -z '" + std::string(SUNRISE_BINARY_DIR) +
+                           "/man/sunrise.6' 2>&1");
+    EXPECT_EQ(lint.exitCode, 0);
+    EXPECT_EQ(lint.output, "");
 }
 
 // --- The installed game running -------------------------------------------------------
