@@ -35,7 +35,7 @@ class Installed : public ::testing::Test {
     CommandResult Run(const std::string& args, const std::string& env = "",
                       const std::string& wrapper = "") {
         std::string cmd =
-            "cd '" + cwd.path() + "' && env -i PATH='" + (kPrefix / "bin").string() +
+            "cd '" + cwd.path() + "' && env -i PATH='" + pathDir.string() +
             ":/usr/bin:/bin' HOME='" + home.path() + "' TMPDIR='" + tmp.path() +
             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" + "detect_leaks=0 " +
             env + " " + wrapper + " sunrise " + args + " 2>&1";
@@ -43,6 +43,7 @@ class Installed : public ::testing::Test {
     }
 
     TempDir home, cwd, tmp;
+    fs::path pathDir = kPrefix / "bin";  // where PATH finds `sunrise`
 };
 
 std::string Slurp(const fs::path& p) { return ReadFile(p.string()); }
@@ -243,6 +244,25 @@ TEST_F(Installed, ClearsStageOneFromItsOwnAssetsWritingOnlyIntoTheUsersDataDir) 
         }
     EXPECT_TRUE(readInstalled);
     EXPECT_GT(writes, 0);  // the trace saw the settings being written
+}
+
+// Started through a symbolic link in another folder (argv[0] names the link), the game
+// still plays from the assets installed beside the real executable.
+TEST_F(Installed, StartedThroughASymlinkElsewhereItStillFindsItsInstalledAssets) {
+    pathDir = tmp / "links";
+    fs::create_directories(pathDir);
+    fs::create_symlink(kPrefix / "bin/sunrise", pathDir / "sunrise");
+    const std::string trace = tmp / "trace.txt";
+    auto [exitCode, out] = Run("--headless --stage 1 --frames 30", "",
+                               "strace -f -qq -y -s 4096 -e trace=%file -o '" + trace + "'");
+    ASSERT_EQ(exitCode, 0) << out;
+    bool readInstalled = false;
+    for (const FileCall& c : ReadTrace(Slurp(trace), cwd.path()))
+        for (const std::string& p : c.paths) {
+            EXPECT_FALSE(Under(p, kAssets)) << "the source tree's assets were read: " << c.line;
+            readInstalled = readInstalled || Under(p, kPrefix / "share/sunrise");
+        }
+    EXPECT_TRUE(readInstalled);
 }
 
 // --data-dir wins over XDG_DATA_HOME, which wins over HOME; the directory is made on the way.
