@@ -128,6 +128,11 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIcon) {
         << entry["Icon"];
     EXPECT_NE(entry["Categories"].find("Game;"), std::string::npos);
     EXPECT_EQ(entry["Terminal"], "false");
+    // And the desktop's own validator finds nothing to say.
+    auto check = RunCommand("desktop-file-validate '" +
+                            (kPrefix / "share/applications/sunrise.desktop").string() + "' 2>&1");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.output, "");
 }
 
 // The man page names exactly the options the program's usage lists.
