@@ -47,3 +47,5 @@ target_compile_definitions(sunrise_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OM
 add_library(SQLite::SQLite3 ALIAS sunrise_sqlite3)
 
 find_package(Threads REQUIRED)
+# The engine and game object libraries go into libmain.so.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
