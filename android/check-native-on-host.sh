@@ -33,7 +33,8 @@ ln -s /usr/include/sqlite3.h "$deps/sqlite/sqlite3.h"
 cmake -S . -B "$work/build" -DANDROID=ON -DSUNRISE_ANDROID_DEPS="$deps" -DSUNRISE_TESTS=OFF \
   -DSUNRISE_BENCH=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/build" -j"${1:-4}" --target main >/dev/null
-if nm -D --defined-only "$work/build/libmain.so" | grep -qw SDL_main; then
+symbols=$(nm -D --defined-only "$work/build/libmain.so")
+if grep -qw SDL_main <<<"$symbols"; then
   echo "check-native-on-host: libmain.so builds and exports SDL_main"
 else
   echo "check-native-on-host: libmain.so does not export SDL_main" >&2
