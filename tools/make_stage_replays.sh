@@ -31,4 +31,8 @@ want 12 && solve 12
 want 13 && solve 13
 want 14 && solve 14 --budget 4000
 want 15 && solve 15 --budget 5000
+# World 2
+want 16 && solve 16
+want 17 && solve 17
+want 18 && solve 18
 exit 0
