@@ -35,4 +35,6 @@ want 15 && solve 15 --budget 5000
 want 16 && solve 16
 want 17 && solve 17
 want 18 && solve 18
+want 19 && solve 19
+want 20 && solve 20
 exit 0
