@@ -37,4 +37,12 @@ want 17 && solve 17
 want 18 && solve 18
 want 19 && solve 19
 want 20 && solve 20
+want 21 && solve 21
+want 22 && solve 22
+want 23 && solve 23
+want 24 && solve 24
+want 25 && solve 25
+want 26 && solve 26
+want 27 && solve 27
+want 28 && solve 28
 exit 0
