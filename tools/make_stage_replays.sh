@@ -46,5 +46,5 @@ want 26 && solve 26
 want 27 && solve 27
 want 28 && solve 28
 want 29 && solve 29
-want 30 && solve 30
+want 30 && solve 30 --budget 4000
 exit 0
