@@ -125,14 +125,16 @@ TEST_F(StagePlay, ABombExplosionTakesEveryThrownObjectAndShowsTheFailurePanel) {
     EXPECT_EQ(gm->status, STATUS::START);  // an explosion does not change the status
 }
 
-// What falls out of the stage: the sun and a bomb fail the run, scissors are simply gone.
+// What falls out of the stage: the sun and every bomb fail the run (cleanly, with no error
+// from their animations), scissors are simply gone.
 TEST_F(StagePlay, OnlyTheSunAndBombsFailTheRunByFallingOut) {
     struct Case {
         const char* thrown;  // empty: the sun itself
         bool fails;
     };
-    for (Case c :
-         {Case{"", true}, Case{"Prefabs/BombLight", true}, Case{"Prefabs/Scissors", false}}) {
+    for (Case c : {Case{"", true}, Case{"Prefabs/BombLight", true}, Case{"Prefabs/Bomb", true},
+                   Case{"Prefabs/BombHeavy", true}, Case{"Prefabs/BombTime", true},
+                   Case{"Prefabs/Scissors", false}}) {
         SCOPED_TRACE(*c.thrown ? c.thrown : "the sun");
         Load();
         Click("Canvas/StartPanel/Card/StartButton");
@@ -142,8 +144,10 @@ TEST_F(StagePlay, OnlyTheSunAndBombsFailTheRunByFallingOut) {
                                     : Ball()->gameObject();
         ASSERT_NE(obj, nullptr);
         obj->transform().SetPosition({2.5f, -7.5f, 0});  // beside the ledge, over the drop
+        Log::ClearRecent();
         StepSeconds(1.5f);
         EXPECT_EQ(gm->status == STATUS::FAILED, c.fails);
+        for (auto& line : Log::Recent()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
     }
 }
 
