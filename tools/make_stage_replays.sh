@@ -44,7 +44,7 @@ want 24 && solve 24
 want 25 && solve 25
 want 26 && solve 26
 want 27 && solve 27
-want 28 && solve 28
+want 28 && solve 28 --via -2.5,3.2 --budget 4000
 want 29 && solve 29
 want 30 && solve 30 --budget 4000
 exit 0
