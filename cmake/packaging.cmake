@@ -22,9 +22,7 @@ foreach(px ${SUNRISE_ICON_SIZES})
   set(png ${CMAKE_BINARY_DIR}/icons/sunrise-${px}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
-    # A sanitizer build of the tool must not fail the build over the SVG library's caches.
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:make_icon> --assets ${CMAKE_SOURCE_DIR}/assets ${px} ${png}
+    COMMAND make_icon --assets ${CMAKE_SOURCE_DIR}/assets ${px} ${png}
     DEPENDS make_icon ${CMAKE_SOURCE_DIR}/assets/Sprites/Ball/sun_body.svg
             ${CMAKE_SOURCE_DIR}/assets/Skin/01/character_01.svg
             ${CMAKE_SOURCE_DIR}/assets/Skin/01/character_01.sheet.json
