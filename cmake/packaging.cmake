@@ -38,6 +38,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/sunrise.6.gz
   COMMAND gzip -9nf -k sunrise.6
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/man
   DEPENDS ${CMAKE_BINARY_DIR}/man/sunrise.6 VERBATIM)
+# What software centres show, with this version as its release.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/sunrise.metainfo.xml
+               ${CMAKE_BINARY_DIR}/packaging/org.sunrise.Sunrise.metainfo.xml @ONLY)
 add_custom_target(sunrise_package_files ALL DEPENDS ${icon_files} ${CMAKE_BINARY_DIR}/man/sunrise.6.gz)
 
 install(TARGETS sunrise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -46,6 +49,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADI
         PATTERN "*.md" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/sunrise.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/org.sunrise.Sunrise.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/man/sunrise.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${CMAKE_SOURCE_DIR}/assets/Fonts/LICENSE-DejaVu.txt

@@ -112,7 +112,7 @@ TEST_F(Installed, IconsAreTheSunOnTransparentSquaresOfEachSize) {
     }
 }
 
-TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIcon) {
+TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIconAndIsListed) {
     std::map<std::string, std::string> entry;
     std::istringstream in(Slurp(kPrefix / "share/applications/sunrise.desktop"));
     std::string line;
@@ -133,6 +133,15 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIcon) {
                             (kPrefix / "share/applications/sunrise.desktop").string() + "' 2>&1");
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_EQ(check.output, "");
+
+    // The software centres' record launches this entry and is valid (offline checks).
+    const fs::path metainfo = kPrefix / "share/metainfo/org.sunrise.Sunrise.metainfo.xml";
+    std::string record = Slurp(metainfo);
+    EXPECT_NE(record.find("<launchable type=\"desktop-id\">sunrise.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_EQ(record.find('@'), std::string::npos) << "a placeholder left in " << metainfo;
+    auto valid = RunCommand("appstreamcli validate --no-net '" + metainfo.string() + "' 2>&1");
+    EXPECT_EQ(valid.exitCode, 0) << valid.output;
 }
 
 // The man page names exactly the options the program's usage lists.
