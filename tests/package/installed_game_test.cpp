@@ -31,14 +31,15 @@ class Installed : public ::testing::Test {
     }
 
     // Runs the installed game by its bare name from PATH, in an empty working directory,
-    // with nothing of the caller's environment but what is given.
+    // with nothing of the caller's environment but what is given. (A sanitizer build's leak
+    // check cannot run under strace; the other suites check leaks.)
     CommandResult Run(const std::string& args, const std::string& env = "",
                       const std::string& wrapper = "") {
         std::string cmd =
             "cd '" + cwd.path() + "' && env -i PATH='" + pathDir.string() +
             ":/usr/bin:/bin' HOME='" + home.path() + "' TMPDIR='" + tmp.path() +
-            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" + "detect_leaks=0 " +
-            env + " " + wrapper + " sunrise " + args + " 2>&1";
+            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env +
+            " " + wrapper + " sunrise " + args + " 2>&1";
         return RunCommand(cmd);
     }
 
