@@ -43,6 +43,12 @@ class Installed : public ::testing::Test {
         return RunCommand(cmd);
     }
 
+    // A container may forbid tracing; then the file-access checks cannot be made here.
+    static bool CanTrace() {
+        static const bool can = RunCommand("strace -f -qq -o /dev/null true 2>&1").exitCode == 0;
+        return can;
+    }
+
     TempDir home, cwd, tmp;
     fs::path pathDir = kPrefix / "bin";  // where PATH finds `sunrise`
 };
@@ -222,6 +228,7 @@ bool Under(const std::string& path, const fs::path& dir) {
 // not the source tree's, and every file it makes, changes or removes is in its data
 // directory (~/.local/share/sunrise with only HOME set) or the outputs it was asked for.
 TEST_F(Installed, ClearsStageOneFromItsOwnAssetsWritingOnlyIntoTheUsersDataDir) {
+    if (!CanTrace()) GTEST_SKIP() << "strace cannot trace in this environment";
     const fs::path trace = tmp / "trace.txt", dump = tmp / "scene.json";
     auto [exitCode, out] = Run(
         "--headless --stage 1 --replay " + kReplay + " --frames 420 --dump-scene " + dump.string(),
@@ -264,6 +271,7 @@ TEST_F(Installed, ClearsStageOneFromItsOwnAssetsWritingOnlyIntoTheUsersDataDir) 
 // Started through a symbolic link in another folder (argv[0] names the link), the game
 // still plays from the assets installed beside the real executable.
 TEST_F(Installed, StartedThroughASymlinkElsewhereItStillFindsItsInstalledAssets) {
+    if (!CanTrace()) GTEST_SKIP() << "strace cannot trace in this environment";
     pathDir = tmp / "links";
     fs::create_directories(pathDir);
     fs::create_symlink(kPrefix / "bin/sunrise", pathDir / "sunrise");
