@@ -26,21 +26,27 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p);
-    Ref(std::weak_ptr<T> w) : ptr_(std::move(w)) {}
+    Ref(std::weak_ptr<T> w) : ptr_(std::move(w)), raw_(ptr_.lock().get()) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : ptr_(o.weak()) {}
+    Ref(const Ref<U>& o) : ptr_(o.weak()), raw_(o.get()) {}
 
-    T* get() const { return ptr_.lock().get(); }
+    // The pointer is kept beside the weak one: reading it costs a look at the count, not
+    // a lock and release (behaviours read their references many times a frame).
+    T* get() const { return ptr_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return ptr_; }
 
   private:
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;
 };
 
 class Transform {
@@ -259,9 +265,13 @@ Ref<T>::Ref(T* p) {
     if (!p) return;
     if constexpr (std::is_base_of_v<GameObject, T>) {
         ptr_ = std::static_pointer_cast<T>(p->shared_from_this());
+        raw_ = p;
     } else {
         auto base = p->weak_from_this().lock();
-        if (base) ptr_ = std::shared_ptr<T>(base, p);
+        if (base) {
+            ptr_ = std::shared_ptr<T>(base, p);
+            raw_ = p;
+        }
     }
 }
 

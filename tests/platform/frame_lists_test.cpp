@@ -213,7 +213,7 @@ TEST_F(FrameLists, EnablingEarlierOnesDuringStartWaitsForTheNextFrame) {
 
 TEST_F(FrameLists, ManyDestroyedLeaveTheRestUpdatingInOrder) {
     std::vector<Logger*> all;
-    for (int i = 0; i < 300; ++i) all.push_back(Make("L" + std::to_string(i)));
+    for (int i = 0; i < 300; ++i) all.push_back(Make(std::to_string(i)));
     Run(1);
     for (int i = 0; i < 300; ++i)
         if (i % 3) Destroy(all[i]->gameObject());
@@ -221,7 +221,7 @@ TEST_F(FrameLists, ManyDestroyedLeaveTheRestUpdatingInOrder) {
     g_log.clear();
     Run(1);
     std::vector<std::string> expected;
-    for (int i = 0; i < 300; i += 3) expected.push_back("L" + std::to_string(i) + " update@3");
+    for (int i = 0; i < 300; i += 3) expected.push_back(std::to_string(i).append(" update@3"));
     EXPECT_EQ(g_log, expected);
 }
 
