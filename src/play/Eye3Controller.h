@@ -21,4 +21,7 @@ class Eye3Controller : public Behaviour {
 
     void Start() override;
     void Update() override;
+
+  private:
+    void Place(Vector3 offset);
 };

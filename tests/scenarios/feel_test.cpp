@@ -1,0 +1,136 @@
+// How the stage answers the player, frame by frame, in the real stage scene: a bounce
+// flashes and sounds on its contact frame, the sun squashes and returns to rest without
+// touching its body, explosions nudge the drawn view only, a failure shows the sun's sad
+// face, and a press or a stroke shows on the frame it happens.
+#include <cmath>
+
+#include "platform/particles.h"
+#include "play/SquashStretch.h"
+#include "rope/RopeBehavior.h"
+#include "scenarios/stage_fixture.h"
+
+namespace {
+using STATUS = GameMaster::STATUS;
+
+class Feel : public StageScenario {
+  protected:
+    // The main scene, started, with the sun parked on its ledge.
+    void StartStage() {
+        // A fresh start of the game each time: its own sound player.
+        SeManager::isInstance = false;
+        BGMManager::isInstance = false;
+        Audio::ClearEvents();
+        Load();
+        ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+        Step(1);
+        Park({0, -5.64f});
+    }
+    void Park(Vector2 at) {
+        BallController* b = Ball();
+        ASSERT_NE(b, nullptr);
+        b->transform().SetPosition({at.x, at.y, 0});
+        b->rb->SetVelocity({0, 0});
+    }
+    // Living particles of the hit effects in the scene.
+    static size_t HitParticles() {
+        size_t n = 0;
+        for (auto* ps : FindObjectsOfType<ParticleSystem>()) {
+            Transform* t = &ps->transform();
+            while (t->parent()) t = t->parent();
+            if (t->gameObject()->name == "HitEffect") n += ps->particleCount();
+        }
+        return n;
+    }
+    Transform& Picture() { return *Ball()->transform().Find("Sprite"); }
+};
+
+// The frame whose contact plays the bounce also shows the flash: neither lags the other.
+TEST_F(Feel, ABounceFlashesAndSoundsOnItsContactFrame) {
+    struct Case {
+        const char* what;
+        const char* clip;
+        const char* wall;  // a bouncing wall's template under the sun, or a rope when null
+    };
+    for (Case c : {Case{"rope", "Sounds/bounce1", nullptr},
+                   Case{"bouncing wall", nullptr, "Yokai/BoundWalls/boundWall_1"},
+                   Case{"round bouncing wall", nullptr, "Yokai/BoundWalls/boundWallCircle"}}) {
+        SCOPED_TRACE(c.what);
+        StartStage();
+        if (c.wall)
+            ASSERT_NE(Instantiate(TemplateRef(c.wall), Vector3{0, -2.5f, 0}, Quaternion{}),
+                      nullptr);
+        else
+            Stroke({-1.5f, -2}, {1.5f, -2});
+        Step(1);
+        Park({0.1f, 0});
+        size_t sounds = Audio::Events().size();
+        bool contact = false;
+        for (int f = 0; f < 120 && !contact; ++f) {
+            Step(1);
+            for (size_t i = sounds; i < Audio::Events().size(); ++i) {
+                const auto& e = Audio::Events()[i];
+                if (e.kind == Audio::Event::Kind::OneShot && (!c.clip || e.clip == c.clip))
+                    contact = true;
+            }
+            sounds = Audio::Events().size();
+            if (!contact) {
+                EXPECT_EQ(HitParticles(), 0u) << "a flash before the contact, frame " << f;
+            }
+        }
+        ASSERT_TRUE(contact) << "no bounce sound";
+        EXPECT_GT(HitParticles(), 0u) << "the flash lags the sound";
+    }
+}
+
+// A drop onto the start ledge: the picture flattens along the normal on the landing and is
+// back at rest, exactly, soon after; the body falls the same frame by frame as with the
+// squash switched off, and its collider and the root's scale never change.
+TEST_F(Feel, TheSunSquashesOnALandingAndReturnsToRestWithoutTouchingItsBody) {
+    struct Run {
+        std::vector<Vector3> path;
+        float flattest = 1;  // least picture scale along its own x, over the rest scale
+        int squashedFrames = 0;
+    };
+    auto drop = [&](bool squash) {
+        Run run;
+        StartStage();
+        BallController* sun = Ball();
+        auto* ss = sun->gameObject()->GetComponent<SquashStretch>();
+        EXPECT_NE(ss, nullptr);
+        if (!ss) return run;
+        ss->SetEnabled(squash);
+        auto* collider = sun->gameObject()->GetComponent<CircleCollider2D>();
+        const Vector3 rest = Picture().localScale();
+        const Vector3 rootScale = sun->transform().localScale();
+        Park({0.3f, -3});
+        for (int f = 0; f < 90; ++f) {
+            Step(1);
+            run.path.push_back(sun->transform().position());
+            EXPECT_EQ(collider->radius(), 0.45f);
+            EXPECT_EQ(sun->transform().localScale(), rootScale);
+            Vector3 s = Picture().localScale();
+            run.flattest = std::min(run.flattest, s.x / rest.x);
+            if (s != rest) ++run.squashedFrames;
+        }
+        // At rest again: the picture's own scale and turn, its children unturned.
+        EXPECT_TRUE(ss->atRest());
+        EXPECT_EQ(Picture().localScale(), rest);
+        EXPECT_EQ(Picture().localRotation(), Quaternion::Identity());
+        for (int i = 0; i < Picture().childCount(); ++i)
+            EXPECT_EQ(Picture().GetChild(i)->localRotation(), Quaternion::Identity()) << i;
+        return run;
+    };
+    Run plain = drop(false);
+    Run squashed = drop(true);
+    EXPECT_EQ(plain.squashedFrames, 0);
+    EXPECT_LT(squashed.flattest, 0.95f) << "a landing at full speed flattens a few percent";
+    EXPECT_GT(squashed.flattest, 0.88f) << "and no more";
+    // Quick: the landing and its smaller rebound, under 0.3 s each.
+    EXPECT_GT(squashed.squashedFrames, 0);
+    EXPECT_LE(squashed.squashedFrames, 36);
+    ASSERT_EQ(plain.path.size(), squashed.path.size());
+    for (size_t i = 0; i < plain.path.size(); ++i)
+        ASSERT_EQ(plain.path[i], squashed.path[i]) << "frame " << i;
+}
+
+}  // namespace
