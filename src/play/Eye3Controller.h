@@ -1,5 +1,5 @@
-// On the sun: moves one eye part by the sun's velocity, so the sun looks where it flies, and
-// up while the stage waits to start.
+// On the sun: moves one eye part by the sun's velocity, so the sun looks where it flies, up
+// while the stage waits to start and down once it fails.
 #pragma once
 
 #include "platform/behaviour.h"

@@ -133,4 +133,31 @@ TEST_F(Feel, TheSunSquashesOnALandingAndReturnsToRestWithoutTouchingItsBody) {
         ASSERT_EQ(plain.path[i], squashed.path[i]) << "frame " << i;
 }
 
+// A failure shows the sun's own face turned sad, whatever the skin: the sad layer comes up
+// over the skin's eyes within a few frames, the pupils look down, and it all fades with the
+// body before the sun goes.
+TEST_F(Feel, AFailureShowsTheSunsSadFaceOverAnySkin) {
+    for (const char* skin : {"01", "07", "11"}) {
+        SCOPED_TRACE(skin);
+        Settings::SetString("Skin", skin);
+        StartStage();
+        Transform& pic = Picture();
+        Transform* sadLayer = pic.Find("Sad");
+        ASSERT_NE(sadLayer, nullptr);
+        auto* sad = sadLayer->gameObject()->GetComponent<SpriteRenderer>();
+        auto* eyes = pic.Find("eye1")->gameObject()->GetComponent<SpriteRenderer>();
+        Transform& pupils = *pic.Find("eye2");
+        EXPECT_LT(sad->color.a, 0.01f) << "no sad face in play";
+        Park({0, -9.4f});  // into the fall area under the stage
+        StepUntil([&] { return gm->status == STATUS::FAILED; }, 1);
+        ASSERT_EQ(gm->status, STATUS::FAILED);
+        StepSeconds(0.3f);
+        EXPECT_GT(sad->color.a, 0.9f);
+        EXPECT_EQ(eyes->sprite->name, std::string("character_") + skin + "_0");
+        EXPECT_LT(pupils.localPosition().y, -0.3f) << "looking down";
+        StepSeconds(1.45f);
+        EXPECT_LT(sad->color.a, 0.15f) << "fades with the body";
+    }
+}
+
 }  // namespace
