@@ -188,6 +188,8 @@ def follow_camera_and_backdrop(objs):
     The pictures are set from the stage number when the stage starts; a touch larger than the
     screen so the parallax never shows an edge."""
     named(objs, "Main Camera")["components"].append({"type": "CameraController"})
+    # Blasts nudge the drawn view only (`CameraNudge`), never the follow state above.
+    named(objs, "Main Camera")["components"].append({"type": "CameraNudge"})
     night = sprite_obj("Night", "Yokai/bg/Bg_01_night", (0, 0, 0), -100, scale=(1.03, 1.03, 1))
     night["components"].append({"type": "BackgroundController", "nightBg": "Backdrop/Night",
                                 "moon": "Backdrop/Night/Moon", "morningBg": "Backdrop/Morning"})

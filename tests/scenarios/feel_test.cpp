@@ -4,6 +4,7 @@
 // face, and a press or a stroke shows on the frame it happens.
 #include <cmath>
 
+#include "platform/camera.h"
 #include "platform/particles.h"
 #include "play/SquashStretch.h"
 #include "rope/RopeBehavior.h"
@@ -79,6 +80,11 @@ TEST_F(Feel, ABounceFlashesAndSoundsOnItsContactFrame) {
         }
         ASSERT_TRUE(contact) << "no bounce sound";
         EXPECT_GT(HitParticles(), 0u) << "the flash lags the sound";
+        // An ordinary hit never shakes the view.
+        for (int f = 0; f < 20; ++f) {
+            Step(1);
+            EXPECT_EQ(Camera::main()->viewOffset, (Vector2{0, 0})) << "frame " << f;
+        }
     }
 }
 
@@ -158,6 +164,31 @@ TEST_F(Feel, AFailureShowsTheSunsSadFaceOverAnySkin) {
         StepSeconds(1.45f);
         EXPECT_LT(sad->color.a, 0.15f) << "fades with the body";
     }
+}
+
+// A bomb's blast nudges what is drawn and nothing else: the camera's transform (the follow
+// state), and with it every screen/world conversion a touch or a replay goes through, stay
+// exactly where they were; the view settles back to no offset at all.
+TEST_F(Feel, ABlastNudgesOnlyTheDrawnView) {
+    StartStage();
+    Camera* cam = Camera::main();
+    const Vector3 follow = cam->transform().position();
+    const Vector2 probe = ScreenOf({1.5f, -2});
+    GameObject* bomb = Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{1, -1, 0}, Quaternion{});
+    ASSERT_NE(bomb, nullptr);
+    bomb->GetComponent<Rigidbody2D>()->SetKinematic(true);
+    Step(1);
+    bomb->GetComponent<BallController>()->Explode();
+    float most = 0;
+    for (int f = 0; f < 60; ++f) {
+        Step(1);
+        most = std::max(most, cam->viewOffset.Magnitude());
+        ASSERT_EQ(cam->transform().position(), follow) << "frame " << f;
+        ASSERT_EQ(ScreenOf({1.5f, -2}), probe) << "frame " << f;
+    }
+    EXPECT_GT(most, 0.05f) << "the blast shows";
+    EXPECT_LT(most, 0.3f) << "a nudge, not a shake";
+    EXPECT_EQ(cam->viewOffset, (Vector2{0, 0}));
 }
 
 }  // namespace
