@@ -65,6 +65,8 @@ void RopeBehavior::Initialized(RopeController* rc) {
     anchorPosStart = rc->transform().position();
     transform().SetPosition(anchorPosStart);
     startRC = Ref<RopeController>(rc);
+    // Drawn to the finger on the frame it is made: its own first frame comes one later.
+    Follow();
 }
 
 void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
@@ -98,6 +100,14 @@ bool RopeBehavior::StageEnded() const {
 }
 
 void RopeBehavior::Draw() {
+    bool rejected = Follow();
+    // A pointer no longer held ends the stroke too: a quick tap can be released before the
+    // rope's first frame, and its release edge is then already gone.
+    if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
+    EndStroke(rejected);
+}
+
+bool RopeBehavior::Follow() {
     Vector3 pointer = PointerProbe::StrokeScreenPoint();
     bool snapped = false;
     for (Collider2D* col : PointerProbe::Full(pointer)) {
@@ -144,9 +154,10 @@ void RopeBehavior::Draw() {
         SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
         SetGlow(rejected ? &rejectGlow : &drawGlow);
     }
-    // A pointer no longer held ends the stroke too: a quick tap can be released before the
-    // rope's first frame, and its release edge is then already gone.
-    if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
+    return rejected;
+}
+
+void RopeBehavior::EndStroke(bool rejected) {
     if (IsFreeDraw()) {
         if (rejected) {
             ShowRejected();

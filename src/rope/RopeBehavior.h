@@ -57,6 +57,10 @@ class RopeBehavior : public Behaviour {
 
   private:
     void Draw();
+    // Aims the stretching rope at the finger (or the anchor it snaps to) and colours it;
+    // true when letting go here would drop it.
+    bool Follow();
+    void EndStroke(bool rejected);
     void TapToRemove();
     void ReleaseEnd();
     void ReleaseAnchors();

@@ -8,6 +8,7 @@
 #include "platform/particles.h"
 #include "play/SquashStretch.h"
 #include "rope/RopeBehavior.h"
+#include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"
 
 namespace {
@@ -189,6 +190,40 @@ TEST_F(Feel, ABlastNudgesOnlyTheDrawnView) {
     EXPECT_GT(most, 0.05f) << "the blast shows";
     EXPECT_LT(most, 0.3f) << "a nudge, not a shake";
     EXPECT_EQ(cam->viewOffset, (Vector2{0, 0}));
+}
+
+// A press shows its pin on that very frame, and while the finger moves the rope's end is
+// under the finger on every frame: no frame of lag anywhere along the stroke.
+TEST_F(Feel, APressShowsItsPinAndTheRopeFollowsTheFingerOnTheSameFrame) {
+    StartStage();
+    const Vector2 a{-2, -3}, b{1.5f, -1.5f};
+    Down(a);
+    Step(1);
+    auto pins = FindObjectsOfType<RopeController>();
+    ASSERT_EQ(pins.size(), 1u) << "no pin on the press frame";
+    Vector3 pin = pins[0]->transform().position();
+    EXPECT_NEAR(pin.x, a.x, 0.02f);
+    EXPECT_NEAR(pin.y, a.y, 0.02f);
+    bool drawn = false;
+    for (auto* sr : pins[0]->gameObject()->GetComponentsInChildren<SpriteRenderer>(false))
+        drawn = drawn || (sr->enabled() && sr->sprite && sr->color.a > 0.5f);
+    EXPECT_TRUE(drawn) << "the pin is there but not drawn";
+    const int moves = 8;
+    for (int i = 1; i <= moves; ++i) {
+        Vector2 finger = a + (b - a) * (float(i) / moves);
+        Move(finger);
+        Step(1);
+        RopeBehavior* rope = nullptr;
+        for (auto* r : FindObjectsOfType<RopeBehavior>())
+            if (r->isStretching) rope = r;
+        ASSERT_NE(rope, nullptr) << "move " << i;
+        const Transform& t = rope->transform();
+        Vector3 tip = t.position() + t.up() * (t.localScale().y / RopeBehavior::kLengthFactor);
+        EXPECT_NEAR(tip.x, finger.x, 0.02f) << "move " << i;
+        EXPECT_NEAR(tip.y, finger.y, 0.02f) << "move " << i;
+    }
+    Up(b);
+    Step(1);
 }
 
 }  // namespace
