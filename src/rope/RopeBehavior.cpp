@@ -65,8 +65,10 @@ void RopeBehavior::Initialized(RopeController* rc) {
     anchorPosStart = rc->transform().position();
     transform().SetPosition(anchorPosStart);
     startRC = Ref<RopeController>(rc);
-    // Drawn to the finger on the frame it is made: its own first frame comes one later.
-    Follow();
+    // Its first frame comes one after this one: until it has aimed at the finger it is not
+    // drawn, so the template's upright stub never shows. Only the picture waits; the body
+    // keeps the timing it always had, so replays play out to the bit.
+    ShowChild(transform(), 1, false);
 }
 
 void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
@@ -100,14 +102,6 @@ bool RopeBehavior::StageEnded() const {
 }
 
 void RopeBehavior::Draw() {
-    bool rejected = Follow();
-    // A pointer no longer held ends the stroke too: a quick tap can be released before the
-    // rope's first frame, and its release edge is then already gone.
-    if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
-    EndStroke(rejected);
-}
-
-bool RopeBehavior::Follow() {
     Vector3 pointer = PointerProbe::StrokeScreenPoint();
     bool snapped = false;
     for (Collider2D* col : PointerProbe::Full(pointer)) {
@@ -154,10 +148,13 @@ bool RopeBehavior::Follow() {
         SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
         SetGlow(rejected ? &rejectGlow : &drawGlow);
     }
-    return rejected;
-}
-
-void RopeBehavior::EndStroke(bool rejected) {
+    if (!aimed_) {
+        aimed_ = true;
+        ShowChild(transform(), 1, true);
+    }
+    // A pointer no longer held ends the stroke too: a quick tap can be released before the
+    // rope's first frame, and its release edge is then already gone.
+    if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
     if (IsFreeDraw()) {
         if (rejected) {
             ShowRejected();

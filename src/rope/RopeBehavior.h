@@ -57,10 +57,7 @@ class RopeBehavior : public Behaviour {
 
   private:
     void Draw();
-    // Aims the stretching rope at the finger (or the anchor it snaps to) and colours it;
-    // true when letting go here would drop it.
-    bool Follow();
-    void EndStroke(bool rejected);
+    bool aimed_ = false;  // drawn once at the finger: its picture may show
     void TapToRemove();
     void ReleaseEnd();
     void ReleaseAnchors();

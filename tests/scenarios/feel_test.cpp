@@ -193,7 +193,8 @@ TEST_F(Feel, ABlastNudgesOnlyTheDrawnView) {
 }
 
 // A press shows its pin on that very frame, and while the finger moves the rope's end is
-// under the finger on every frame: no frame of lag anywhere along the stroke.
+// under the finger on every frame it is drawn: no frame of lag, and never the rope's upright
+// stub from before its first aim.
 TEST_F(Feel, APressShowsItsPinAndTheRopeFollowsTheFingerOnTheSameFrame) {
     StartStage();
     const Vector2 a{-2, -3}, b{1.5f, -1.5f};
@@ -217,6 +218,13 @@ TEST_F(Feel, APressShowsItsPinAndTheRopeFollowsTheFingerOnTheSameFrame) {
         for (auto* r : FindObjectsOfType<RopeBehavior>())
             if (r->isStretching) rope = r;
         ASSERT_NE(rope, nullptr) << "move " << i;
+        // The rope made on the frame after the press may wait one frame unseen (its body keeps
+        // its old timing); whenever its picture shows, its end is under the finger.
+        bool shown = rope->transform().GetChild(1)->gameObject()->activeInHierarchy();
+        if (i > 1) {
+            EXPECT_TRUE(shown) << "move " << i;
+        }
+        if (!shown) continue;
         const Transform& t = rope->transform();
         Vector3 tip = t.position() + t.up() * (t.localScale().y / RopeBehavior::kLengthFactor);
         EXPECT_NEAR(tip.x, finger.x, 0.02f) << "move " << i;
