@@ -348,7 +348,8 @@ def start_card_hint(objs, hint):
     child(card, "Hint")["components"][1]["text"] = hint
     child(card, "TypeIcon")["active"] = False
     child(card, "Hint")["components"][0]["anchoredPosition"][0] = -340
-    child(card, "Hint")["components"][0]["sizeDelta"][0] = 320
+    child(card, "Hint")["components"][0]["sizeDelta"][0] = 344
+    child(card, "Hint")["components"][1]["fontSize"] = 30
     child(card, "Hint")["components"][1]["alignment"] = 4
 
 def clear_caption_backs(objs):
