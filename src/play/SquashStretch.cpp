@@ -24,7 +24,13 @@ float SquashStretch::AmountAt(float amount, float t) const {
     return amount * swing * (1 - u * u);
 }
 
-void SquashStretch::Start() {
+void SquashStretch::Start() { Find(); }
+
+// Also from a contact: a thrown sun can touch something in the physics step before its
+// first frame.
+void SquashStretch::Find() {
+    if (found_) return;
+    found_ = true;
     gm_ = Ref<GameMaster>(FindObjectOfType<GameMaster>());
     bc_ = Ref<BallController>(gameObject()->GetComponent<BallController>());
     if (picture) restScale_ = picture->transform().localScale();
@@ -38,6 +44,7 @@ bool SquashStretch::StoodDown() const {
 }
 
 void SquashStretch::OnCollisionEnter2D(const Collision2D& collision) {
+    Find();
     if (!picture || collision.contacts.empty() || StoodDown()) return;
     Vector3 c = transform().position();
     Vector2 at{};

@@ -39,6 +39,7 @@ class SquashStretch : public Behaviour {
     void Apply(float amount);
     void Rest();
     bool StoodDown() const;
+    void Find();
 
     Ref<GameMaster> gm_;
     Ref<BallController> bc_;
@@ -47,4 +48,5 @@ class SquashStretch : public Behaviour {
     float amount_ = 0;
     float t_ = 0;
     bool active_ = false;
+    bool found_ = false;
 };
