@@ -137,8 +137,9 @@ class World {
     unsigned structureVersion() const { return structureVersion_; }
     const std::vector<Component*>& FindComponents(const std::type_info& type,
                                                   bool (*matches)(Component*));
-    // Active objects of loaded scenes with this tag, in finding order.
-    const std::vector<GameObject*>& FindTagged(const std::string& tag);
+    // Active objects of loaded scenes with this tag, in finding order: every one, or (with
+    // firstOnly) at least the first one there is.
+    const std::vector<GameObject*>& FindTagged(const std::string& tag, bool firstOnly);
 
     // Runs `r` at once up to its first wait, owned by `owner`. The handle is empty when the
     // routine finished at once or the owner cannot run routines (destroyed or inactive).
@@ -187,6 +188,7 @@ class World {
     std::unordered_map<std::type_index, FindCache> findCache_;
     struct TagCache {
         unsigned version = ~0u;
+        bool complete = false;  // every match, not only the first
         std::vector<GameObject*> result;
     };
     std::unordered_map<std::string, TagCache> tagCache_;
