@@ -8,7 +8,7 @@
 
 namespace RenderDetail {
 namespace {
-bool FullyOpaque(const SDL_Surface* s);
+bool FullyOpaque(const SDL_Surface* s, int inset);
 bool g_skipHidden = true;
 
 // The pixels of the last frame's bottom layer when it covered the whole target (a backdrop):
@@ -50,10 +50,11 @@ class SdlPainter final : public FramePainter {
         if (color.a <= 0) return;
         Source src;
         float u0, v0, u1, v1;  // texture coordinates of the uv rect's bottom-left and top-right
-        if (!Resolve(sprite, uv, src, u0, v0, u1, v1)) return;
+        Affine2D m = view_ * placement;
+        if (!Resolve(sprite, uv, src, u0, v0, u1, v1, &m)) return;
+        if (soft_ && slicing_.centre && !src.solid) NarrowToUniform(src, u0, v0, u1, v1);
         if (flipX) std::swap(u0, u1);
         if (flipY) std::swap(v0, v1);
-        Affine2D m = view_ * placement;
         Emit(src, m, u0, v0, u1, v1, ToSdl(color));
         if (Slanted(m)) Feather(src, m, u0, v0, u1, v1, ToSdl(color));
     }
@@ -178,7 +179,9 @@ class SdlPainter final : public FramePainter {
         SoftRaster::Texture soft;
         bool solid = false;
         bool opaque = false;            // every texel it can sample has alpha 255
+        bool opaqueInside = false;      // ... but for the picture's outermost texels
         SDL_Surface* pixels = nullptr;  // offscreen: the surface `soft` points into
+        SpriteImage* image = nullptr;   // offscreen: the picture `pixels` belongs to
     };
 
     // One offscreen drawing step, kept until the frame is drawn. `hold` is a reference on
@@ -187,7 +190,7 @@ class SdlPainter final : public FramePainter {
     struct Op {
         enum class Kind { Clear, Quad, Triangle } kind = Kind::Quad;
         SoftRaster::Rgba8 color{0, 0, 0, 0};
-        bool additive = false, textured = false, opaque = false;
+        bool additive = false, textured = false, opaque = false, opaqueInside = false;
         int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
         SoftRaster::Texture tex;
         SDL_Surface* hold = nullptr;
@@ -204,6 +207,7 @@ class SdlPainter final : public FramePainter {
             op.textured = true;
             op.tex = src->soft;
             op.opaque = src->opaque;
+            op.opaqueInside = src->opaqueInside;
             op.hold = src->pixels;
             if (op.hold) ++op.hold->refcount;
         }
@@ -225,7 +229,7 @@ class SdlPainter final : public FramePainter {
             return false;
         if (op.kind == Op::Kind::Clear) return true;
         if (op.kind != Op::Kind::Quad || op.additive || op.color.a != 255) return false;
-        if (op.textured && !op.opaque) return false;
+        if (op.textured && !op.opaque && !op.opaqueInside) return false;
         if (std::fabs(op.m.Determinant()) < 1e-9f) return false;
         // The target's corners inside the unit square (with a margin): then every pixel
         // centre is too.
@@ -235,6 +239,13 @@ class SdlPainter final : public FramePainter {
                           Vector2{float(t.width), float(t.height)}}) {
             Vector2 q = inv.Apply(p);
             if (q.x < kMargin || q.x > 1 - kMargin || q.y < kMargin || q.y > 1 - kMargin)
+                return false;
+            // A picture rasterised to a size its edges do not fall on has soft outer texels:
+            // it still covers when no sample reaches them.
+            float u = op.u0 + (op.u1 - op.u0) * q.x, v = op.v0 + (op.v1 - op.v0) * q.y;
+            if (op.textured && !op.opaque &&
+                (u < 1.5f || v < 1.5f || u > float(op.tex.width) - 1.5f ||
+                 v > float(op.tex.height) - 1.5f))
                 return false;
         }
         return true;
@@ -373,10 +384,62 @@ class SdlPainter final : public FramePainter {
         }
     }
 
+    // Device pixels per source pixel of `sprite` for the part `uv` placed by `m` (device
+    // pixels): the larger of the two axes, so neither is drawn blurred. A nine-slice piece
+    // asks for its border's scale. 0 when unknown.
+    float ShownScale(const Sprite& sprite, const Rect& uv, const Affine2D* m) const {
+        if (slicing_.borderScale > 0) {
+            Affine2D d = view_ * slicing_.placement;
+            return slicing_.borderScale * std::sqrt(std::fabs(d.Determinant()));
+        }
+        if (!m || !(uv.width > 0) || !(uv.height > 0) || sprite.rect.width <= 0 ||
+            sprite.rect.height <= 0)
+            return 0;
+        float sx = std::hypot(m->a, m->b) / (uv.width * sprite.rect.width);
+        float sy = std::hypot(m->c, m->d) / (uv.height * sprite.rect.height);
+        return std::max(sx, sy);
+    }
+
+    // A nine-slice centre whose texels (all it can sample) hold one value is drawn from one
+    // of them: the rasteriser then fills instead of filtering.
+    void NarrowToUniform(Source& src, float u0, float v0, float u1, float v1) {
+        SoftRaster::Texture& t = src.soft;
+        int x0 = std::max(t.boxX0, int(std::floor(std::min(u0, u1) - 0.5f)));
+        int x1 = std::min(t.boxX1, int(std::floor(std::max(u0, u1) - 0.5f)) + 2);
+        int y0 = std::max(t.boxY0, int(std::floor(std::min(v0, v1) - 0.5f)));
+        int y1 = std::min(t.boxY1, int(std::floor(std::max(v0, v1) - 0.5f)) + 2);
+        if (x0 >= x1 || y0 >= y1 || !src.image) return;
+        bool same = true;
+        bool known = false;
+        for (const auto& k : src.image->uniform)
+            if (k.x0 == x0 && k.y0 == y0 && k.x1 == x1 && k.y1 == y1) {
+                same = k.same;
+                known = true;
+                break;
+            }
+        if (!known) {
+            const uint32_t first =
+                *reinterpret_cast<const uint32_t*>(t.rgba + size_t(y0) * t.pitch + size_t(x0) * 4);
+            for (int y = y0; y < y1 && same; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(t.rgba + size_t(y) * t.pitch);
+                for (int x = x0; x < x1; ++x)
+                    if (row[x] != first) {
+                        same = false;
+                        break;
+                    }
+            }
+            if (src.image->uniform.size() >= 16) src.image->uniform.clear();
+            src.image->uniform.push_back({x0, y0, x1, y1, same});
+        }
+        if (!same) return;
+        t.boxX0 = x0, t.boxY0 = y0, t.boxX1 = x0 + 1, t.boxY1 = y0 + 1;
+    }
+
     // Texture coordinates of the part `uv` of `sprite`: normalised atlas coordinates for the
-    // renderer, texel coordinates in the picture for the rasteriser.
+    // renderer, texel coordinates in the picture for the rasteriser. The picture is the
+    // raster made for the size `m` shows it at.
     bool Resolve(const Sprite* sprite, Rect uv, Source& src, float& u0, float& v0, float& u1,
-                 float& v1) {
+                 float& v1, const Affine2D* m = nullptr) {
         if (!sprite) {
             src.solid = true;
             if (soft_) {
@@ -390,7 +453,10 @@ class SdlPainter final : public FramePainter {
             uv = {0.5f, 0.5f, 0, 0};
         }
         SpriteImage* img = sprite->image.get();
-        if (!img || !RenderBackend::EnsurePixels(*img)) return false;
+        if (!img) return false;
+        SpriteImage* sized = &RenderBackend::RasterFor(*img, ShownScale(*sprite, uv, m));
+        if (sized != img && RenderBackend::EnsurePixels(*sized)) img = sized;
+        if (!RenderBackend::EnsurePixels(*img)) return false;
         float s = img->rasterScale;
         float imgH = float(img->surface->h);
         // The sprite's rect in the picture's pixels, y down from the picture's top.
@@ -401,12 +467,16 @@ class SdlPainter final : public FramePainter {
         if (soft_) {
             if (!img->premultiplied) {
                 img->premultiplied = Premultiply(img->surface);
-                img->opaque = img->premultiplied && FullyOpaque(img->premultiplied);
+                img->opaque = img->premultiplied && FullyOpaque(img->premultiplied, 0);
+                img->opaqueInside =
+                    img->opaque || (img->premultiplied && FullyOpaque(img->premultiplied, 1));
             }
             SDL_Surface* sf = img->premultiplied;
             if (!sf) return false;
             src.pixels = sf;
             src.opaque = img->opaque;
+            src.opaqueInside = img->opaqueInside;
+            src.image = img;
             src.soft = {static_cast<const uint8_t*>(sf->pixels),
                         sf->w,
                         sf->h,
@@ -414,7 +484,8 @@ class SdlPainter final : public FramePainter {
                         std::clamp(int(std::floor(rx + 1e-3f)), 0, sf->w - 1),
                         std::clamp(int(std::floor(ryTop + 1e-3f)), 0, sf->h - 1),
                         std::clamp(int(std::ceil(rx + rw - 1e-3f)), 1, sf->w),
-                        std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h)};
+                        std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h),
+                        img->opaque};
             u0 = px0, u1 = px1, v0 = pyBottom, v1 = pyTop;
             return true;
         }
@@ -544,10 +615,12 @@ class SdlPainter final : public FramePainter {
     std::vector<Op> ops_;
 };
 
-bool FullyOpaque(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
+// Whether every pixel `inset` or more pixels inside the edges has alpha 255.
+bool FullyOpaque(const SDL_Surface* s, int inset) {
+    if (s->w <= 2 * inset || s->h <= 2 * inset) return false;
+    for (int y = inset; y < s->h - inset; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x)
+        for (int x = inset; x < s->w - inset; ++x)
             if (row[x * 4 + 3] != 255) return false;
     }
     return true;

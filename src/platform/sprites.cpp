@@ -117,8 +117,9 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
             img->rasterScale = scale;
             img->rasterW = std::max(1, int(std::lround(w * scale)));
             img->rasterH = std::max(1, int(std::lround(h * scale)));
-            srcW = w;
-            srcH = h;
+            img->resizable = true;
+            img->sourceW = srcW = w;
+            img->sourceH = srcH = h;
             return img;
         }
     }
@@ -163,7 +164,11 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
         return nullptr;
     }
     if (svg) scale = float(surf->w) / srcW;
-    return RenderBackend::MakeImage(surf, file, scale);
+    auto img = RenderBackend::MakeImage(surf, file, scale);
+    img->resizable = svg;
+    img->sourceW = srcW;
+    img->sourceH = srcH;
+    return img;
 }
 
 bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
