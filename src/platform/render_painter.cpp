@@ -11,23 +11,74 @@ namespace {
 bool FullyOpaque(const SDL_Surface* s, int inset);
 bool g_skipHidden = true;
 
-// The pixels of the last frame's bottom layer when it covered the whole target (a backdrop):
-// the next frame whose bottom layer is the same picture placed the same way copies them.
-struct LayerCache {
-    SDL_Surface* hold = nullptr;  // a reference on the picture's pixels, so the key stays true
-    SoftRaster::Texture tex;
-    float key[10] = {};  // placement, texel corners
+// One offscreen drawing step, kept until the frame is drawn. `hold` is a reference on the
+// surface the texture points into, so a glyph cache reset or a picture dropped mid-frame
+// cannot free pixels still to be drawn (and a kept step's pixels cannot change under it).
+struct Op {
+    enum class Kind { Clear, Quad, Triangle } kind = Kind::Quad;
     SoftRaster::Rgba8 color{0, 0, 0, 0};
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ~LayerCache() { SDL_FreeSurface(hold); }
+    bool additive = false, textured = false, opaque = false, opaqueInside = false;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    SoftRaster::Texture tex;
+    SDL_Surface* hold = nullptr;
+    Affine2D m;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    SoftRaster::Corner k[3];
 };
-LayerCache g_layer;
 
 bool SameTexture(const SoftRaster::Texture& a, const SoftRaster::Texture& b) {
     return a.rgba == b.rgba && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
            a.boxX0 == b.boxX0 && a.boxY0 == b.boxY0 && a.boxX1 == b.boxX1 && a.boxY1 == b.boxY1;
 }
+
+bool SameAffine(const Affine2D& a, const Affine2D& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool SameCorner(const SoftRaster::Corner& a, const SoftRaster::Corner& b) {
+    return a.p.x == b.p.x && a.p.y == b.p.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+           std::memcmp(&a.c, &b.c, sizeof a.c) == 0;
+}
+
+// Whether two steps paint the same pixels over the same target.
+bool SameOp(const Op& a, const Op& b) {
+    if (a.kind != b.kind || std::memcmp(&a.color, &b.color, sizeof a.color) != 0 ||
+        a.additive != b.additive || a.textured != b.textured || a.clipX0 != b.clipX0 ||
+        a.clipY0 != b.clipY0 || a.clipX1 != b.clipX1 || a.clipY1 != b.clipY1)
+        return false;
+    if (a.textured && (a.hold != b.hold || !SameTexture(a.tex, b.tex))) return false;
+    switch (a.kind) {
+        case Op::Kind::Clear:
+            return true;
+        case Op::Kind::Quad:
+            return SameAffine(a.m, b.m) && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 &&
+                   a.v1 == b.v1;
+        case Op::Kind::Triangle:
+            return SameCorner(a.k[0], b.k[0]) && SameCorner(a.k[1], b.k[1]) &&
+                   SameCorner(a.k[2], b.k[2]);
+    }
+    return false;
+}
+
+void Release(std::vector<Op>& ops) {
+    for (auto& op : ops) SDL_FreeSurface(op.hold);
+    ops.clear();
+}
+
+// The still part of the scene: the pixels after a frame's first steps (from its covering
+// bottom layer on) that were the same as the frame before's. A frame that starts with those
+// same steps copies the pixels and draws only the rest (a moving sun over a still stage).
+struct LayerCache {
+    std::vector<Op> last;  // the last frame's steps from its covering layer on
+    std::vector<Op> kept;  // the steps `pixels` hold
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ~LayerCache() {
+        Release(last);
+        Release(kept);
+    }
+};
+LayerCache g_layer;
 
 class SdlPainter final : public FramePainter {
   public:
@@ -184,21 +235,6 @@ class SdlPainter final : public FramePainter {
         SpriteImage* image = nullptr;   // offscreen: the picture `pixels` belongs to
     };
 
-    // One offscreen drawing step, kept until the frame is drawn. `hold` is a reference on
-    // the surface the texture points into, so a glyph cache reset or a picture dropped
-    // mid-frame cannot free pixels still to be drawn.
-    struct Op {
-        enum class Kind { Clear, Quad, Triangle } kind = Kind::Quad;
-        SoftRaster::Rgba8 color{0, 0, 0, 0};
-        bool additive = false, textured = false, opaque = false, opaqueInside = false;
-        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
-        SoftRaster::Texture tex;
-        SDL_Surface* hold = nullptr;
-        Affine2D m;
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        SoftRaster::Corner k[3];
-    };
-
     void Record(Op& op, const Source* src = nullptr) {
         op.additive = blend_ == BlendMode::Additive;
         op.clipX0 = soft_->clipX0, op.clipY0 = soft_->clipY0;
@@ -262,8 +298,27 @@ class SdlPainter final : public FramePainter {
             start = 0;
         SoftRaster::Target& t = *soft_;
         const int keep[4] = {t.clipX0, t.clipY0, t.clipX1, t.clipY1};
-        if (start < ops_.size() && g_skipHidden && DrawCachedLayer(ops_[start])) ++start;
-        for (size_t i = start; i < ops_.size(); ++i) {
+        LayerCache& c = g_layer;
+        const bool cache = g_skipHidden && start < ops_.size() && Covers(ops_[start]);
+        size_t from = start, snapshotAt = 0;
+        if (cache) {
+            if (c.width != t.width || c.height != t.height) Release(c.kept), Release(c.last);
+            // Steps equal to the last frame's: still, worth keeping once drawn.
+            size_t still = 0;
+            while (start + still < ops_.size() && still < c.last.size() &&
+                   SameOp(ops_[start + still], c.last[still]))
+                ++still;
+            size_t kept = c.kept.size();
+            bool reuse = kept > 0 && start + kept <= ops_.size();
+            for (size_t i = 0; reuse && i < kept; ++i) reuse = SameOp(ops_[start + i], c.kept[i]);
+            if (reuse) {
+                CopyRows(c.pixels.data(), t, false);
+                from = start + kept;
+            }
+            if (still > (reuse ? kept : 0)) snapshotAt = start + still;
+        }
+        for (size_t i = from; i < ops_.size(); ++i) {
+            if (i == snapshotAt) Keep(start, i);
             const Op& op = ops_[i];
             t.clipX0 = op.clipX0, t.clipY0 = op.clipY0, t.clipX1 = op.clipX1, t.clipY1 = op.clipY1;
             const SoftRaster::Texture* tex = op.textured ? &op.tex : nullptr;
@@ -280,41 +335,41 @@ class SdlPainter final : public FramePainter {
                     break;
             }
         }
+        if (snapshotAt == ops_.size() && snapshotAt > 0) Keep(start, snapshotAt);
         t.clipX0 = keep[0], t.clipY0 = keep[1], t.clipX1 = keep[2], t.clipY1 = keep[3];
-        for (auto& op : ops_) SDL_FreeSurface(op.hold);
-        ops_.clear();
+        if (cache) {
+            // This frame's steps are the next one's comparison (their references move along).
+            Release(c.last);
+            c.last.assign(ops_.begin() + long(start), ops_.end());
+            ops_.resize(start);
+        } else if (!c.last.empty()) {
+            Release(c.last);
+        }
+        Release(ops_);
     }
 
-    // A covering picture drawn as last time comes from the layer cache; one drawn anew is
-    // kept there. False when `op` is not such a picture (draw it the ordinary way).
-    bool DrawCachedLayer(const Op& op) {
-        if (op.kind != Op::Kind::Quad || !op.textured || !op.hold || !Covers(op)) return false;
-        SoftRaster::Target& t = *soft_;
-        const float key[10] = {op.m.a,  op.m.b, op.m.c, op.m.d, op.m.tx,
-                               op.m.ty, op.u0,  op.v0,  op.u1,  op.v1};
-        LayerCache& c = g_layer;
-        auto row = [&](int y) { return t.pixels + size_t(y) * t.stride; };
+    // Copies the whole target into `pixels` (`out`) or back from them.
+    void CopyRows(uint32_t* pixels, SoftRaster::Target& t, bool out) {
         const size_t w = size_t(t.width);
-        if (c.hold == op.hold && c.width == t.width && c.height == t.height &&
-            std::memcmp(c.key, key, sizeof key) == 0 && SameTexture(c.tex, op.tex) &&
-            std::memcmp(&c.color, &op.color, sizeof c.color) == 0) {
-            for (int y = 0; y < t.height; ++y)
-                std::memcpy(row(y), c.pixels.data() + size_t(y) * w, w * 4);
-            return true;
+        for (int y = 0; y < t.height; ++y) {
+            uint32_t* row = t.pixels + size_t(y) * t.stride;
+            uint32_t* kept = pixels + size_t(y) * w;
+            std::memcpy(out ? kept : row, out ? row : kept, w * 4);
         }
-        t.clipX0 = 0, t.clipY0 = 0, t.clipX1 = t.width, t.clipY1 = t.height;
-        SoftRaster::Quad(t, op.m, &op.tex, op.u0, op.v0, op.u1, op.v1, op.color, false);
-        ++op.hold->refcount;
-        SDL_FreeSurface(c.hold);
-        c.hold = op.hold;
-        c.tex = op.tex;
-        std::memcpy(c.key, key, sizeof key);
-        c.color = op.color;
+    }
+
+    // Keeps the target as drawn by steps [start, end) in the layer cache.
+    void Keep(size_t start, size_t end) {
+        LayerCache& c = g_layer;
+        SoftRaster::Target& t = *soft_;
+        Release(c.kept);
+        for (size_t i = start; i < end; ++i) {
+            c.kept.push_back(ops_[i]);
+            if (ops_[i].hold) ++ops_[i].hold->refcount;
+        }
         c.width = t.width, c.height = t.height;
-        c.pixels.resize(w * size_t(t.height));
-        for (int y = 0; y < t.height; ++y)
-            std::memcpy(c.pixels.data() + size_t(y) * w, row(y), w * 4);
-        return true;
+        c.pixels.resize(size_t(t.width) * size_t(t.height));
+        CopyRows(c.pixels.data(), t, true);
     }
 
     // Quantised pixel size of text so that a slowly scaling label does not make a glyph set

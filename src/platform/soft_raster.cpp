@@ -212,6 +212,7 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
                      bool additive) {
     thread_local std::vector<int32_t> colX, colX1;
     thread_local std::vector<uint32_t> colF, rows[2];
+    thread_local std::vector<uint64_t> colF4;  // colF in four 16-bit lanes (SSE2 filtering)
     int n = xb - xa;
     colX.resize(size_t(n)), colX1.resize(size_t(n)), colF.resize(size_t(n));
     bool whole = true;   // texels land on pixels: no horizontal filtering
@@ -234,6 +235,7 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
         tint.white && !additive && (tex.opaque || (single && (*texel >> 24) == 255));
     if (single) direct = false;
     int key[2] = {-1, -1};
+    bool lanesReady = false;
     for (auto& r : rows) r.resize(size_t(n));
     // The texture row `iy` filtered at the columns; `other` is the row not to evict.
     auto filtered = [&](int iy, int other) -> const uint32_t* {
@@ -245,11 +247,37 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
         key[k] = iy;
         const auto* src = reinterpret_cast<const uint32_t*>(tex.rgba + size_t(iy) * tex.pitch);
         uint32_t* out = rows[k].data();
-        if (whole)
+        if (whole) {
             for (int i = 0; i < n; ++i) out[i] = src[colX[size_t(i)]];
-        else
-            for (int i = 0; i < n; ++i)
-                out[i] = Lerp4(src[colX[size_t(i)]], src[colX1[size_t(i)]], colF[size_t(i)]);
+            return out;
+        }
+        int i = 0;
+#if SUNRISE_SOFT_RASTER_SSE2
+        if (g_simd) {
+            if (!lanesReady) {
+                colF4.resize(size_t(n));
+                for (int j = 0; j < n; ++j)
+                    colF4[size_t(j)] = uint64_t(colF[size_t(j)]) * 0x0001000100010001ull;
+                lanesReady = true;
+            }
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 2 <= n; i += 2) {
+                __m128i a = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[colX[size_t(i)]])),
+                                       _mm_cvtsi32_si128(int(src[colX[size_t(i + 1)]]))),
+                    zero);
+                __m128i b = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[colX1[size_t(i)]])),
+                                       _mm_cvtsi32_si128(int(src[colX1[size_t(i + 1)]]))),
+                    zero);
+                __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&colF4[size_t(i)]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_packus_epi16(Lerp16(a, b, f), zero));
+            }
+        }
+#endif
+        for (; i < n; ++i)
+            out[i] = Lerp4(src[colX[size_t(i)]], src[colX1[size_t(i)]], colF[size_t(i)]);
         return out;
     };
     for (int y = y0; y < y1; ++y) {
