@@ -300,7 +300,8 @@ class SdlPainter final : public FramePainter {
         const int keep[4] = {t.clipX0, t.clipY0, t.clipX1, t.clipY1};
         LayerCache& c = g_layer;
         const bool cache = g_skipHidden && start < ops_.size() && Covers(ops_[start]);
-        size_t from = start, snapshotAt = 0;
+        const size_t none = size_t(-1);
+        size_t from = start, snapshotAt = none;
         if (cache) {
             if (c.width != t.width || c.height != t.height) Release(c.kept), Release(c.last);
             // Steps equal to the last frame's: still, worth keeping once drawn.
@@ -335,12 +336,13 @@ class SdlPainter final : public FramePainter {
                     break;
             }
         }
-        if (snapshotAt == ops_.size() && snapshotAt > 0) Keep(start, snapshotAt);
+        if (snapshotAt == ops_.size()) Keep(start, snapshotAt);
         t.clipX0 = keep[0], t.clipY0 = keep[1], t.clipX1 = keep[2], t.clipY1 = keep[3];
         if (cache) {
             // This frame's steps are the next one's comparison (their references move along).
             Release(c.last);
             c.last.assign(ops_.begin() + long(start), ops_.end());
+            c.width = t.width, c.height = t.height;
             ops_.resize(start);
         } else if (!c.last.empty()) {
             Release(c.last);
