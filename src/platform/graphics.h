@@ -107,7 +107,9 @@ std::vector<SpriteRef> LoadAll(const std::string& sheetPath);
 // The first sprite of the sheet whose name is exactly `name`; empty if there is none.
 SpriteRef Load(const std::string& sheetPath, const std::string& name);
 // Pictures are rasterised at this many device pixels per source pixel (Display::Init picks
-// it from the screen size so sprites stay crisp at 1080x1920). Affects later loads only.
+// it from the screen size so sprites stay crisp at 1080x1920) where the size they are shown
+// at is not known: PNGs, triangles. SVGs drawn as quads get rasters of the size shown
+// (Graphics::SizedRasterSteps). Affects later loads only.
 void SetRasterScale(float scale);
 float rasterScale();
 // Drops every cached sprite and picture (tests, shutdown).
