@@ -94,20 +94,23 @@ SpriteImage& RenderBackend::RasterFor(SpriteImage& img, float scale) {
             return *stepRaster;
         stepRaster->asked = 0;
     }
+    // Past the budget (this frame's own rasters fill it, or this one alone would): the
+    // nearest step made so far, else the picture at its load size.
+    auto nearest = [&]() -> SpriteImage& {
+        SpriteImage* best = &img;
+        int bestGap = 1 << 30;
+        for (auto& l : img.sized)
+            if (std::abs(l->step - step) < bestGap) {
+                bestGap = std::abs(l->step - step);
+                best = l.get();
+            }
+        if (best != &img) best->lastUsed = s.frame;
+        return *best;
+    };
     size_t need = BytesOf(w, h);
+    if (need > Graphics::MaxSizedRasterBytes) return nearest();
     while (s.bytes + need > Graphics::MaxSizedRasterBytes)
-        if (!EvictOne()) {
-            // This frame's own rasters fill the budget: the nearest step made so far.
-            SpriteImage* best = &img;
-            int bestGap = 1 << 30;
-            for (auto& l : img.sized)
-                if (std::abs(l->step - step) < bestGap) {
-                    bestGap = std::abs(l->step - step);
-                    best = l.get();
-                }
-            if (best != &img) best->lastUsed = s.frame;
-            return *best;
-        }
+        if (!EvictOne()) return nearest();
     if (img.sized.empty()) s.owners.push_back(&img);
     img.sized.push_back(NewRaster(img, w, h, step));
     s.bytes += need;

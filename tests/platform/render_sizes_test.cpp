@@ -119,6 +119,28 @@ TEST_F(SizedRasters, SmallAnimatedChangesReuseOneRasterUntilTheScaleHolds) {
     EXPECT_EQ(Picture().sized.size(), 2u);
 }
 
+TEST_F(SizedRasters, RastersStayWithinTheMemoryBudget) {
+    LoadScene(kSprite, 5);  // 20 px per unit: 8 px at scale 1
+    auto show = [&](float scale) {
+        FindObject("S")->transform().SetLocalScale({scale, scale, 1});
+        Next();
+        ASSERT_NE(Drawn(), nullptr);
+        EXPECT_LE(RenderBackend::sizedRasterBytes(), Graphics::MaxSizedRasterBytes);
+        ExpectColor(At(100, 100), {255, 0, 0});
+    };
+    const size_t megabyte = size_t(1) << 20;
+    show(280);  // 2240 px on a side: 40 MB
+    EXPECT_GT(RenderBackend::sizedRasterBytes(), 30 * megabyte);
+    // 2800 px: 63 MB more would pass the budget, so the raster not drawn this frame goes.
+    show(350);
+    EXPECT_EQ(Picture().sized.size(), 1u);
+    EXPECT_EQ(Drawn()->surface->w, 2800);
+    // 4096 px (the largest side) alone is past the budget: drawn from the nearest raster.
+    show(600);
+    EXPECT_EQ(Picture().sized.size(), 1u);
+    EXPECT_EQ(Drawn()->surface->w, 2800);
+}
+
 TEST_F(SizedRasters, SlicedPiecesAreSizedForTheBorderNotTheStretch) {
     assets.Write("Sprites/Frame.svg", SquareSvg("#00FF00", 40, 40));
     assets.Write("Sprites/Frame.sprite.json", R"({"border": [10, 10, 10, 10]})");
