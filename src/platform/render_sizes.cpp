@@ -48,6 +48,7 @@ bool EvictOne() {
 std::unique_ptr<SpriteImage> NewRaster(const SpriteImage& img, int w, int h, int step) {
     auto l = std::make_unique<SpriteImage>();
     l->file = img.file;
+    l->coverage = img.coverage;
     l->rasterW = w;
     l->rasterH = h;
     l->rasterScale = float(w) / img.sourceW;

@@ -34,6 +34,8 @@ class SizedRasters : public RenderFixture {
     }
 };
 
+class BothPathsSized : public SizedRasters, public ::testing::WithParamInterface<bool> {};
+
 struct ShownCase {
     const char* name;
     float ortho;  // camera half-height in units on the 200 px target
@@ -140,6 +142,28 @@ TEST_F(SizedRasters, RastersStayWithinTheMemoryBudget) {
     EXPECT_EQ(Picture().sized.size(), 1u);
     EXPECT_EQ(Drawn()->surface->w, 2800);
 }
+
+TEST_P(BothPathsSized, RoundedCornersAreDrawnFromADiscOfTheirOwnSize) {
+    windowed = GetParam();
+    LoadScene("");
+    // A 120 x 80 px rectangle with 10 px corners, from (40, 60) in screen pixels.
+    Graphics::Submit(Graphics::Space::Screen, 0, 0, [](Painter& p) {
+        p.FillRect({40, 60, 120, 80}, Color::FromHex("#FFB703"), 10);
+    });
+    Shoot();
+    const SpriteImage* drawn = nullptr;  // the disc's raster drawn last
+    for (auto& l : RenderBackend::Disc()->image->sized)
+        if (!drawn || l->lastUsed > drawn->lastUsed) drawn = l.get();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->surface->w, 20);
+    ExpectColor(At(100, 100), {255, 183, 3});  // inside
+    ExpectColor(At(45, 65), {255, 183, 3});    // inside the corner's curve
+    ExpectColor(At(41, 61), {0, 0, 0});        // outside it
+    ExpectColor(At(158, 138), {0, 0, 0});
+    world->Frame(1 / 60.f);  // the frame ends: its one-shot drawing goes
+}
+INSTANTIATE_TEST_SUITE_P(Paths, BothPathsSized, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
 
 TEST_F(SizedRasters, SlicedPiecesAreSizedForTheBorderNotTheStretch) {
     assets.Write("Sprites/Frame.svg", SquareSvg("#00FF00", 40, 40));

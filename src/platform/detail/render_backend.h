@@ -33,6 +33,8 @@ struct SpriteImage {
     // those rasters live in `sized`, one per size step, each a picture of its own.
     bool resizable = false;
     float sourceW = 0, sourceH = 0;  // in source pixels
+    // A built-in drawn from a coverage function at any square size (else the SVG file).
+    float (*coverage)(float, float, int) = nullptr;
     std::vector<std::unique_ptr<SpriteImage>> sized;
     // A sized raster's bookkeeping: its size step, when it was last drawn, and the exact
     // scale asked for since frame `askedSince` (settled: rasterised at it).
