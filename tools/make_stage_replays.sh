@@ -31,4 +31,20 @@ want 12 && solve 12
 want 13 && solve 13
 want 14 && solve 14 --budget 4000
 want 15 && solve 15 --budget 5000
+# World 3
+want 31 && solve 31
+want 32 && solve 32
+want 33 && solve 33
+want 34 && solve 34 --budget 3000
+want 35 && solve 35
+want 36 && solve 36
+want 37 && solve 37
+want 38 && solve 38
+want 39 && solve 39
+want 40 && solve 40
+want 41 && solve 41
+want 42 && solve 42
+want 43 && solve 43
+want 44 && solve 44 --budget 4000
+want 45 && solve 45
 exit 0
