@@ -122,13 +122,15 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
 void BallController::OnTriggerEnter2D(Collider2D& other) {
     GameObject* area = other.gameObject();
     if (!area) return;
+    // Once the sun is in the goal a thrown object's end no longer fails the stage.
+    const bool cleared = gm && gm->status == GameMaster::STATUS::CLEARED;
     if ((area->CompareTag("GameOverArea") || area->CompareTag("Enemy")) && status != STATUS::DEAD) {
-        if (gm) gm->status = GameMaster::STATUS::FAILED;
+        if (gm && !cleared) gm->status = GameMaster::STATUS::FAILED;
         status = STATUS::DEAD;
         StartRoutine(FailMove());
     }
     if (area->CompareTag("FallGameOverArea") && status != STATUS::DEAD) {
-        if (gm) gm->status = GameMaster::STATUS::FAILED;
+        if (gm && !cleared) gm->status = GameMaster::STATUS::FAILED;
         ShowChild(fallFailEffect, true);
         status = STATUS::DEAD;
         StartRoutine(FailMove());
