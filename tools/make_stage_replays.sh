@@ -41,7 +41,7 @@ want 36 && solve 36
 want 37 && solve 37
 want 38 && solve 38
 want 39 && solve 39
-want 40 && solve 40
+want 40 && solve 40 --via 0,1.2 --via -2.6,3.8
 want 41 && solve 41
 want 42 && solve 42
 want 43 && solve 43
