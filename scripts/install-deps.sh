@@ -3,12 +3,15 @@
 # With --fuzz, also the compiler and runtime of the fuzz preset (clang and libFuzzer).
 set -euo pipefail
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
   xvfb  # scripts/measure-windowed.sh: windowed frame times under a virtual display
+  dpkg-dev file  # scripts/package.sh: the .deb's dependencies (dpkg-shlibdeps)
+  # the package tests: what the installed game writes, the man page, the desktop entry
+  strace groff-base desktop-file-utils appstream
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

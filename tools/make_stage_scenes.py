@@ -67,7 +67,9 @@ objects = [
         box_obj("StartLedge", "Ground", (0, -6.55), (2.4, 0.9), "Sprites/Stage/block", 2),
         box_obj("WallLeft", "Gimmick", (-4.8, 0), (0.6, 22), "Sprites/Stage/wall", 3),
         box_obj("WallRight", "Gimmick", (4.8, 0), (0.6, 22), "Sprites/Stage/wall", 3),
-        box_obj("FallGameOverArea", "FallGameOverArea", (0, -9.6), (12, 1.6), trigger=True),
+        # On its own layer, which the "Default" layer ignores: scissors (a trigger on "Default")
+        # fall out of the stage and are gone, while the sun and bombs (layer "Ball") fail it.
+        dict(box_obj("FallGameOverArea", "FallGameOverArea", (0, -9.6), (12, 1.6), trigger=True), layer="StageEdge"),
     ]},
     {"name": "Goal", "position": [0, GOAL_Y, 0],
      "components": [{"type": "GoalController", "frontObj": "Goal/Front"},

@@ -227,7 +227,8 @@ void BallController::Explode() {
     }
     if (Transform* count = transform().Find("TimeCount")) count->gameObject()->SetActive(false);
     Stop(true);
-    if (gm) gm->StartRoutine(gm->Failed());
+    // A bomb that blows after the sun reached the goal takes nothing from the clear.
+    if (gm && gm->status != GameMaster::STATUS::CLEARED) gm->StartRoutine(gm->Failed());
     for (auto* thrown : FindObjectsOfType<BallController>()) thrown->ExplodeDelay();
     StartRoutine(RandomPosExplode());
     Log::Info("GameOver");
