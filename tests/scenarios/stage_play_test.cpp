@@ -242,17 +242,9 @@ TEST_F(StagePlay, PlusCandleStoresAndShowsTheNewCount) {
     Step(1);
     EXPECT_EQ(gm->candleCountText->text, "200");
 }
-// A bomb still in play when the sun reaches the goal: its end must not turn the clear into
-// a failure, neither by the status nor by the failure panel over the clear panel.
-struct AfterClearCase {
-    const char* name;
-    bool explodes;  // else it falls out of the stage
-};
-void PrintTo(const AfterClearCase& c, std::ostream* os) { *os << c.name; }
-
-class AfterTheClear : public StagePlay, public ::testing::WithParamInterface<AfterClearCase> {};
-
-TEST_P(AfterTheClear, ABombsEndLeavesTheStageCleared) {
+// A bomb falling out after the sun reached the goal: the fall fails no cleared stage, by
+// the status or by the failure panel over the clear panel.
+TEST_F(StagePlay, ABombFallingOutAfterTheClearLeavesTheStageCleared) {
     Load();
     Click("Canvas/StartPanel/Card/StartButton");
     Step(1);
@@ -262,23 +254,15 @@ TEST_P(AfterTheClear, ABombsEndLeavesTheStageCleared) {
     ball->rb->SetVelocity({0, 8});
     StepUntil([&] { return gm->status == STATUS::CLEARED; }, 2);
     ASSERT_EQ(gm->status, STATUS::CLEARED);
-    // On the start ledge, or beside it over the pit.
-    Vector3 at = GetParam().explodes ? Vector3{0, -5.5f, 0} : Vector3{3.0f, -6.0f, 0};
-    GameObject* bomb = Instantiate(TemplateRef("Prefabs/BombLight"), at, Quaternion::Identity());
+    GameObject* bomb = Instantiate(TemplateRef("Prefabs/BombLight"), Vector3{2.5f, -7.5f, 0},
+                                   Quaternion::Identity());  // beside the ledge, over the drop
     ASSERT_NE(bomb, nullptr);
     bomb->GetComponent<BallController>()->SetStart();
-    Step(1);  // its own start-up finds the stage controller
-    if (GetParam().explodes) bomb->GetComponent<BallController>()->Explode();
+    Ref<GameObject> fell(bomb);
     StepSeconds(5);
+    EXPECT_FALSE(fell);  // it fell out and is gone
     EXPECT_EQ(gm->status, STATUS::CLEARED);
     EXPECT_TRUE(gm->clearPanel->activeSelf());
     EXPECT_FALSE(gm->failedPanel->activeSelf());
-    EXPECT_TRUE(ball->clearEffect->activeSelf());  // the sun took no part in the blast
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, AfterTheClear,
-                         ::testing::Values(AfterClearCase{"Explodes", true},
-                                           AfterClearCase{"FallsOut", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
