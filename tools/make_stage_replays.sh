@@ -50,7 +50,7 @@ want 30 && solve 30 --budget 4000
 # World 3
 want 31 && solve 31
 want 32 && solve 32
-want 33 && solve 33
+want 33 && solve 33 --via 1.4,-0.6 --via -1.0,2.0 --budget 3000
 want 34 && solve 34 --budget 3000
 want 35 && solve 35
 want 36 && solve 36
