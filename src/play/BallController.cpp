@@ -122,15 +122,21 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
 void BallController::OnTriggerEnter2D(Collider2D& other) {
     GameObject* area = other.gameObject();
     if (!area) return;
-    // Once the sun is in the goal a thrown object's end no longer fails the stage.
-    const bool cleared = gm && gm->status == GameMaster::STATUS::CLEARED;
+    // Once the sun is home nothing can fail the stage: a bomb or scissors still about that
+    // falls out or meets an enemy now simply leaves.
+    if (gm && gm->status == GameMaster::STATUS::CLEARED &&
+        (area->CompareTag("GameOverArea") || area->CompareTag("Enemy") ||
+         area->CompareTag("FallGameOverArea"))) {
+        if (!gameObject()->CompareTag("Ball")) Destroy(gameObject());
+        return;
+    }
     if ((area->CompareTag("GameOverArea") || area->CompareTag("Enemy")) && status != STATUS::DEAD) {
-        if (gm && !cleared) gm->status = GameMaster::STATUS::FAILED;
+        if (gm) gm->status = GameMaster::STATUS::FAILED;
         status = STATUS::DEAD;
         StartRoutine(FailMove());
     }
     if (area->CompareTag("FallGameOverArea") && status != STATUS::DEAD) {
-        if (gm && !cleared) gm->status = GameMaster::STATUS::FAILED;
+        if (gm) gm->status = GameMaster::STATUS::FAILED;
         ShowChild(fallFailEffect, true);
         status = STATUS::DEAD;
         StartRoutine(FailMove());

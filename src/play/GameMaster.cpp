@@ -136,9 +136,6 @@ Routine GameMaster::BallInitialize() {
 
 Routine GameMaster::Failed() {
     co_await Wait(1.0f);
-    // A bomb going off or falling out after the sun reached the goal ends nothing: the
-    // stage stays cleared, with its own panel and its cleared result logged.
-    if (status == STATUS::CLEARED) co_return;
     Show(failedPanel, true);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);

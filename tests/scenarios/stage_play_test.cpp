@@ -151,31 +151,43 @@ TEST_F(StagePlay, OnlyTheSunAndBombsFailTheRunByFallingOut) {
     }
 }
 
-// A bomb still burning when the sun reaches the goal: its blast spares the clearing sun and
-// the failure panel never covers the clear.
-TEST_F(StagePlay, ABombBlowingAfterTheClearLeavesTheClearStanding) {
-    Load();
-    Click("Canvas/StartPanel/Card/StartButton");
-    Step(1);
-    BallController* ball = Ball();
-    Vector3 g = FindObject("Goal")->transform().position();
-    ball->transform().SetPosition({g.x, g.y - 1.2f, 0});
-    ball->rb->SetVelocity({0, 8});
-    StepUntil([&] { return gm->status == STATUS::CLEARED; }, 2);
-    ASSERT_EQ(gm->status, STATUS::CLEARED);
-    GameObject* bomb =
-        Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{-2, 0, 0}, Quaternion::Identity());
-    ASSERT_NE(bomb, nullptr);
-    bomb->GetComponent<Rigidbody2D>()->SetKinematic(true);
-    Step(1);
-    Ref<GameObject> sun(ball->gameObject());
-    bomb->GetComponent<BallController>()->Explode();
-    StepUntil([&] { return gm->clearPanel->activeSelf(); }, 7);
-    EXPECT_TRUE(sun);
-    EXPECT_TRUE(gm->clearPanel->activeSelf());
-    EXPECT_FALSE(gm->failedPanel->activeSelf());
-    EXPECT_EQ(gm->status, STATUS::CLEARED);
-    EXPECT_EQ(Settings::GetString("ClearStage"), "{\"clearStageNos\":[1]}");
+// A bomb still about when the sun reaches the goal, whether it blows up or falls out of the
+// stage: the clearing sun is spared, the failure panel never covers the clear and the clear
+// stays stored.
+TEST_F(StagePlay, ABombBlowingOrFallingOutAfterTheClearLeavesTheClearStanding) {
+    for (bool fallsOut : {false, true}) {
+        SCOPED_TRACE(fallsOut ? "falls out" : "blows up");
+        world.reset();
+        Settings::DeleteAll();
+        Load();
+        Click("Canvas/StartPanel/Card/StartButton");
+        Step(1);
+        BallController* ball = Ball();
+        Vector3 g = FindObject("Goal")->transform().position();
+        ball->transform().SetPosition({g.x, g.y - 1.2f, 0});
+        ball->rb->SetVelocity({0, 8});
+        StepUntil([&] { return gm->status == STATUS::CLEARED; }, 2);
+        ASSERT_EQ(gm->status, STATUS::CLEARED);
+        GameObject* bomb =
+            Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{-2, fallsOut ? -7.5f : 0.f, 0},
+                        Quaternion::Identity());
+        ASSERT_NE(bomb, nullptr);
+        Ref<GameObject> sun(ball->gameObject());
+        if (fallsOut) {
+            bomb->GetComponent<Rigidbody2D>()->SetVelocity({0, -12});
+        } else {
+            bomb->GetComponent<Rigidbody2D>()->SetKinematic(true);
+            Step(1);
+            bomb->GetComponent<BallController>()->Explode();
+        }
+        StepUntil([&] { return gm->clearPanel->activeSelf(); }, 7);
+        StepSeconds(2.5f);
+        EXPECT_TRUE(sun);
+        EXPECT_TRUE(gm->clearPanel->activeSelf());
+        EXPECT_FALSE(gm->failedPanel->activeSelf());
+        EXPECT_EQ(gm->status, STATUS::CLEARED);
+        EXPECT_EQ(Settings::GetString("ClearStage"), "{\"clearStageNos\":[1]}");
+    }
 }
 
 TEST_F(StagePlay, ContactsWhileReadyAreIgnored) {
@@ -241,28 +253,5 @@ TEST_F(StagePlay, PlusCandleStoresAndShowsTheNewCount) {
     EXPECT_EQ(gm->candleCountText->text, "200");
     Step(1);
     EXPECT_EQ(gm->candleCountText->text, "200");
-}
-// A bomb falling out after the sun reached the goal: the fall fails no cleared stage, by
-// the status or by the failure panel over the clear panel.
-TEST_F(StagePlay, ABombFallingOutAfterTheClearLeavesTheStageCleared) {
-    Load();
-    Click("Canvas/StartPanel/Card/StartButton");
-    Step(1);
-    BallController* ball = Ball();
-    Vector3 g = FindObject("Goal")->transform().position();
-    ball->transform().SetPosition({g.x, g.y - 1.2f, 0});
-    ball->rb->SetVelocity({0, 8});
-    StepUntil([&] { return gm->status == STATUS::CLEARED; }, 2);
-    ASSERT_EQ(gm->status, STATUS::CLEARED);
-    GameObject* bomb = Instantiate(TemplateRef("Prefabs/BombLight"), Vector3{2.5f, -7.5f, 0},
-                                   Quaternion::Identity());  // beside the ledge, over the drop
-    ASSERT_NE(bomb, nullptr);
-    bomb->GetComponent<BallController>()->SetStart();
-    Ref<GameObject> fell(bomb);
-    StepSeconds(5);
-    EXPECT_FALSE(fell);  // it fell out and is gone
-    EXPECT_EQ(gm->status, STATUS::CLEARED);
-    EXPECT_TRUE(gm->clearPanel->activeSelf());
-    EXPECT_FALSE(gm->failedPanel->activeSelf());
 }
 }  // namespace
