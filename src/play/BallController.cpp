@@ -11,6 +11,7 @@
 #include "platform/facilities.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "play/CameraNudge.h"
 #include "play/GameMaster.h"
 #include "progress/Const.h"
 
@@ -220,6 +221,8 @@ GameObject* BallController::MakeExplosion(Vector3 position, float scale) {
     if (fx) {
         fx->transform().SetLocalScale({scale, scale, scale});
         Destroy(fx, 3.0f);
+        // The big blast at the bomb jolts the view fully, the smaller ones around it less.
+        CameraNudge::Blast(position, scale / 2.5f);
     }
     return fx;
 }
