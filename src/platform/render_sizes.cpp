@@ -13,9 +13,11 @@ struct SizedRasters {
     unsigned long frame = 1;
     int targetW = 0, targetH = 0;
 };
+// Never destroyed: pictures held by static caches are released after statics like this one
+// would be, and each forgets its rasters here as it goes.
 SizedRasters& S() {
-    static SizedRasters s;
-    return s;
+    static SizedRasters* s = new SizedRasters;
+    return *s;
 }
 
 // Straight and premultiplied pixels.
