@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool asTemplate = data[0] & 1;
     World& world = TheWorld();
     world.LoadSceneNow("FuzzEmpty");
-    ClearTemplateCache();
+    // The real templates stay parsed; only the fuzzed one (a scene may use it) is read anew.
+    ForgetTemplate("Fuzz/Template");
+    if (!asTemplate) FuzzSupport::WriteAsset("Fuzz/Template.json", nullptr, 0);
     if (asTemplate) {
         FuzzSupport::WriteAsset("Fuzz/Template.json", data + 1, size - 1);
         GameObject* obj = Instantiate(TemplateRef{"Fuzz/Template"}, nullptr);

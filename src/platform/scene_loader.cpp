@@ -318,6 +318,8 @@ std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
 
 void ClearTemplateCache() { TemplateCache().clear(); }
 
+void ForgetTemplate(const std::string& path) { TemplateCache().erase(path); }
+
 GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
     World& w = World::Current();
     auto obj = BuildTemplate(tmpl.path);
