@@ -105,10 +105,6 @@ float Take(const uint8_t*& p, const uint8_t* end) {
 
 // A fresh world on the stage scene, past its start panel, with nothing stored.
 void Restart() {
-        fprintf(stderr, "restart %d slices %d scene %s\n", ++restarts, slicesThisRun,
-                world && SceneManager::GetActiveScene()
-                    ? SceneManager::GetActiveScene()->name().c_str()
-                    : "-");
     Input::Reset();
     Application::SetPaused(false);
     Settings::DeleteAll();
