@@ -4,6 +4,7 @@
 // not a number. Bounded in wall time so that slow (sanitizer) builds still finish.
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include "platform/resources.h"
@@ -14,6 +15,14 @@ namespace {
 constexpr long kFramesPerStage = 20000;
 constexpr double kSecondsPerStage = 40;
 constexpr double kSecondsPerScene = 90;  // shared out when there are many stages
+
+// SUNRISE_SOAK_SECONDS overrides the seconds per scene (CI gives the plain debug pass less:
+// the sanitizer pass is the soak that finds what a soak finds).
+double SecondsPerScene() {
+    const char* env = std::getenv("SUNRISE_SOAK_SECONDS");
+    double seconds = env ? std::atof(env) : 0;
+    return seconds > 0 ? seconds : kSecondsPerScene;
+}
 
 class Soak : public StageScenario, public ::testing::WithParamInterface<const char*> {};
 
@@ -26,7 +35,7 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
     Resources::SetRoot(SUNRISE_ASSET_DIR);  // the stage records are counted before any world exists
     int stages = Stage::Count();
     ASSERT_GE(stages, 1);
-    const double budget = std::min(kSecondsPerStage, kSecondsPerScene / stages);
+    const double budget = std::min(kSecondsPerStage, SecondsPerScene() / stages);
     for (int stage = 1; stage <= stages; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         GameMaster::stageNo = stage;

@@ -1,10 +1,16 @@
 // Every shipped stage is clearable: its replay, played by the real executable from the
 // launch scene, ends with the stage CLEARED. A stage without a replay fails here.
 // Replays are made by tools/make_stage_replays.sh (one solver command per stage).
+// The run is also deterministic: the final scene dump hashes to the value committed next to
+// the replay (stageNNN.scene-hash), so a change that moves the simulation by one bit shows up
+// here even while the stage still clears. After an intended change, rewrite the hashes with
+//   SUNRISE_UPDATE_SCENE_HASHES=1 ctest -R StageReplay
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -28,10 +34,24 @@ std::vector<int> ShippedStages() {
     return out;
 }
 
-std::string ReplayOf(int stage) {
+std::string ReplayOf(int stage, const char* ext = ".json") {
     char name[32];
-    std::snprintf(name, sizeof name, "stage%03d.json", stage);
-    return std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/" + name;
+    std::snprintf(name, sizeof name, "stage%03d", stage);
+    return std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/" + name + ext;
+}
+
+// FNV-1a over the file's bytes, as 16 hex digits.
+std::string HashOfFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    uint64_t h = 14695981039346656037ull;
+    char c;
+    while (in.get(c)) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
 }
 
 // The stage controller's status in a scene dump, -1 when there is none.
@@ -74,6 +94,18 @@ TEST_P(StageReplay, ClearsTheStage) {
     std::ifstream log(data / "log.txt");
     std::string line;
     while (std::getline(log, line)) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+
+    const std::string hashFile = ReplayOf(stage, ".scene-hash");
+    const std::string hash = HashOfFile(data / "scene.json");
+    if (std::getenv("SUNRISE_UPDATE_SCENE_HASHES")) {
+        std::ofstream(hashFile) << hash << "\n";
+        return;
+    }
+    std::string expected;
+    std::ifstream(hashFile) >> expected;
+    EXPECT_EQ(hash, expected) << "the final scene of stage " << stage << " differs from "
+                              << hashFile << "; if the change is intended, rewrite it with "
+                              << "SUNRISE_UPDATE_SCENE_HASHES=1 ctest -R StageReplay";
 }
 
 // Read at run time, so a stage added since the test list was made is still caught.
