@@ -59,13 +59,17 @@ inline void WriteAsset(const std::string& rel, const uint8_t* data, size_t size)
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Quiet log, headless, and an open settings store; fsync on a memory-backed disk is cheap.
+// Quiet log, headless, and an open settings store (and the game's other files) in a scratch
+// data directory; fsync on a memory-backed disk is cheap.
 inline void Quiet() {
     static bool done = [] {
         Log::SetDestination("");
         Application::SetHeadless(true);
         Screen::SetSize(540, 960);
-        Settings::Open(ScratchDir() / ("sunrise-fuzz-settings-" + std::to_string(getpid())));
+        fs::path data = ScratchDir() / ("sunrise-fuzz-settings-" + std::to_string(getpid()));
+        fs::create_directories(data);
+        Application::SetDataDir(data.string());  // analytics would write to the working folder
+        Settings::Open(data);
         std::atexit([] {
             Settings::Close();
             std::error_code ec;
