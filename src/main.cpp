@@ -150,11 +150,27 @@ std::string DefaultDataDir() {
     return "sunrise-data";
 }
 
+// The folder the running executable is in: the kernel's link first, since a program found on
+// PATH gets a bare name as argv[0].
+fs::path ExecutableDir(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) self = fs::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+// Assets beside the executable (a copied build), then where an install puts them (relative
+// to the executable, so any prefix works), then the source tree the build came from.
 std::string AssetRoot(const char* argv0) {
     if (const char* env = std::getenv("SUNRISE_ASSETS"); env && *env) return env;
     std::error_code ec;
-    fs::path beside = fs::path(argv0).parent_path() / "assets";
+    const fs::path dir = ExecutableDir(argv0);
+    fs::path beside = dir / "assets";
     if (fs::is_regular_file(beside / "project.json", ec)) return beside.string();
+#ifdef SUNRISE_INSTALLED_ASSETS
+    fs::path installed = (dir / SUNRISE_INSTALLED_ASSETS).lexically_normal();
+    if (fs::is_regular_file(installed / "project.json", ec)) return installed.string();
+#endif
 #ifdef SUNRISE_ASSET_DIR
     return SUNRISE_ASSET_DIR;
 #else

@@ -328,7 +328,7 @@ def make_bound_walls():
             [sprite("Sprite", art, 5)], extra=[anim]))
     name = "boundWallCircle"
     save_template("BoundWalls/" + name, gimmick(
-        name, behaviour("BoundWallController", BOUND, anim=name),
+        name, behaviour("BoundWallController", BOUND, anim=name, hitEffectObj="Effects/HitEffect"),
         [{"type": "CircleCollider2D", "radius": 0.58, "bounciness": 1.0, "friction": 0.0}],
         [sprite("Sprite", "Sprites/Gimmick/bound_circle", 5)], tag="boundWallCircle", extra=[anim]))
     write_json("Animations/BoundWall.json", {

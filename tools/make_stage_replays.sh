@@ -31,4 +31,20 @@ want 12 && solve 12
 want 13 && solve 13
 want 14 && solve 14 --budget 4000
 want 15 && solve 15 --budget 5000
+# World 2
+want 16 && solve 16
+want 17 && solve 17
+want 18 && solve 18
+want 19 && solve 19
+want 20 && solve 20
+want 21 && solve 21
+want 22 && solve 22
+want 23 && solve 23
+want 24 && solve 24
+want 25 && solve 25
+want 26 && solve 26
+want 27 && solve 27
+want 28 && solve 28 --via -2.5,3.2 --budget 4000
+want 29 && solve 29
+want 30 && solve 30 --budget 4000
 exit 0

@@ -67,7 +67,9 @@ objects = [
         box_obj("StartLedge", "Ground", (0, -6.55), (2.4, 0.9), "Sprites/Stage/block", 2),
         box_obj("WallLeft", "Gimmick", (-4.8, 0), (0.6, 22), "Sprites/Stage/wall", 3),
         box_obj("WallRight", "Gimmick", (4.8, 0), (0.6, 22), "Sprites/Stage/wall", 3),
-        box_obj("FallGameOverArea", "FallGameOverArea", (0, -9.6), (12, 1.6), trigger=True),
+        # On its own layer, which the "Default" layer ignores: scissors (a trigger on "Default")
+        # fall out of the stage and are gone, while the sun and bombs (layer "Ball") fail it.
+        dict(box_obj("FallGameOverArea", "FallGameOverArea", (0, -9.6), (12, 1.6), trigger=True), layer="StageEdge"),
     ]},
     {"name": "Goal", "position": [0, GOAL_Y, 0],
      "components": [{"type": "GoalController", "frontObj": "Goal/Front"},
@@ -188,6 +190,8 @@ def follow_camera_and_backdrop(objs):
     The pictures are set from the stage number when the stage starts; a touch larger than the
     screen so the parallax never shows an edge."""
     named(objs, "Main Camera")["components"].append({"type": "CameraController"})
+    # Blasts nudge the drawn view only (`CameraNudge`), never the follow state above.
+    named(objs, "Main Camera")["components"].append({"type": "CameraNudge"})
     night = sprite_obj("Night", "Yokai/bg/Bg_01_night", (0, 0, 0), -100, scale=(1.03, 1.03, 1))
     night["components"].append({"type": "BackgroundController", "nightBg": "Backdrop/Night",
                                 "moon": "Backdrop/Night/Moon", "morningBg": "Backdrop/Morning"})
@@ -228,13 +232,13 @@ def tutorial(objs):
         return ui(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (300, 370)), {"type": "CanvasGroup", "blocksRaycasts": False}], [
             image("Picture", "Sprites/Tutorial/" + sprite, (0, 35), (300, 300), children=extra),
             text("Caption", caption, 38, (0, -150), (320, 90), "#FFF3D6")], active=False)
-    draw = card("Hint1", "hint_draw", (-360, -700), "Draw a rope\nunder the sun", [
+    draw = card("Hint1", "hint_draw", (-360, -540), "Draw a rope\nunder the sun", [
         ui("Rope", [rect((0.5, 0.5), (0.5, 0.5), (-97, -70), (194, 14), (0, 0.5)),
                     {"type": "Image", "color": "#E8D8B0", "cornerRadius": 7, "raycastTarget": False}]),
         ui("Hand", [rect((0.5, 0.5), (0.5, 0.5), (-100, -70), (92, 92), (0.46875, 0.90625)),
                     {"type": "Image", "sprite": "Sprites/UI/hand", "raycastTarget": False}])])
     draw["components"].append({"type": "Animator", "controller": "Animations/TutorialDraw"})
-    bounce = card("Hint2", "hint_bounce", (360, -700), "It bounces\nthe sun up")
+    bounce = card("Hint2", "hint_bounce", (360, -540), "It bounces\nthe sun up")
     goal = card("Hint3", "hint_goal", (360, 560), "Up into\nthe dawn!")
     for hint in (bounce, goal):
         hint["components"].append({"type": "Animator", "controller": "Animations/TutorialBob"})
@@ -314,6 +318,58 @@ tutorial(objects)
 pause_and_restart(objects)
 stage_moments(objects)
 
+def compact_start_card(objs, y=30):
+    """The start card keeps the stage in view: two pills along the bottom edge, the stage
+    number with its kind (filled by `StartCard`) at the left and START at the right, clear
+    of the start ledge and the sun between them, so the goal, the sun and the gimmicks show
+    before the run. The card itself takes no presses, so gimmicks can still be dragged
+    between the pills; it grows up from the bottom edge."""
+    card = child(named(objs, "Canvas"), "StartPanel/Card")
+    card["components"][0] = rect((0.5, 0), (0.5, 0), (0, y), (1040, 170), (0.5, 0))
+    card["components"][1] = {"type": "Image", "color": "#00000000", "raycastTarget": False}
+    start = child(card, "StartButton")
+    start["components"][0] = rect((0.5, 0.5), (0.5, 0.5), (340, 0), (360, 170))
+    start["children"][0]["components"][1]["fontSize"] = 72
+    hint = text("Hint", "Night stage", 34, (-318, -40), (264, 60), "#E8D8B0", align=3)
+    card["children"] = [
+        image("Info", "Sprites/UI/panel", (-340, 0), (360, 170), sliced=True, raycast=True),
+        text("Title", "STAGE", 44, (-415, 35), (170, 70), "#FFD166"),
+        text("StageNumber", "1", 76, (-265, 35), (130, 90)),
+        ui("TypeIcon", [rect((0.5, 0.5), (0.5, 0.5), (-478, -40), (52, 52)),
+                        {"type": "Image", "sprite": "Sprites/Backdrop/moon", "preserveAspect": True, "raycastTarget": False}]),
+        hint, start]
+    card["components"].append({"type": "StartCard", "typeText": "Canvas/StartPanel/Card/Hint",
+                               "typeIcon": "Canvas/StartPanel/Card/TypeIcon"})
+
+def start_card_hint(objs, hint):
+    """A practice scene says what to do where a stage says its kind."""
+    card = child(named(objs, "Canvas"), "StartPanel/Card")
+    card["components"] = [c for c in card["components"] if c["type"] != "StartCard"]
+    child(card, "Hint")["components"][1]["text"] = hint
+    child(card, "TypeIcon")["active"] = False
+    child(card, "Hint")["components"][0]["anchoredPosition"][0] = -340
+    child(card, "Hint")["components"][0]["sizeDelta"][0] = 344
+    child(card, "Hint")["components"][1]["fontSize"] = 30
+    child(card, "Hint")["components"][1]["alignment"] = 4
+
+def clear_caption_backs(objs):
+    """The round controls under the clear card stand on the bright morning: their captions
+    sit on small night-blue pills so they read on any sky."""
+    clear = child(named(objs, "Canvas"), "ClearPanel")
+    for name in ("Retry", "Map", "Skins"):
+        control = child(clear, name)
+        i = next(i for i, c in enumerate(control["children"]) if c["name"] == "Caption")
+        caption = control["children"][i]
+        caption["components"][1]["color"] = "#FFF3D6"
+        control["children"].insert(i, ui("CaptionBack", [
+            rect((0.5, 0.5), (0.5, 0.5), (0, -110), (190, 58)),
+            {"type": "Image", "color": "#1B2250E6", "cornerRadius": 29, "raycastTarget": False}]))
+    # The next stage's line on the card itself reads a step brighter than the secondary grey.
+    for name in ("NextCaption", "NextNumber"):
+        child(clear, "Card/" + name)["components"][1]["color"] = "#C5CCDA"
+
+compact_start_card(objects)
+
 def tall_stage():
     """A stage three screens tall for trying the thrower and the camera: no standing sun, the
     villain throws it in from the pipe at the start, and the goal waits 14 units up."""
@@ -363,6 +419,7 @@ def add_panel_controls(objs):
 
 objects += shell_objects()
 add_panel_controls(objects)
+clear_caption_backs(objects)
 
 def link_retry_offer(objs):
     """While the video offer stands, the failure card's ordinary buttons wait hidden."""
@@ -413,12 +470,7 @@ def snap_variant(mode):
     gm = next(o for o in objs if o.get("name") == "GameMaster")
     gm["components"][0]["mode"] = mode
     gm["components"] = [c for c in gm["components"] if c["type"] != "FreeDrawController"]
-    hint = "Drag ropes from anchor to anchor\nand bounce the sun into the dawn!"
-    for o in objs:
-        if o.get("name") == "Canvas":
-            start = next(c for c in o["children"] if c["name"] == "StartPanel")
-            card = next(c for c in start["children"] if c["name"] == "Card")
-            next(c for c in card["children"] if c["name"] == "Hint")["components"][1]["text"] = hint
+    start_card_hint(objs, "Anchor to anchor!")
     anchors = []
     for i, (x, y) in enumerate([(-3, -5.2), (3, -5.2), (-3, -2.4), (3, -2.4), (-3, 0.2), (3, 0.2), (-3, 2.8), (3, 2.8)]):
         anchors.append({"template": "Prefabs/ropePointObj", "name": "Anchor%d" % i, "position": [x, y, 0],
@@ -444,25 +496,25 @@ def device_variant(hint, extra):
     button = next(c for c in card["children"] if c["name"] == "StartButton")
     next(c for c in button["components"] if c["type"] == "Button")["onClick"] = [
         {"target": "GameMaster", "method": "Initialize"}]
-    next(c for c in card["children"] if c["name"] == "Hint")["components"][1]["text"] = hint
+    start_card_hint(objs, hint)
     return objs + extra
 
 def device_scenes():
     return [
         # The sun's first hop reaches the muzzle of a cannon tilted down over the ledge; the
         # cannon sweeps up for a second and shoots it out up and to the right.
-        ("DeviceTestCannon", device_variant("The cannon swallows the sun\nand shoots it along its barrel!", [
+        ("DeviceTestCannon", device_variant("Ride the cannon!", [
             place("Yokai/Devices/Cannon", "Cannon", (-1.256, -3.575), 0,
                   {"Barrel:CannonController": {"tilt": 30, "rotateDirect": 0}})])),
         # A swing over the ledge: turn it by dragging before the start, bounce the sun off it.
-        ("DeviceTestSwing", device_variant("Drag the swing to set its slant,\nthen bounce the sun off it!", [
+        ("DeviceTestSwing", device_variant("Set the swing first", [
             place("Yokai/Devices/Swing", "Swing", (0, -3.2), 0,
                   {"Board:SwingController": {"swingSpeed": 15, "rotateDirect": 1}}),
             place("Yokai/Devices/Windmill", "Windmill", (-2.6, 1.6), 0,
                   {"Blades:WindmillController": {"rotateSpeed": 1.5, "rotateDirect": 0}})])),
         # A chasing enemy waits just out of reach; once the sun hops it flies at it. The
         # eyeball enemy watches from above and laughs when the stage fails.
-        ("DeviceTestEnemy", device_variant("Keep the sun away\nfrom the night spirits!", [
+        ("DeviceTestEnemy", device_variant("Mind the spirits!", [
             place("Yokai/Enemys/ChaseEnemy", "ChaseEnemy", (3.5, -1.5)),
             place("Yokai/Medama", "Medama", (0, 1.4), scale=0.6)])),
     ]
@@ -481,7 +533,9 @@ def make_stage_variant():
     canvas = named(objs, "Canvas")
     start = child(canvas, "StartPanel")
     card = child(start, "Card")
-    child(card, "Hint")["components"][1]["text"] = "Drag the gimmicks into place,\nthen try the stage!"
+    start_card_hint(objs, "Drag, then TRY")
+    # Above the maker's tool strip along the bottom edge.
+    card["components"][0]["anchoredPosition"][1] = 170
     child(card, "StartButton")["children"][0]["components"][1]["text"] = "TRY"
     def tool(name, label, x, target, method, sprite="Sprites/UI/button_secondary", color="#1B2250"):
         return ui(name, [rect((0.5, 0), (0.5, 0), (x, 14), (260, 122), (0.5, 0)),

@@ -14,7 +14,8 @@ SUNRISE_DEFINE_TYPE(MovieCandle, Behaviour,
 
 void MovieCandle::Start() {
     mrc = FindObjectOfType<MovieRewardController>();
-    if (candleCountText) candleCountText->text = "+" + std::to_string(candleCount);
+    // Built in place: GCC 12 warns falsely (-Wrestrict) on "+" + std::to_string(...) at -O2.
+    if (candleCountText) candleCountText->text = std::to_string(candleCount).insert(0, 1, '+');
 }
 
 void MovieCandle::PlayMovie() {

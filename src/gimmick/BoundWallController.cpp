@@ -11,6 +11,7 @@
 SUNRISE_DEFINE_TYPE(BoundWallController, MoveObjectController,
                     .Field("anim", &BoundWallController::anim)
                         .Field("BoundShapePattern", &BoundWallController::BoundShapePattern)
+                        .Field("hitEffectObj", &BoundWallController::hitEffectObj)
                         .Method("bound", &BoundWallController::bound))
 
 void BoundWallController::Start() {
@@ -32,6 +33,13 @@ void BoundWallController::OnCollisionEnter2D(const Collision2D& collision) {
     if (auto* se = FindObjectOfType<SeManager>()) se->playBounce1();
     if (anim) anim->SetBool("Bound", true);
     StartRoutine(bound());
+    // The sun flashes its own contacts with "Gimmick" colliders; a wall with a tag of its own
+    // (the round one) flashes them here, so every bounce shows where it hit.
+    if (gameObject()->CompareTag("Gimmick")) return;
+    for (Vector2 p : collision.contacts)
+        if (GameObject* fx =
+                Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity()))
+            Destroy(fx, 1.0f);
 }
 
 Routine BoundWallController::bound() {

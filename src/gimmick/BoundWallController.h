@@ -5,12 +5,15 @@
 #include "gimmick/MoveObjectController.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
+#include "platform/scene.h"
 
 class BoundWallController : public MoveObjectController {
     SUNRISE_TYPE(BoundWallController)
   public:
     Ref<Animator> anim;
     float BoundShapePattern = -1;
+    // The flash at the contact points, for a wall whose tag the sun does not flash.
+    TemplateRef hitEffectObj;
 
     void Start() override;
     void OnCollisionEnter2D(const Collision2D& collision) override;

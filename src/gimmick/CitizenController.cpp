@@ -4,6 +4,7 @@
 #include "platform/facilities.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "play/CameraNudge.h"
 
 SUNRISE_DEFINE_TYPE(CitizenController, Behaviour,
                     .Field("anim", &CitizenController::anim)
@@ -37,6 +38,8 @@ void CitizenController::Explode(Vector2 origin) {
         anim->SetTrigger("dead");
     }
     if (col) col->SetEnabled(true);
+    // Every citizen caught in one blast asks the same nudge; it is given once.
+    CameraNudge::Blast({origin.x, origin.y, 0}, 0.6f);
     if (!rb) return;
     rb->SetKinematic(false);
     Vector3 p = transform().position();

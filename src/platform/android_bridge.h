@@ -3,6 +3,19 @@
 // The desktop build stands in a small model of the runtime (the engine's player class,
 // its current activity and the vibrator service), records every call in order for tests,
 // and turns vibrate(ms) into a rumble where SDL finds a haptic device.
+//
+// The Android build implements each call with JNI on SDL_AndroidGetJNIEnv(), on the game's
+// thread (android/README.md):
+// - FindClass: env->FindClass(name), a global ref as the handle. SDL's thread may not see
+//   the app's class loader; look the class up once from SDL_AndroidGetActivity()'s
+//   getClassLoader() when FindClass fails. kPlayerClass is android/app's SunrisePlayer.
+// - GetStaticObjectField: GetStaticFieldID(cls, field, "Landroid/app/Activity;"), then
+//   GetStaticObjectField; a null object is handle 0.
+// - CallObjectMethod(obj, "getSystemService", "vibrator"):
+//   "(Ljava/lang/String;)Ljava/lang/Object;" with a NewStringUTF argument.
+// - CallVoidMethod(obj, "vibrate", ms): "(J)V" (android.os.Vibrator; the manifest holds the
+//   VIBRATE permission). A pending Java exception is cleared and logged, never left set.
+// - Release: DeleteGlobalRef. Local refs made on the way are deleted before returning.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,9 @@ class Camera : public Component {
     ClearFlags clearFlags = ClearFlags::SolidColor;
     int32_t cullingMask = -1;  // layers drawn, one bit per layer
     float nearClipPlane = 0.3f;
+    // Shifts only what is drawn, in scene units along the camera's own axes (a short nudge
+    // after a blast, say): the transform, and so every screen/world conversion, stays put.
+    Vector2 viewOffset{0, 0};
 
     // The first active camera tagged "MainCamera" in the loaded scenes, or null.
     static Camera* main();

@@ -18,7 +18,7 @@ Affine2D CameraView(const Camera& cam, int w, int h, float& ppu) {
     ppu = 1 / upp;
     const Transform& t = cam.transform();
     Quaternion inv = t.rotation().Inverse();
-    Vector3 pos = t.position();
+    Vector3 pos = t.position() + t.rotation() * Vector3{cam.viewOffset.x, cam.viewOffset.y, 0};
     auto local = [&](Vector3 p) { return inv * (p - pos); };
     Vector3 o = local({0, 0, 0}), x = local({1, 0, 0}) - o, y = local({0, 1, 0}) - o;
     Affine2D toCam{x.x, x.y, y.x, y.y, o.x, o.y};

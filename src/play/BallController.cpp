@@ -11,6 +11,7 @@
 #include "platform/facilities.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "play/CameraNudge.h"
 #include "play/GameMaster.h"
 #include "progress/Const.h"
 
@@ -122,6 +123,14 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
 void BallController::OnTriggerEnter2D(Collider2D& other) {
     GameObject* area = other.gameObject();
     if (!area) return;
+    // Once the sun is home nothing can fail the stage: a bomb or scissors still about that
+    // falls out or meets an enemy now simply leaves.
+    if (gm && gm->status == GameMaster::STATUS::CLEARED &&
+        (area->CompareTag("GameOverArea") || area->CompareTag("Enemy") ||
+         area->CompareTag("FallGameOverArea"))) {
+        if (!gameObject()->CompareTag("Ball")) Destroy(gameObject());
+        return;
+    }
     if ((area->CompareTag("GameOverArea") || area->CompareTag("Enemy")) && status != STATUS::DEAD) {
         if (gm) gm->status = GameMaster::STATUS::FAILED;
         status = STATUS::DEAD;
@@ -212,6 +221,8 @@ GameObject* BallController::MakeExplosion(Vector3 position, float scale) {
     if (fx) {
         fx->transform().SetLocalScale({scale, scale, scale});
         Destroy(fx, 3.0f);
+        // The big blast at the bomb jolts the view fully, the smaller ones around it less.
+        CameraNudge::Blast(position, scale / 2.5f);
     }
     return fx;
 }
@@ -225,7 +236,8 @@ void BallController::Explode() {
     }
     if (Transform* count = transform().Find("TimeCount")) count->gameObject()->SetActive(false);
     Stop(true);
-    if (gm) gm->StartRoutine(gm->Failed());
+    // A bomb that blows after the sun reached the goal takes nothing from the clear.
+    if (gm && gm->status != GameMaster::STATUS::CLEARED) gm->StartRoutine(gm->Failed());
     for (auto* thrown : FindObjectsOfType<BallController>()) thrown->ExplodeDelay();
     StartRoutine(RandomPosExplode());
     Log::Info("GameOver");

@@ -20,11 +20,24 @@ void Eye3Controller::Start() { gm = Ref<GameMaster>(FindObjectOfType<GameMaster>
 void Eye3Controller::Update() {
     if (!eye) return;
     if (gm && gm->status == GameMaster::STATUS::READY) {
-        eye->transform().SetLocalPosition({0, 0.5f, 0});
+        Place({0, 0.5f, 0});
         return;
     }
     if (!bc) return;
+    // A failing sun looks down, under its drooping lids.
+    if (bc->status == BallController::STATUS::DEAD) {
+        Place({0, -0.45f, 0});
+        return;
+    }
     x = Offset(bc->vx);
     y = Offset(bc->vy);
-    eye->transform().SetLocalPosition({x, y, 0});
+    Place({x, y, 0});
+}
+
+// The offset is meant in the face's own frame; a squash turns the picture the eye sits on
+// (see SquashStretch), so the offset is turned back by the same angle.
+void Eye3Controller::Place(Vector3 offset) {
+    Transform& t = eye->transform();
+    if (Transform* picture = t.parent()) offset = picture->localRotation().Inverse() * offset;
+    t.SetLocalPosition(offset);
 }

@@ -1,5 +1,5 @@
-// On the sun: moves one eye part by the sun's velocity, so the sun looks where it flies, and
-// up while the stage waits to start.
+// On the sun: moves one eye part by the sun's velocity, so the sun looks where it flies, up
+// while the stage waits to start and down once it fails.
 #pragma once
 
 #include "platform/behaviour.h"
@@ -21,4 +21,7 @@ class Eye3Controller : public Behaviour {
 
     void Start() override;
     void Update() override;
+
+  private:
+    void Place(Vector3 offset);
 };

@@ -65,6 +65,10 @@ void RopeBehavior::Initialized(RopeController* rc) {
     anchorPosStart = rc->transform().position();
     transform().SetPosition(anchorPosStart);
     startRC = Ref<RopeController>(rc);
+    // Its first frame comes one after this one: until it has aimed at the finger it is not
+    // drawn, so the template's upright stub never shows. Only the picture waits; the body
+    // keeps the timing it always had, so replays play out to the bit.
+    ShowChild(transform(), 1, false);
 }
 
 void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
@@ -143,6 +147,10 @@ void RopeBehavior::Draw() {
     if (IsFreeDraw()) {
         SetColor(drawnLength < lowerLength ? noAppearColor : noColColor);
         SetGlow(rejected ? &rejectGlow : &drawGlow);
+    }
+    if (!aimed_) {
+        aimed_ = true;
+        ShowChild(transform(), 1, true);
     }
     // A pointer no longer held ends the stroke too: a quick tap can be released before the
     // rope's first frame, and its release edge is then already gone.

@@ -57,6 +57,7 @@ class RopeBehavior : public Behaviour {
 
   private:
     void Draw();
+    bool aimed_ = false;  // drawn once at the finger: its picture may show
     void TapToRemove();
     void ReleaseEnd();
     void ReleaseAnchors();

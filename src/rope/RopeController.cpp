@@ -44,6 +44,14 @@ void RopeController::StartRope() {
     if (ropeBehavior) ropeBehavior->Initialized(this);
 }
 
+// Drawn as it will look from its first frame on, from the frame it is made: a free-draw pin
+// starts its rope at once, so it is in use at once.
+void RopeController::Awake() {
+    auto* master = FindObjectOfType<GameMaster>();
+    bool freeDraw = master && master->mode == GameMaster::MODE::FREE_DRAW;
+    Grab(freeDraw && !haveRope && !madeAsEnd && !retired);
+}
+
 void RopeController::Start() {
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
     Grab(false);

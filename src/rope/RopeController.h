@@ -22,6 +22,7 @@ class RopeController : public Behaviour {
     // destroyed with the rope and takes no part in a new stroke.
     bool retired = false;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void Grab(bool b);

@@ -68,6 +68,7 @@ bool GimmickCreator::CreateGimmick(int32_t stageNo) {
         SceneManager::LoadScene("StageSelect");
         return false;
     }
+    builtType = stage->stagetype;
     const std::string record = Stage::ResourcePath(stageNo);
     if (goal && stage->goal) {
         PlaceAt(*goal, stage->goal->pos);

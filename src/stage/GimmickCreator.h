@@ -8,6 +8,7 @@
 #include "platform/behaviour.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
+#include "shell/StageSelector.h"
 
 class GameMaster;
 struct Stage;
@@ -20,6 +21,8 @@ class GimmickCreator : public Behaviour {
     Ref<GameObject> goal;
     TemplateRef dontMoveObj;
     TemplateRef ropePointObj;
+    // The kind of the stage last built (shown on the start card).
+    StageSelector::STAGE_TYPE builtType = StageSelector::STAGE_TYPE::NORMAL;
 
     void Awake() override;
 

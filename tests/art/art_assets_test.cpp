@@ -113,6 +113,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
         {"Sprites/Ball/sun_body", 140, 140},
+        {"Sprites/Ball/sun_sad", 140, 140},
         {"Sprites/Bomb/bomb", 140, 140},
         {"Sprites/Bomb/bomb_light", 140, 140},
         {"Sprites/Bomb/bomb_heavy", 140, 140},
@@ -319,6 +320,23 @@ TEST_P(SkinSheet, HasThreeLayersCentredOnTheBodyAndInsideItsSilhouette) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSkins, SkinSheet, ::testing::Range(1, kSkins + 1));
+
+// The failing sun's face (lids, brows, frown, tears) lies over every skin's eyes: inside the
+// body's outline, so the silhouette stays the sun's whatever the skin.
+TEST_F(ArtTest, TheSadFaceStaysInsideTheSunsSilhouette) {
+    Picture p = Rasterise("Sprites/Ball/sun_sad");
+    ASSERT_EQ(p.w, 140);
+    ASSERT_EQ(p.h, 140);
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 140; ++x) {
+            if (p.Alpha(x, y) < 16) continue;
+            ++drawn;
+            if (std::hypot(x + 0.5 - 70, y + 0.5 - 70) > 45.5) ++outside;
+        }
+    EXPECT_GT(drawn, 400);
+    EXPECT_EQ(outside, 0);
+}
 
 // ---------------------------------------------------------------------------------------
 // Only what the rasteriser draws.

@@ -218,4 +218,42 @@ TEST_F(Enemies, TouchingAnyEnemyFailsTheStage) {
     }
 }
 
+// A bomb caught by a night spirit fails the run like the sun, but it is no sun: it fizzles
+// out (no face, no explosion later from its fuse) and its animator knows the "Failed" cue.
+TEST_F(Enemies, ABombCaughtByAnEnemyFizzlesOutWithoutAnErrorOrABlast) {
+    const char* bombs[] = {"Prefabs/Bomb", "Prefabs/BombLight", "Prefabs/BombHeavy",
+                           "Prefabs/BombTime"};
+    for (const char* t : bombs) {
+        SCOPED_TRACE(t);
+        Log::ClearRecent();
+        gm->status = GameMaster::STATUS::START;
+        GameObject* holder = Place("Yokai/Enemys/ChaseEnemy", {0, -3});
+        GameObject* bomb =
+            Instantiate(TemplateRef(t), Vector3{0, -1.5f, 0}, Quaternion::Identity());
+        ASSERT_NE(bomb, nullptr);
+        Ref<GameObject> kept(bomb);
+        auto* bc = bomb->GetComponent<BallController>();
+        auto* anim = bomb->GetComponent<Animator>();
+        bc->SetStart();
+        float waited = 0;
+        while (bc->status != BallController::STATUS::DEAD && waited < 3) {
+            Step(1);
+            waited += kFrame;
+        }
+        ASSERT_EQ(bc->status, BallController::STATUS::DEAD);
+        EXPECT_EQ(gm->status, GameMaster::STATUS::FAILED);
+        Step(1);
+        EXPECT_EQ(anim->currentState(), "Fizzle");
+        // Past every fuse and countdown: the caught bomb goes quietly.
+        StepSeconds(2.1f);
+        EXPECT_FALSE(kept) << "a failing thrown object is removed 2 s after it is caught";
+        StepSeconds(3.0f);
+        EXPECT_FALSE(Log::Contains("GameOver"));
+        for (const std::string& line : Log::Recent())
+            EXPECT_EQ(line.find("Animator"), std::string::npos) << line;
+        Destroy(holder);
+        Step(1);
+    }
+}
+
 }  // namespace

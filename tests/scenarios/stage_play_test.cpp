@@ -125,6 +125,71 @@ TEST_F(StagePlay, ABombExplosionTakesEveryThrownObjectAndShowsTheFailurePanel) {
     EXPECT_EQ(gm->status, STATUS::START);  // an explosion does not change the status
 }
 
+// What falls out of the stage: the sun and every bomb fail the run (cleanly, with no error
+// from their animations), scissors are simply gone.
+TEST_F(StagePlay, OnlyTheSunAndBombsFailTheRunByFallingOut) {
+    struct Case {
+        const char* thrown;  // empty: the sun itself
+        bool fails;
+    };
+    for (Case c : {Case{"", true}, Case{"Prefabs/BombLight", true}, Case{"Prefabs/Bomb", true},
+                   Case{"Prefabs/BombHeavy", true}, Case{"Prefabs/BombTime", true},
+                   Case{"Prefabs/Scissors", false}}) {
+        SCOPED_TRACE(*c.thrown ? c.thrown : "the sun");
+        Load();
+        Click("Canvas/StartPanel/Card/StartButton");
+        Step(1);
+        GameObject* obj = *c.thrown ? Instantiate(TemplateRef(c.thrown), Vector3{2.5f, -7.5f, 0},
+                                                  Quaternion::Identity())
+                                    : Ball()->gameObject();
+        ASSERT_NE(obj, nullptr);
+        obj->transform().SetPosition({2.5f, -7.5f, 0});  // beside the ledge, over the drop
+        Log::ClearRecent();
+        StepSeconds(1.5f);
+        EXPECT_EQ(gm->status == STATUS::FAILED, c.fails);
+        for (auto& line : Log::Recent()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+    }
+}
+
+// A bomb still about when the sun reaches the goal, whether it blows up or falls out of the
+// stage: the clearing sun is spared, the failure panel never covers the clear and the clear
+// stays stored.
+TEST_F(StagePlay, ABombBlowingOrFallingOutAfterTheClearLeavesTheClearStanding) {
+    for (bool fallsOut : {false, true}) {
+        SCOPED_TRACE(fallsOut ? "falls out" : "blows up");
+        world.reset();
+        Settings::DeleteAll();
+        Load();
+        Click("Canvas/StartPanel/Card/StartButton");
+        Step(1);
+        BallController* ball = Ball();
+        Vector3 g = FindObject("Goal")->transform().position();
+        ball->transform().SetPosition({g.x, g.y - 1.2f, 0});
+        ball->rb->SetVelocity({0, 8});
+        StepUntil([&] { return gm->status == STATUS::CLEARED; }, 2);
+        ASSERT_EQ(gm->status, STATUS::CLEARED);
+        GameObject* bomb =
+            Instantiate(TemplateRef("Prefabs/Bomb"), Vector3{-2, fallsOut ? -7.5f : 0.f, 0},
+                        Quaternion::Identity());
+        ASSERT_NE(bomb, nullptr);
+        Ref<GameObject> sun(ball->gameObject());
+        if (fallsOut) {
+            bomb->GetComponent<Rigidbody2D>()->SetVelocity({0, -12});
+        } else {
+            bomb->GetComponent<Rigidbody2D>()->SetKinematic(true);
+            Step(1);
+            bomb->GetComponent<BallController>()->Explode();
+        }
+        StepUntil([&] { return gm->clearPanel->activeSelf(); }, 7);
+        StepSeconds(2.5f);
+        EXPECT_TRUE(sun);
+        EXPECT_TRUE(gm->clearPanel->activeSelf());
+        EXPECT_FALSE(gm->failedPanel->activeSelf());
+        EXPECT_EQ(gm->status, STATUS::CLEARED);
+        EXPECT_EQ(Settings::GetString("ClearStage"), "{\"clearStageNos\":[1]}");
+    }
+}
+
 TEST_F(StagePlay, ContactsWhileReadyAreIgnored) {
     Settings::SetInt("Vibration", 1);
     Load();

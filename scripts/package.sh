@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the release game and its Debian package, build/release/package/sunrise_<version>_amd64.deb,
+# then unpacks the package into a scratch folder and clears stage 1 with it headless as a check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j"${JOBS:-$(nproc)}" --target sunrise sunrise_package_files
+rm -f build/release/package/sunrise_*.deb
+log=$(mktemp)
+scratch=$(mktemp -d)
+trap 'rm -rf "$log" "$scratch"' EXIT
+if ! (cd build/release && cpack -G DEB >"$log" 2>&1); then
+  cat "$log" >&2
+  exit 1
+fi
+deb=$(ls build/release/package/sunrise_*_amd64.deb)
+
+# The packaged game, from PATH with an empty home, plays stage 1 from the shipped replay.
+dpkg-deb -x "$deb" "$scratch/root"
+mkdir "$scratch/home"
+env -i PATH="$scratch/root/usr/bin:/usr/bin:/bin" HOME="$scratch/home" \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  sunrise --headless --stage 1 --replay tests/scenarios/replays/clear_stage1.json \
+  --frames 420 --dump-settings "$scratch/settings.json"
+if ! grep -qF 'clearStageNos\":[1]' "$scratch/settings.json"; then
+  echo "package.sh: the packaged game did not clear stage 1 (settings: $(cat "$scratch/settings.json"))" >&2
+  exit 1
+fi
+echo "$deb ($(du -h "$deb" | cut -f1)), stage 1 cleared from the package"
+dpkg-deb --field "$deb" Package Version Depends
+echo "Install: sudo apt install ./$deb"
