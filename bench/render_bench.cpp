@@ -2,6 +2,7 @@
 // and 5 particle effects, plus a few UI panels. `--screenshot FILE` also writes the frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -182,7 +183,9 @@ void BM_FrameWithoutRendering(benchmark::State& state) {
 BENCHMARK(BM_FrameWithoutRendering)->Unit(benchmark::kMillisecond);
 // The real stage screen ("main" with stage 1 and its UI), offscreen and through the window's
 // renderer (SDL's dummy video driver: a software renderer, so only the counters matter).
-void StageScreen(benchmark::State& state, bool window, bool inPlay) {
+// `moving`: the sun's picture circles over the stage every frame, as in flight (the still
+// stage under it can be kept, the parts drawn after it cannot).
+void StageScreen(benchmark::State& state, bool window, bool inPlay, bool moving = false) {
     // Only the stage screen: the busy scene's overlay goes with its world.
     g_scene->TearDown();
     Display::Shutdown();
@@ -196,7 +199,17 @@ void StageScreen(benchmark::State& state, bool window, bool inPlay) {
             Display::RequestRender();
             world.Frame(1 / 60.f);
         }
+        Transform* sun = nullptr;
+        for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>())
+            if (!sun && r->sprite && r->sprite->path.rfind("Skin/", 0) == 0) sun = &r->transform();
+        Vector3 home = sun ? sun->position() : Vector3{};
+        float turn = 0;
         for (auto _ : state) {
+            if (moving && sun) {
+                turn += 0.05f;
+                sun->SetPosition(home +
+                                 Vector3{std::sin(turn) * 1.5f, -2 - std::cos(turn) * 1.5f, 0});
+            }
             Display::RequestRender();
             world.Frame(1 / 60.f);
         }
@@ -209,9 +222,13 @@ void StageScreen(benchmark::State& state, bool window, bool inPlay) {
 }
 void BM_StageScreenOffscreen(benchmark::State& state) { StageScreen(state, false, false); }
 void BM_StageScreenOffscreenInPlay(benchmark::State& state) { StageScreen(state, false, true); }
+void BM_StageScreenOffscreenSunMoving(benchmark::State& state) {
+    StageScreen(state, false, true, true);
+}
 void BM_StageScreenWindowRenderer(benchmark::State& state) { StageScreen(state, true, false); }
 BENCHMARK(BM_StageScreenOffscreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageScreenOffscreenInPlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageScreenOffscreenSunMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageScreenWindowRenderer)->Unit(benchmark::kMillisecond);
 }  // namespace
 

@@ -70,6 +70,23 @@ void BM_UILayoutAndHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_UILayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
+// The layout pass alone over the 120-button map: Arg 0 with nothing changed (the pass is
+// skipped after checking the canvas), 1 with the page moved each time (laid out in full).
+void BM_UILayout(benchmark::State& state) {
+    Log::SetDestination("");
+    World world(SUNRISE_ASSET_DIR);
+    world.CreateScene("bench", 0);
+    BuildMap();
+    world.Frame(1.f / 60);
+    auto* page = FindObject("Canvas/Scroll/Page")->GetComponent<RectTransform>();
+    float y = 0;
+    for (auto _ : state) {
+        if (state.range(0)) page->anchoredPosition = {0, y += 1};
+        UI::UpdateLayout();
+    }
+}
+BENCHMARK(BM_UILayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Whole frames, drawn offscreen, while the map is dragged up and down.
 void BM_UIFrameWhileDragging(benchmark::State& state) {
     Log::SetDestination("");

@@ -47,4 +47,20 @@ want 27 && solve 27
 want 28 && solve 28 --via -2.5,3.2 --budget 4000
 want 29 && solve 29
 want 30 && solve 30 --budget 4000
+# World 3
+want 31 && solve 31
+want 32 && solve 32
+want 33 && solve 33 --via 1.4,-0.6 --via -1.0,2.0 --budget 3000
+want 34 && solve 34 --budget 3000
+want 35 && solve 35
+want 36 && solve 36
+want 37 && solve 37
+want 38 && solve 38
+want 39 && solve 39
+want 40 && solve 40 --via 0,1.2 --via -2.6,3.8
+want 41 && solve 41
+want 42 && solve 42
+want 43 && solve 43
+want 44 && solve 44 --budget 4000
+want 45 && solve 45
 exit 0

@@ -60,13 +60,16 @@ void Painter::NineSlice(const Sprite& s, const Rect& r, Color color, float borde
     float ys[4] = {r.y, r.y + db, r.yMax() - dt, r.yMax()};
     float us[4] = {0, l / W, 1 - rt / W, 1};
     float vs[4] = {0, b / H, 1 - t / H, 1};
+    slicing_ = {borderScale, placement, false};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
             if (w <= 0 || h <= 0) continue;
+            slicing_.centre = i == 1 && j == 1;
             Quad(&s, placement * Affine2D::FromRect({xs[i], ys[j], w, h}), color,
                  {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]});
         }
+    slicing_ = {};
 }
 
 void Painter::FillRect(const Rect& r, Color color, float cornerRadius) {

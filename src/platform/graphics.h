@@ -107,7 +107,9 @@ std::vector<SpriteRef> LoadAll(const std::string& sheetPath);
 // The first sprite of the sheet whose name is exactly `name`; empty if there is none.
 SpriteRef Load(const std::string& sheetPath, const std::string& name);
 // Pictures are rasterised at this many device pixels per source pixel (Display::Init picks
-// it from the screen size so sprites stay crisp at 1080x1920). Affects later loads only.
+// it from the screen size so sprites stay crisp at 1080x1920) where the size they are shown
+// at is not known: PNGs, triangles. SVGs drawn as quads get rasters of the size shown
+// (Graphics::SizedRasterSteps). Affects later loads only.
 void SetRasterScale(float scale);
 float rasterScale();
 // Drops every cached sprite and picture (tests, shutdown).
@@ -187,6 +189,17 @@ class Painter {
                    const Affine2D& placement = Affine2D{});
     // Filled rectangle; rounded corners (anti-aliased) when `cornerRadius` > 0.
     void FillRect(const Rect& r, Color color, float cornerRadius = 0);
+
+  protected:
+    // While NineSlice draws: the pieces' pictures are sized for the border (`borderScale`
+    // units of `placement` per source pixel), not for the stretched centre; `centre` marks
+    // the middle piece.
+    struct Slicing {
+        float borderScale = 0;
+        Affine2D placement;
+        bool centre = false;
+    };
+    Slicing slicing_;
 };
 
 // Something that draws itself each frame: world drawers are sorted with the scene's
@@ -224,6 +237,14 @@ constexpr int AtlasPageSize = 2048;
 constexpr int OwnTextureAbove = 1024;
 constexpr int MaxAtlasPages = 64;
 constexpr int AtlasPadding = 2;
+// SVG pictures are rasterised at the size they are shown, in steps of 1/SizedRasterSteps
+// of an octave (a scale that holds still for SizedRasterSettleFrames frames gets a raster
+// of its own exact size); those rasters hold at most MaxSizedRasterBytes, none larger than
+// MaxSizedRasterSide pixels on a side.
+constexpr int SizedRasterSteps = 8;
+constexpr int SizedRasterSettleFrames = 20;
+constexpr size_t MaxSizedRasterBytes = size_t(96) << 20;
+constexpr int MaxSizedRasterSide = 4096;
 // Glyphs are cached per code point, pixel size and weight, on at most MaxGlyphPages pages
 // of GlyphPageSize pixels square; when those are full they start over (glyphs still in use
 // are packed again), and past MaxCachedGlyphs cached glyphs the cache is emptied.

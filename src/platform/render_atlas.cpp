@@ -72,6 +72,7 @@ bool Pack(std::vector<Page>& pages, int pageSize, size_t maxPages, SDL_Surface* 
 using namespace RenderDetail;
 
 SpriteImage::~SpriteImage() {
+    if (!sized.empty()) RenderBackend::ForgetSizedRasters(*this);
     if (surface) SDL_FreeSurface(surface);
     if (premultiplied) SDL_FreeSurface(premultiplied);
 }
@@ -139,6 +140,7 @@ bool RenderBackend::Upload(SpriteImage& img) {
             img.surface = s = smaller;
             if (img.premultiplied) SDL_FreeSurface(img.premultiplied);
             img.premultiplied = nullptr;  // made again from the smaller pixels when needed
+            img.uniform.clear();
         } else if (smaller) {
             SDL_FreeSurface(smaller);
         }

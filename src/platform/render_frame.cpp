@@ -53,6 +53,7 @@ void RenderBackend::DrawFrame() {
     if (surface)
         soft = {static_cast<uint32_t*>(surface->pixels), w, h, surface->pitch / 4, 0, 0, w, h};
     Graphics::FrameStats stats;
+    BeginRasterFrame(w, h);
     if (!surface) SDL_RenderSetClipRect(r, nullptr);
     auto painter = MakeFramePainter(r, surface ? &soft : nullptr, stats);
     auto clear = [&](Color c) { painter->Clear(c); };

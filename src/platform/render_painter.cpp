@@ -8,26 +8,77 @@
 
 namespace RenderDetail {
 namespace {
-bool FullyOpaque(const SDL_Surface* s);
+bool FullyOpaque(const SDL_Surface* s, int inset);
 bool g_skipHidden = true;
 
-// The pixels of the last frame's bottom layer when it covered the whole target (a backdrop):
-// the next frame whose bottom layer is the same picture placed the same way copies them.
-struct LayerCache {
-    SDL_Surface* hold = nullptr;  // a reference on the picture's pixels, so the key stays true
-    SoftRaster::Texture tex;
-    float key[10] = {};  // placement, texel corners
+// One offscreen drawing step, kept until the frame is drawn. `hold` is a reference on the
+// surface the texture points into, so a glyph cache reset or a picture dropped mid-frame
+// cannot free pixels still to be drawn (and a kept step's pixels cannot change under it).
+struct Op {
+    enum class Kind { Clear, Quad, Triangle } kind = Kind::Quad;
     SoftRaster::Rgba8 color{0, 0, 0, 0};
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ~LayerCache() { SDL_FreeSurface(hold); }
+    bool additive = false, textured = false, opaque = false, opaqueInside = false;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    SoftRaster::Texture tex;
+    SDL_Surface* hold = nullptr;
+    Affine2D m;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    SoftRaster::Corner k[3];
 };
-LayerCache g_layer;
 
 bool SameTexture(const SoftRaster::Texture& a, const SoftRaster::Texture& b) {
     return a.rgba == b.rgba && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
            a.boxX0 == b.boxX0 && a.boxY0 == b.boxY0 && a.boxX1 == b.boxX1 && a.boxY1 == b.boxY1;
 }
+
+bool SameAffine(const Affine2D& a, const Affine2D& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool SameCorner(const SoftRaster::Corner& a, const SoftRaster::Corner& b) {
+    return a.p.x == b.p.x && a.p.y == b.p.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+           std::memcmp(&a.c, &b.c, sizeof a.c) == 0;
+}
+
+// Whether two steps paint the same pixels over the same target.
+bool SameOp(const Op& a, const Op& b) {
+    if (a.kind != b.kind || std::memcmp(&a.color, &b.color, sizeof a.color) != 0 ||
+        a.additive != b.additive || a.textured != b.textured || a.clipX0 != b.clipX0 ||
+        a.clipY0 != b.clipY0 || a.clipX1 != b.clipX1 || a.clipY1 != b.clipY1)
+        return false;
+    if (a.textured && (a.hold != b.hold || !SameTexture(a.tex, b.tex))) return false;
+    switch (a.kind) {
+        case Op::Kind::Clear:
+            return true;
+        case Op::Kind::Quad:
+            return SameAffine(a.m, b.m) && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 &&
+                   a.v1 == b.v1;
+        case Op::Kind::Triangle:
+            return SameCorner(a.k[0], b.k[0]) && SameCorner(a.k[1], b.k[1]) &&
+                   SameCorner(a.k[2], b.k[2]);
+    }
+    return false;
+}
+
+void Release(std::vector<Op>& ops) {
+    for (auto& op : ops) SDL_FreeSurface(op.hold);
+    ops.clear();
+}
+
+// The still part of the scene: the pixels after a frame's first steps (from its covering
+// bottom layer on) that were the same as the frame before's. A frame that starts with those
+// same steps copies the pixels and draws only the rest (a moving sun over a still stage).
+struct LayerCache {
+    std::vector<Op> last;  // the last frame's steps from its covering layer on
+    std::vector<Op> kept;  // the steps `pixels` hold
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ~LayerCache() {
+        Release(last);
+        Release(kept);
+    }
+};
+LayerCache g_layer;
 
 class SdlPainter final : public FramePainter {
   public:
@@ -50,10 +101,11 @@ class SdlPainter final : public FramePainter {
         if (color.a <= 0) return;
         Source src;
         float u0, v0, u1, v1;  // texture coordinates of the uv rect's bottom-left and top-right
-        if (!Resolve(sprite, uv, src, u0, v0, u1, v1)) return;
+        Affine2D m = view_ * placement;
+        if (!Resolve(sprite, uv, src, u0, v0, u1, v1, &m)) return;
+        if (soft_ && slicing_.centre && !src.solid) NarrowToUniform(src, u0, v0, u1, v1);
         if (flipX) std::swap(u0, u1);
         if (flipY) std::swap(v0, v1);
-        Affine2D m = view_ * placement;
         Emit(src, m, u0, v0, u1, v1, ToSdl(color));
         if (Slanted(m)) Feather(src, m, u0, v0, u1, v1, ToSdl(color));
     }
@@ -178,22 +230,9 @@ class SdlPainter final : public FramePainter {
         SoftRaster::Texture soft;
         bool solid = false;
         bool opaque = false;            // every texel it can sample has alpha 255
+        bool opaqueInside = false;      // ... but for the picture's outermost texels
         SDL_Surface* pixels = nullptr;  // offscreen: the surface `soft` points into
-    };
-
-    // One offscreen drawing step, kept until the frame is drawn. `hold` is a reference on
-    // the surface the texture points into, so a glyph cache reset or a picture dropped
-    // mid-frame cannot free pixels still to be drawn.
-    struct Op {
-        enum class Kind { Clear, Quad, Triangle } kind = Kind::Quad;
-        SoftRaster::Rgba8 color{0, 0, 0, 0};
-        bool additive = false, textured = false, opaque = false;
-        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
-        SoftRaster::Texture tex;
-        SDL_Surface* hold = nullptr;
-        Affine2D m;
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        SoftRaster::Corner k[3];
+        SpriteImage* image = nullptr;   // offscreen: the picture `pixels` belongs to
     };
 
     void Record(Op& op, const Source* src = nullptr) {
@@ -204,6 +243,7 @@ class SdlPainter final : public FramePainter {
             op.textured = true;
             op.tex = src->soft;
             op.opaque = src->opaque;
+            op.opaqueInside = src->opaqueInside;
             op.hold = src->pixels;
             if (op.hold) ++op.hold->refcount;
         }
@@ -225,7 +265,7 @@ class SdlPainter final : public FramePainter {
             return false;
         if (op.kind == Op::Kind::Clear) return true;
         if (op.kind != Op::Kind::Quad || op.additive || op.color.a != 255) return false;
-        if (op.textured && !op.opaque) return false;
+        if (op.textured && !op.opaque && !op.opaqueInside) return false;
         if (std::fabs(op.m.Determinant()) < 1e-9f) return false;
         // The target's corners inside the unit square (with a margin): then every pixel
         // centre is too.
@@ -235,6 +275,13 @@ class SdlPainter final : public FramePainter {
                           Vector2{float(t.width), float(t.height)}}) {
             Vector2 q = inv.Apply(p);
             if (q.x < kMargin || q.x > 1 - kMargin || q.y < kMargin || q.y > 1 - kMargin)
+                return false;
+            // A picture rasterised to a size its edges do not fall on has soft outer texels:
+            // it still covers when no sample reaches them.
+            float u = op.u0 + (op.u1 - op.u0) * q.x, v = op.v0 + (op.v1 - op.v0) * q.y;
+            if (op.textured && !op.opaque &&
+                (u < 1.5f || v < 1.5f || u > float(op.tex.width) - 1.5f ||
+                 v > float(op.tex.height) - 1.5f))
                 return false;
         }
         return true;
@@ -251,8 +298,28 @@ class SdlPainter final : public FramePainter {
             start = 0;
         SoftRaster::Target& t = *soft_;
         const int keep[4] = {t.clipX0, t.clipY0, t.clipX1, t.clipY1};
-        if (start < ops_.size() && g_skipHidden && DrawCachedLayer(ops_[start])) ++start;
-        for (size_t i = start; i < ops_.size(); ++i) {
+        LayerCache& c = g_layer;
+        const bool cache = g_skipHidden && start < ops_.size() && Covers(ops_[start]);
+        const size_t none = size_t(-1);
+        size_t from = start, snapshotAt = none;
+        if (cache) {
+            if (c.width != t.width || c.height != t.height) Release(c.kept), Release(c.last);
+            // Steps equal to the last frame's: still, worth keeping once drawn.
+            size_t still = 0;
+            while (start + still < ops_.size() && still < c.last.size() &&
+                   SameOp(ops_[start + still], c.last[still]))
+                ++still;
+            size_t kept = c.kept.size();
+            bool reuse = kept > 0 && start + kept <= ops_.size();
+            for (size_t i = 0; reuse && i < kept; ++i) reuse = SameOp(ops_[start + i], c.kept[i]);
+            if (reuse) {
+                CopyRows(c.pixels.data(), t, false);
+                from = start + kept;
+            }
+            if (still > (reuse ? kept : 0)) snapshotAt = start + still;
+        }
+        for (size_t i = from; i < ops_.size(); ++i) {
+            if (i == snapshotAt) Keep(start, i);
             const Op& op = ops_[i];
             t.clipX0 = op.clipX0, t.clipY0 = op.clipY0, t.clipX1 = op.clipX1, t.clipY1 = op.clipY1;
             const SoftRaster::Texture* tex = op.textured ? &op.tex : nullptr;
@@ -269,41 +336,42 @@ class SdlPainter final : public FramePainter {
                     break;
             }
         }
+        if (snapshotAt == ops_.size()) Keep(start, snapshotAt);
         t.clipX0 = keep[0], t.clipY0 = keep[1], t.clipX1 = keep[2], t.clipY1 = keep[3];
-        for (auto& op : ops_) SDL_FreeSurface(op.hold);
-        ops_.clear();
+        if (cache) {
+            // This frame's steps are the next one's comparison (their references move along).
+            Release(c.last);
+            c.last.assign(ops_.begin() + long(start), ops_.end());
+            c.width = t.width, c.height = t.height;
+            ops_.resize(start);
+        } else if (!c.last.empty()) {
+            Release(c.last);
+        }
+        Release(ops_);
     }
 
-    // A covering picture drawn as last time comes from the layer cache; one drawn anew is
-    // kept there. False when `op` is not such a picture (draw it the ordinary way).
-    bool DrawCachedLayer(const Op& op) {
-        if (op.kind != Op::Kind::Quad || !op.textured || !op.hold || !Covers(op)) return false;
-        SoftRaster::Target& t = *soft_;
-        const float key[10] = {op.m.a,  op.m.b, op.m.c, op.m.d, op.m.tx,
-                               op.m.ty, op.u0,  op.v0,  op.u1,  op.v1};
-        LayerCache& c = g_layer;
-        auto row = [&](int y) { return t.pixels + size_t(y) * t.stride; };
+    // Copies the whole target into `pixels` (`out`) or back from them.
+    void CopyRows(uint32_t* pixels, SoftRaster::Target& t, bool out) {
         const size_t w = size_t(t.width);
-        if (c.hold == op.hold && c.width == t.width && c.height == t.height &&
-            std::memcmp(c.key, key, sizeof key) == 0 && SameTexture(c.tex, op.tex) &&
-            std::memcmp(&c.color, &op.color, sizeof c.color) == 0) {
-            for (int y = 0; y < t.height; ++y)
-                std::memcpy(row(y), c.pixels.data() + size_t(y) * w, w * 4);
-            return true;
+        for (int y = 0; y < t.height; ++y) {
+            uint32_t* row = t.pixels + size_t(y) * t.stride;
+            uint32_t* kept = pixels + size_t(y) * w;
+            std::memcpy(out ? kept : row, out ? row : kept, w * 4);
         }
-        t.clipX0 = 0, t.clipY0 = 0, t.clipX1 = t.width, t.clipY1 = t.height;
-        SoftRaster::Quad(t, op.m, &op.tex, op.u0, op.v0, op.u1, op.v1, op.color, false);
-        ++op.hold->refcount;
-        SDL_FreeSurface(c.hold);
-        c.hold = op.hold;
-        c.tex = op.tex;
-        std::memcpy(c.key, key, sizeof key);
-        c.color = op.color;
+    }
+
+    // Keeps the target as drawn by steps [start, end) in the layer cache.
+    void Keep(size_t start, size_t end) {
+        LayerCache& c = g_layer;
+        SoftRaster::Target& t = *soft_;
+        Release(c.kept);
+        for (size_t i = start; i < end; ++i) {
+            c.kept.push_back(ops_[i]);
+            if (ops_[i].hold) ++ops_[i].hold->refcount;
+        }
         c.width = t.width, c.height = t.height;
-        c.pixels.resize(w * size_t(t.height));
-        for (int y = 0; y < t.height; ++y)
-            std::memcpy(c.pixels.data() + size_t(y) * w, row(y), w * 4);
-        return true;
+        c.pixels.resize(size_t(t.width) * size_t(t.height));
+        CopyRows(c.pixels.data(), t, true);
     }
 
     // Quantised pixel size of text so that a slowly scaling label does not make a glyph set
@@ -373,10 +441,62 @@ class SdlPainter final : public FramePainter {
         }
     }
 
+    // Device pixels per source pixel of `sprite` for the part `uv` placed by `m` (device
+    // pixels): the larger of the two axes, so neither is drawn blurred. A nine-slice piece
+    // asks for its border's scale. 0 when unknown.
+    float ShownScale(const Sprite& sprite, const Rect& uv, const Affine2D* m) const {
+        if (slicing_.borderScale > 0) {
+            Affine2D d = view_ * slicing_.placement;
+            return slicing_.borderScale * std::sqrt(std::fabs(d.Determinant()));
+        }
+        if (!m || !(uv.width > 0) || !(uv.height > 0) || sprite.rect.width <= 0 ||
+            sprite.rect.height <= 0)
+            return 0;
+        float sx = std::hypot(m->a, m->b) / (uv.width * sprite.rect.width);
+        float sy = std::hypot(m->c, m->d) / (uv.height * sprite.rect.height);
+        return std::max(sx, sy);
+    }
+
+    // A nine-slice centre whose texels (all it can sample) hold one value is drawn from one
+    // of them: the rasteriser then fills instead of filtering.
+    void NarrowToUniform(Source& src, float u0, float v0, float u1, float v1) {
+        SoftRaster::Texture& t = src.soft;
+        int x0 = std::max(t.boxX0, int(std::floor(std::min(u0, u1) - 0.5f)));
+        int x1 = std::min(t.boxX1, int(std::floor(std::max(u0, u1) - 0.5f)) + 2);
+        int y0 = std::max(t.boxY0, int(std::floor(std::min(v0, v1) - 0.5f)));
+        int y1 = std::min(t.boxY1, int(std::floor(std::max(v0, v1) - 0.5f)) + 2);
+        if (x0 >= x1 || y0 >= y1 || !src.image) return;
+        bool same = true;
+        bool known = false;
+        for (const auto& k : src.image->uniform)
+            if (k.x0 == x0 && k.y0 == y0 && k.x1 == x1 && k.y1 == y1) {
+                same = k.same;
+                known = true;
+                break;
+            }
+        if (!known) {
+            const uint32_t first =
+                *reinterpret_cast<const uint32_t*>(t.rgba + size_t(y0) * t.pitch + size_t(x0) * 4);
+            for (int y = y0; y < y1 && same; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(t.rgba + size_t(y) * t.pitch);
+                for (int x = x0; x < x1; ++x)
+                    if (row[x] != first) {
+                        same = false;
+                        break;
+                    }
+            }
+            if (src.image->uniform.size() >= 16) src.image->uniform.clear();
+            src.image->uniform.push_back({x0, y0, x1, y1, same});
+        }
+        if (!same) return;
+        t.boxX0 = x0, t.boxY0 = y0, t.boxX1 = x0 + 1, t.boxY1 = y0 + 1;
+    }
+
     // Texture coordinates of the part `uv` of `sprite`: normalised atlas coordinates for the
-    // renderer, texel coordinates in the picture for the rasteriser.
+    // renderer, texel coordinates in the picture for the rasteriser. The picture is the
+    // raster made for the size `m` shows it at.
     bool Resolve(const Sprite* sprite, Rect uv, Source& src, float& u0, float& v0, float& u1,
-                 float& v1) {
+                 float& v1, const Affine2D* m = nullptr) {
         if (!sprite) {
             src.solid = true;
             if (soft_) {
@@ -390,7 +510,10 @@ class SdlPainter final : public FramePainter {
             uv = {0.5f, 0.5f, 0, 0};
         }
         SpriteImage* img = sprite->image.get();
-        if (!img || !RenderBackend::EnsurePixels(*img)) return false;
+        if (!img) return false;
+        SpriteImage* sized = &RenderBackend::RasterFor(*img, ShownScale(*sprite, uv, m));
+        if (sized != img && RenderBackend::EnsurePixels(*sized)) img = sized;
+        if (!RenderBackend::EnsurePixels(*img)) return false;
         float s = img->rasterScale;
         float imgH = float(img->surface->h);
         // The sprite's rect in the picture's pixels, y down from the picture's top.
@@ -401,12 +524,16 @@ class SdlPainter final : public FramePainter {
         if (soft_) {
             if (!img->premultiplied) {
                 img->premultiplied = Premultiply(img->surface);
-                img->opaque = img->premultiplied && FullyOpaque(img->premultiplied);
+                img->opaque = img->premultiplied && FullyOpaque(img->premultiplied, 0);
+                img->opaqueInside =
+                    img->opaque || (img->premultiplied && FullyOpaque(img->premultiplied, 1));
             }
             SDL_Surface* sf = img->premultiplied;
             if (!sf) return false;
             src.pixels = sf;
             src.opaque = img->opaque;
+            src.opaqueInside = img->opaqueInside;
+            src.image = img;
             src.soft = {static_cast<const uint8_t*>(sf->pixels),
                         sf->w,
                         sf->h,
@@ -414,7 +541,8 @@ class SdlPainter final : public FramePainter {
                         std::clamp(int(std::floor(rx + 1e-3f)), 0, sf->w - 1),
                         std::clamp(int(std::floor(ryTop + 1e-3f)), 0, sf->h - 1),
                         std::clamp(int(std::ceil(rx + rw - 1e-3f)), 1, sf->w),
-                        std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h)};
+                        std::clamp(int(std::ceil(ryTop + rh - 1e-3f)), 1, sf->h),
+                        img->opaque};
             u0 = px0, u1 = px1, v0 = pyBottom, v1 = pyTop;
             return true;
         }
@@ -544,10 +672,12 @@ class SdlPainter final : public FramePainter {
     std::vector<Op> ops_;
 };
 
-bool FullyOpaque(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
+// Whether every pixel `inset` or more pixels inside the edges has alpha 255.
+bool FullyOpaque(const SDL_Surface* s, int inset) {
+    if (s->w <= 2 * inset || s->h <= 2 * inset) return false;
+    for (int y = inset; y < s->h - inset; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x)
+        for (int x = inset; x < s->w - inset; ++x)
             if (row[x * 4 + 3] != 255) return false;
     }
     return true;

@@ -212,9 +212,11 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
                      bool additive) {
     thread_local std::vector<int32_t> colX, colX1;
     thread_local std::vector<uint32_t> colF, rows[2];
+    thread_local std::vector<uint64_t> colF4;  // colF in four 16-bit lanes (SSE2 filtering)
     int n = xb - xa;
     colX.resize(size_t(n)), colX1.resize(size_t(n)), colF.resize(size_t(n));
-    bool whole = true;  // texels land on pixels: no horizontal filtering
+    bool whole = true;   // texels land on pixels: no horizontal filtering
+    bool direct = true;  // ... and on consecutive pixels: texture rows are read as they are
     for (int i = 0; i < n; ++i, u += stepU) {
         int32_t x = std::clamp(u - 32768, tex.boxX0 << 16, (tex.boxX1 - 1) << 16);
         int ix = x >> 16;
@@ -222,22 +224,60 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
         colX1[size_t(i)] = ix + (ix + 1 < tex.boxX1);
         colF[size_t(i)] = (uint32_t(x) >> 8) & 255;
         whole = whole && colF[size_t(i)] == 0;
+        direct = direct && whole && ix == colX[0] + i;
     }
+    // One texel stretched over the quad (a solid nine-slice centre): one row serves all.
+    const bool single = tex.boxX1 - tex.boxX0 == 1 && tex.boxY1 - tex.boxY0 == 1;
+    const uint32_t* texel = reinterpret_cast<const uint32_t*>(
+        tex.rgba + size_t(tex.boxY0) * tex.pitch + size_t(tex.boxX0) * 4);
+    // Untinted opaque texels replace the target: blending them would give the same bytes.
+    const bool replace =
+        tint.white && !additive && (tex.opaque || (single && (*texel >> 24) == 255));
+    if (single) direct = false;
     int key[2] = {-1, -1};
+    bool lanesReady = false;
     for (auto& r : rows) r.resize(size_t(n));
     // The texture row `iy` filtered at the columns; `other` is the row not to evict.
     auto filtered = [&](int iy, int other) -> const uint32_t* {
+        if (direct)
+            return reinterpret_cast<const uint32_t*>(tex.rgba + size_t(iy) * tex.pitch) + colX[0];
         for (int k = 0; k < 2; ++k)
             if (key[k] == iy) return rows[k].data();
         int k = key[0] == other ? 1 : 0;
         key[k] = iy;
         const auto* src = reinterpret_cast<const uint32_t*>(tex.rgba + size_t(iy) * tex.pitch);
         uint32_t* out = rows[k].data();
-        if (whole)
+        if (whole) {
             for (int i = 0; i < n; ++i) out[i] = src[colX[size_t(i)]];
-        else
-            for (int i = 0; i < n; ++i)
-                out[i] = Lerp4(src[colX[size_t(i)]], src[colX1[size_t(i)]], colF[size_t(i)]);
+            return out;
+        }
+        int i = 0;
+#if SUNRISE_SOFT_RASTER_SSE2
+        if (g_simd) {
+            if (!lanesReady) {
+                colF4.resize(size_t(n));
+                for (int j = 0; j < n; ++j)
+                    colF4[size_t(j)] = uint64_t(colF[size_t(j)]) * 0x0001000100010001ull;
+                lanesReady = true;
+            }
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 2 <= n; i += 2) {
+                __m128i a = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[colX[size_t(i)]])),
+                                       _mm_cvtsi32_si128(int(src[colX[size_t(i + 1)]]))),
+                    zero);
+                __m128i b = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[colX1[size_t(i)]])),
+                                       _mm_cvtsi32_si128(int(src[colX1[size_t(i + 1)]]))),
+                    zero);
+                __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&colF4[size_t(i)]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_packus_epi16(Lerp16(a, b, f), zero));
+            }
+        }
+#endif
+        for (; i < n; ++i)
+            out[i] = Lerp4(src[colX[size_t(i)]], src[colX1[size_t(i)]], colF[size_t(i)]);
         return out;
     };
     for (int y = y0; y < y1; ++y) {
@@ -253,6 +293,27 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
         const uint32_t* bottom = fy ? filtered(iy1, iy) : top;
         uint32_t* row = t.pixels + size_t(y) * t.stride + xa;
         int i = 0;
+        if (replace && !fy) {
+            if (single) {
+                std::fill(row, row + n, ToTarget(*texel));
+                continue;
+            }
+#if SUNRISE_SOFT_RASTER_SSE2
+            if (g_simd)
+                for (; i + 4 <= n; i += 4) {
+                    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+                    const __m128i ga = _mm_set1_epi32(int32_t(0xFF00FF00u)),
+                                  low = _mm_set1_epi32(0xFF);
+                    __m128i q =
+                        _mm_or_si128(_mm_and_si128(p, ga),
+                                     _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                  _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), q);
+                }
+#endif
+            for (; i < n; ++i) row[i] = ToTarget(top[i]);
+            continue;
+        }
 #if SUNRISE_SOFT_RASTER_SSE2
         if (g_simd) {
             const __m128i zero = _mm_setzero_si128();

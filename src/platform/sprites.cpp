@@ -117,8 +117,9 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
             img->rasterScale = scale;
             img->rasterW = std::max(1, int(std::lround(w * scale)));
             img->rasterH = std::max(1, int(std::lround(h * scale)));
-            srcW = w;
-            srcH = h;
+            img->resizable = true;
+            img->sourceW = srcW = w;
+            img->sourceH = srcH = h;
             return img;
         }
     }
@@ -163,7 +164,11 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
         return nullptr;
     }
     if (svg) scale = float(surf->w) / srcW;
-    return RenderBackend::MakeImage(surf, file, scale);
+    auto img = RenderBackend::MakeImage(surf, file, scale);
+    img->resizable = svg;
+    img->sourceW = srcW;
+    img->sourceH = srcH;
+    return img;
 }
 
 bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
@@ -299,9 +304,10 @@ SDL_Surface* NewRgba(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
 }
 
-// A built-in picture from a coverage function over [0,1]^2 (white, alpha = coverage).
-SpriteRef BuiltIn(const char* name, int size, float (*alpha)(float, float, int), float border) {
+// White pixels whose alpha is a coverage function over [0,1]^2 at `size` pixels square.
+SDL_Surface* Coverage(int size, float (*alpha)(float, float, int)) {
     SDL_Surface* s = NewRgba(size, size);
+    if (!s) return nullptr;
     for (int y = 0; y < size; ++y) {
         auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < size; ++x) {
@@ -310,7 +316,19 @@ SpriteRef BuiltIn(const char* name, int size, float (*alpha)(float, float, int),
             row[x * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(a) * 255));
         }
     }
+    return s;
+}
+
+// A built-in picture from a coverage function; `resizable`: made again at the size shown.
+SpriteRef BuiltIn(const char* name, int size, float (*alpha)(float, float, int), float border,
+                  bool resizable = false) {
+    SDL_Surface* s = Coverage(size, alpha);
     auto img = RenderBackend::MakeImage(s, name, 1);
+    if (resizable) {
+        img->resizable = true;
+        img->sourceW = img->sourceH = float(size);
+        img->coverage = alpha;
+    }
     auto sp = std::make_shared<Sprite>();
     sp->name = name;
     sp->path = std::string("<") + name + ">";
@@ -381,6 +399,11 @@ bool RenderBackend::EnsurePixels(SpriteImage& img) {
     if (img.surface) return true;
     if (img.failed || img.rasterW <= 0) return false;
     img.failed = true;
+    if (img.coverage) {
+        img.surface = Coverage(img.rasterW, img.coverage);
+        img.failed = !img.surface;
+        return img.surface;
+    }
     std::string bytes = ReadFile(img.file);
     SDL_RWops* rw =
         bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -408,7 +431,7 @@ SpriteRef RenderBackend::Disc() {
                           size;  // pixels from centre
                 return Mathf::Clamp01(size / 2.f - d + 0.5f);
             },
-            64);
+            64, true);
     return C().disc;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/app.h"
 #include "platform/world.h"
@@ -223,28 +224,113 @@ void RectTransform::Stretch() {
 namespace UI {
 
 namespace {
-// Top-down, handing each child its parent's rect so no rect is computed twice.
-void SyncTree(GameObject& obj, const UIRect& parentRect, bool root) {
-    if (!obj.activeSelf()) return;
+// What laying out one object read, in the order the pass visits the tree. A canvas whose
+// objects all read the same again would lay out the same: its pass is skipped.
+struct LaidOut {
+    const GameObject* obj;
+    bool active;
+    size_t components, children;
+    unsigned version;  // the transform's, after the pass
+    bool rect;         // has a RectTransform (its fields follow)
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+};
+struct CanvasLayout {
+    std::vector<LaidOut> objects;
+    Vector2 screen, reference;
+    float scale = 0;
+    Canvas::ScaleMode mode{};
+};
+std::map<const Canvas*, CanvasLayout> g_layouts;
+
+LaidOut Read(const GameObject& obj, const RectTransform* rt) {
+    LaidOut e{&obj,
+              obj.activeSelf(),
+              obj.components().size(),
+              obj.children().size(),
+              obj.transform().version(),
+              rt != nullptr,
+              {},
+              {},
+              {},
+              {},
+              {}};
+    if (rt)
+        e.anchorMin = rt->anchorMin, e.anchorMax = rt->anchorMax, e.pivot = rt->pivot,
+        e.anchoredPosition = rt->anchoredPosition, e.sizeDelta = rt->sizeDelta;
+    return e;
+}
+
+// Whether `obj` and everything under it read what the last pass recorded at `i` on.
+bool Unchanged(const GameObject& obj, const std::vector<LaidOut>& was, size_t& i) {
+    if (i >= was.size()) return false;
+    const LaidOut& e = was[i++];
+    if (e.obj != &obj || e.active != obj.activeSelf()) return false;
+    if (!e.active) return true;
+    if (e.components != obj.components().size() || e.children != obj.children().size() ||
+        e.version != obj.transform().version())
+        return false;
+    if (e.rect) {
+        const RectTransform* rt = obj.GetComponent<RectTransform>();
+        if (!rt || rt->anchorMin != e.anchorMin || rt->anchorMax != e.anchorMax ||
+            rt->pivot != e.pivot || rt->anchoredPosition != e.anchoredPosition ||
+            rt->sizeDelta != e.sizeDelta)
+            return false;
+    }
+    for (auto& ch : obj.children())
+        if (!Unchanged(*ch, was, i)) return false;
+    return true;
+}
+
+// Top-down, handing each child its parent's rect so no rect is computed twice; what each
+// object read goes to `record`.
+void SyncTree(GameObject& obj, const UIRect& parentRect, bool root, std::vector<LaidOut>& record) {
+    if (!obj.activeSelf()) {
+        record.push_back(Read(obj, nullptr));
+        return;
+    }
+    size_t at = record.size();
+    record.push_back({});
     UIRect mine;
+    RectTransform* laid = nullptr;
     if (root) {
         SyncRootCanvas(obj, *obj.GetComponent<Canvas>());
         mine = LocalRectOf(obj);
+        laid = obj.GetComponent<RectTransform>();
     } else if (auto* rt = obj.GetComponent<RectTransform>()) {
         rt->SyncIn(parentRect);
         mine = rt->RectIn(parentRect);
+        laid = rt;
     } else {
         Vector3 lp = obj.transform().localPosition();
         mine = {parentRect.x - lp.x, parentRect.y - lp.y, parentRect.width, parentRect.height};
     }
-    for (auto& ch : obj.children()) SyncTree(*ch, mine, false);
+    for (auto& ch : obj.children()) SyncTree(*ch, mine, false, record);
+    record[at] = Read(obj, laid);
 }
 }  // namespace
 
 void UpdateLayout() {
     if (!World::HasCurrent()) return;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->isRootCanvas()) SyncTree(*c->gameObject(), {}, true);
+    std::map<const Canvas*, CanvasLayout> now;
+    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+        if (!c->isRootCanvas()) continue;
+        CanvasLayout& was = g_layouts[c];
+        Vector2 screen{float(Screen::width()), float(Screen::height())};
+        Vector2 reference = c->resolvedReference();
+        float scale = c->scaleFactor();
+        size_t i = 0;
+        bool same = !was.objects.empty() && was.screen == screen && was.reference == reference &&
+                    was.scale == scale && was.mode == c->scaleMode &&
+                    Unchanged(*c->gameObject(), was.objects, i) && i == was.objects.size();
+        if (!same) {
+            was.objects.clear();
+            SyncTree(*c->gameObject(), {}, true, was.objects);
+            was.screen = screen, was.reference = reference, was.scale = scale;
+            was.mode = c->scaleMode;
+        }
+        now[c] = std::move(was);
+    }
+    g_layouts = std::move(now);
 }
 
 }  // namespace UI

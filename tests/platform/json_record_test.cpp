@@ -139,7 +139,7 @@ TEST(JsonRecord, OverflowingNumbersAndDeepNestingAreErrors) {
         {R"({"alpha":1e400})", "number overflow"},
         {R"({"numbers":[1,-1e400]})", "number overflow"},
         {R"({"zeta":1e400})", "number overflow"},
-        {R"({"entries":)" + std::string(200, '[') + std::string(200, ']') + "}",
+        {std::string(R"({"entries":)").append(200, '[').append(200, ']').append("}"),
          "nested deeper than 100"},
         {std::string(100000, '{'), "nested deeper than 100"},
     };

@@ -80,6 +80,50 @@ TEST_F(RenderFixture, CoveringLayerIsRedrawnWhenItsPlacementOrTintChanges) {
     ExpectColor(At(130, 100), {128, 0, 0}, 8);
 }
 
+// The still steps at the start of a frame are kept and copied into the next frames: while a
+// sprite above them moves, and after one of them moves too, every frame is the picture that
+// drawing each layer gives.
+TEST_F(RenderFixture, KeptStillLayersMatchDrawingEveryLayerWhileOthersMove) {
+    LoadScene(
+        R"({"name":"Back","components":[{"type":"SpriteRenderer","sprite":"Sprites/Blue","size":[12,12]}]},
+           {"name":"Still","position":[-2,1,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Green","sortingOrder":1,"size":[3,3]}]},
+           {"name":"Mover","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red","sortingOrder":2,"size":[2,2],"color":[1,1,1,0.6]}]},
+           {"name":"Top","position":[2,-2,0],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Green","sortingOrder":3,"color":[1,1,1,0.5]}]})");
+    Shoot();  // opens the display
+    auto pixels = [&] {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < shot->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch;
+            out.insert(out.end(), row, row + shot->w * 3);
+        }
+        return out;
+    };
+    for (int step = 0; step < 6; ++step) {
+        FindObject("Mover")->transform().SetPosition({-3.f + 1.3f * float(step), 0.3f * step, 0});
+        if (step == 3) FindObject("Still")->transform().SetPosition({-1.5f, 2, 0});
+        if (step == 5) FindObject("Top")->GetComponent<SpriteRenderer>()->color = {1, 1, 1, 1};
+        // Two frames: the first keeps the still part, the second copies it.
+        RenderBackend::DrawFrame();
+        RenderBackend::DrawFrame();
+        Shoot();
+        std::vector<uint8_t> kept = pixels();
+        RenderBackend::SetHiddenLayerSkip(false);
+        RenderBackend::DrawFrame();
+        Shoot();
+        std::vector<uint8_t> every = pixels();
+        RenderBackend::SetHiddenLayerSkip(true);
+        ASSERT_EQ(kept.size(), every.size());
+        int worst = 0;
+        for (size_t i = 0; i < every.size(); ++i)
+            worst = std::max(worst, std::abs(int(every[i]) - int(kept[i])));
+        EXPECT_LE(worst, 1) << "step " << step;
+    }
+    // The last picture shows what moved: the still sprite at its new place.
+    RenderBackend::DrawFrame();
+    Shoot();
+    ExpectColor(At(100 - 30, 100 + 40 + 25), {0, 255, 0});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Covers, HiddenLayers,
     ::testing::Values(

@@ -157,12 +157,17 @@ TEST_F(RenderFixture, PicturesAreRasterisedOnlyWhenFirstDrawn) {
     LoadScene(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":"Sprites/Red"}]})");
     const SpriteRef& s = FindObject("S")->GetComponent<SpriteRenderer>()->sprite;
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->image->surface, nullptr);
+    // Drawn, a picture is rasterised at the size shown (a raster of its own) or at load size.
+    auto rasterised = [&] {
+        const SpriteImage& img = *s->image;
+        return img.surface || (!img.sized.empty() && img.sized.front()->surface);
+    };
+    EXPECT_FALSE(rasterised());
     EXPECT_EQ(s->size(), Vector2(1, 1));  // the size comes from the root element
     world->Frame(1 / 60.f);
-    EXPECT_EQ(s->image->surface, nullptr);
+    EXPECT_FALSE(rasterised());
     Shoot();
-    ASSERT_NE(s->image->surface, nullptr);
+    EXPECT_TRUE(rasterised());
     ExpectColor(At(kCentre, kCentre), {255, 0, 0});
 }
 

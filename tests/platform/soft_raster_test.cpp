@@ -1,7 +1,7 @@
 // The offscreen rasteriser's shortcuts against its general path: four-pixel rows against
-// one-pixel rows, and axis-aligned quads (column tables, 1:1 copies) against the general
-// sampling; the same quads, textures, tints and blend modes give the same pixels (within 1
-// per channel).
+// one-pixel rows, and axis-aligned quads (column tables, 1:1 rows read in place, opaque
+// copies, one-texel fills) against the general sampling; the same quads, textures, tints
+// and blend modes give the same pixels (within 1 per channel).
 #include "platform/detail/soft_raster.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,24 @@ TEST(SoftRaster, AxisAlignedQuadsMatchTheGeneralPath) {
     std::mt19937 rng(11);
     const int tw = 40, th = 30;
     std::vector<uint8_t> tex = MixedTexture(tw, th, rng);
-    SoftRaster::Texture texture{tex.data(), tw, th, tw * 4, 3, 2, 36, 28};
+    std::vector<uint8_t> solid = tex;  // every texel opaque: drawn untinted, it replaces
+    for (size_t i = 0; i < solid.size(); i += 4) {
+        solid[i + 3] = 255;
+        solid[i] = uint8_t(i * 7), solid[i + 1] = uint8_t(i * 13), solid[i + 2] = uint8_t(i * 3);
+    }
+    // One translucent texel (premultiplied) at (10, 10) of the mixed texture.
+    uint8_t* one = &tex[(size_t(10) * tw + 10) * 4];
+    one[0] = 60, one[1] = 20, one[2] = 90, one[3] = 140;
+    const struct {
+        const char* name;
+        SoftRaster::Texture texture;
+    } textures[] = {
+        {"mixed", {tex.data(), tw, th, tw * 4, 3, 2, 36, 28, false}},
+        {"opaque", {solid.data(), tw, th, tw * 4, 3, 2, 36, 28, true}},
+        // A box of one texel (a solid nine-slice centre), translucent and opaque.
+        {"one translucent texel", {tex.data(), tw, th, tw * 4, 10, 10, 11, 11, false}},
+        {"one opaque texel", {solid.data(), tw, th, tw * 4, 10, 10, 11, 11, true}},
+    };
     const AxisCase cases[] = {
         {"texels on pixels", 10, 12, 33, 26, 3, 2, 36, 28, 0, 0, 120, 90},
         {"texels on pixels at a half-pixel offset", 10.5f, 12.5f, 33, 26, 3, 2, 36, 28, 0, 0, 120,
@@ -106,33 +123,35 @@ TEST(SoftRaster, AxisAlignedQuadsMatchTheGeneralPath) {
         {"clipped", -10, -10, 140, 110, 3, 2, 36, 28, 17, 9, 83, 61},
         {"sub-pixel sliver", 30.2f, 40.7f, 0.6f, 33, 3, 2, 36, 28, 0, 0, 120, 90},
     };
-    for (const auto& c : cases)
-        for (bool simd : {false, true})
-            for (int variant = 0; variant < 4; ++variant) {
-                bool additive = variant == 3;
-                SoftRaster::Rgba8 tint = variant == 0   ? SoftRaster::Rgba8{255, 255, 255, 255}
-                                         : variant == 1 ? SoftRaster::Rgba8{200, 90, 40, 255}
-                                                        : SoftRaster::Rgba8{255, 255, 255, 130};
-                Affine2D m{c.w, 0, 0, c.h, c.x, c.y};
-                Canvas a(120, 90), b(120, 90);
-                for (Canvas* k : {&a, &b}) {
-                    SoftRaster::Clear(k->t, {30, 60, 90, 255});
-                    k->t.clipX0 = c.clipX0, k->t.clipY0 = c.clipY0;
-                    k->t.clipX1 = c.clipX1, k->t.clipY1 = c.clipY1;
+    for (const auto& [texName, texture] : textures)
+        for (const auto& c : cases)
+            for (bool simd : {false, true})
+                for (int variant = 0; variant < 4; ++variant) {
+                    bool additive = variant == 3;
+                    SoftRaster::Rgba8 tint = variant == 0   ? SoftRaster::Rgba8{255, 255, 255, 255}
+                                             : variant == 1 ? SoftRaster::Rgba8{200, 90, 40, 255}
+                                                            : SoftRaster::Rgba8{255, 255, 255, 130};
+                    Affine2D m{c.w, 0, 0, c.h, c.x, c.y};
+                    Canvas a(120, 90), b(120, 90);
+                    for (Canvas* k : {&a, &b}) {
+                        SoftRaster::Clear(k->t, {30, 60, 90, 255});
+                        k->t.clipX0 = c.clipX0, k->t.clipY0 = c.clipY0;
+                        k->t.clipX1 = c.clipX1, k->t.clipY1 = c.clipY1;
+                    }
+                    SoftRaster::SetSimd(simd);
+                    SoftRaster::SetAxisAligned(true);
+                    SoftRaster::Quad(a.t, m, &texture, c.u0, c.v0, c.u1, c.v1, tint, additive);
+                    SoftRaster::SetAxisAligned(false);
+                    SoftRaster::Quad(b.t, m, &texture, c.u0, c.v0, c.u1, c.v1, tint, additive);
+                    EXPECT_LE(MaxChannelDifference(a.px, b.px), 1)
+                        << texName << ", " << c.name << (simd ? ", four-pixel rows" : "")
+                        << ", variant " << variant;
+                    // Each case draws something, so the comparison means something.
+                    const uint32_t bg = 0xFF000000u | (30u << 16) | (60u << 8) | 90u;
+                    EXPECT_TRUE(std::any_of(a.px.begin(), a.px.end(), [&](uint32_t p) {
+                        return p != bg;
+                    })) << c.name;
                 }
-                SoftRaster::SetSimd(simd);
-                SoftRaster::SetAxisAligned(true);
-                SoftRaster::Quad(a.t, m, &texture, c.u0, c.v0, c.u1, c.v1, tint, additive);
-                SoftRaster::SetAxisAligned(false);
-                SoftRaster::Quad(b.t, m, &texture, c.u0, c.v0, c.u1, c.v1, tint, additive);
-                EXPECT_LE(MaxChannelDifference(a.px, b.px), 1)
-                    << c.name << (simd ? ", four-pixel rows" : "") << ", variant " << variant;
-                // Each case draws something, so the comparison means something.
-                const uint32_t bg = 0xFF000000u | (30u << 16) | (60u << 8) | 90u;
-                EXPECT_TRUE(std::any_of(a.px.begin(), a.px.end(), [&](uint32_t p) {
-                    return p != bg;
-                })) << c.name;
-            }
     SoftRaster::SetAxisAligned(true);
     SoftRaster::SetSimd(true);
 }

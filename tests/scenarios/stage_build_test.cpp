@@ -1,5 +1,9 @@
 // The stage scene started as the map starts it: built from the record, or, with no record,
 // back to the map.
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 
@@ -16,11 +20,24 @@ TEST_F(StageBuild, AStageWithoutARecordSendsThePlayerToTheMap) {
     EXPECT_EQ(Settings::GetInt("PlayedStage"), 9999);
 }
 
+// Every record in the folder, by its number: counting them before a world exists (the
+// resource root unset) would find none and test nothing.
+std::vector<int> ShippedStages() {
+    Resources::SetRoot(SUNRISE_ASSET_DIR);
+    std::vector<int> out;
+    for (const std::string& path : Resources::ListFolder("Stage", ".json"))
+        out.push_back(std::stoi(path.substr(path.rfind("stage") + 5)));
+    return out;
+}
+
 TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
-    for (int no = 1; no <= Stage::Count(); ++no) {
+    std::vector<int> stages = ShippedStages();
+    ASSERT_FALSE(stages.empty());
+    for (int no : stages) {
         GameMaster::stageNo = no;
         GameMaster::createStage = true;
         Log::ClearRecent();
+        world.reset();  // one world at a time
         Load();
         Step(2);
         auto record = Stage::Load(no);

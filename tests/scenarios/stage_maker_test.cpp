@@ -24,10 +24,11 @@ class StageMaker : public StageScenario {
         StageScenario::TearDown();
         Application::SetDataDir("");
     }
-    // Opens the stage maker on `record`, kept as the made layout of stage 40.
+    // Opens the stage maker on `record`, kept as the made layout of stage 900 (no shipped
+    // record has that number, so a write into the shipped folder would show).
     void OpenMaker(const Stage& record) {
-        ASSERT_TRUE(CreateScriptable::Save(40, record));
-        GameMaster::stageNo = 40;
+        ASSERT_TRUE(CreateScriptable::Save(900, record));
+        GameMaster::stageNo = 900;
         GameMaster::createStage = true;
         Load("makeStage");
         Step(2);
@@ -95,7 +96,7 @@ TEST_F(StageMaker, ACapturedLayoutRebuildsTheSameStageWithTheKindsRules) {
     // Kept, then opened again: the maker builds the same templates in the same places.
     ASSERT_TRUE(Click("Canvas/MakerTools/Save"));
     EXPECT_TRUE(Log::Contains("StageSaved"));
-    auto kept = CreateScriptable::LoadSaved(40);
+    auto kept = CreateScriptable::LoadSaved(900);
     ASSERT_TRUE(kept);
     Load("makeStage");
     Step(2);
@@ -109,7 +110,7 @@ TEST_F(StageMaker, ACapturedLayoutRebuildsTheSameStageWithTheKindsRules) {
         EXPECT_EQ(again.gimmicks[i].objParams, captured.gimmicks[i].objParams) << i;
     }
     // The shipped stages are never written over.
-    EXPECT_FALSE(std::filesystem::exists(std::string(SUNRISE_ASSET_DIR) + "/Stage/stage040.json"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(SUNRISE_ASSET_DIR) + "/Stage/stage900.json"));
 }
 
 TEST_F(StageMaker, ASceneWithoutGimmicksCapturesOnlyTheGoal) {

@@ -1,6 +1,7 @@
 // The stage-select map over the real scene: button states from the stored progress, the
 // played-last mark, starting a stage, stored page and scroll position, page buttons, the
 // progress-gated elements and the make-stage map.
+#include <filesystem>
 #include <fstream>
 
 #include "shell/HomeMaster.h"
@@ -239,6 +240,11 @@ TEST_F(ShellTest, MakeStageMapHasOneClearedBlackNumberedButtonPerRecord) {
         std::snprintf(name, sizeof name, "Stage/stage%03d.json", no);
         assets.Write(name, R"({"stagetype": )" + std::to_string(no % 3) + "}");
     }
+    // Exactly forty records: the shipped ones past 40 go.
+    for (int no = 41;
+         std::filesystem::exists(assets.root() + "/Stage/stage0" + std::to_string(no) + ".json");
+         ++no)
+        assets.Remove("Stage/stage0" + std::to_string(no) + ".json");
     Start("makeStageSelect", assets.root());
     Step(2);
     auto buttons = FindObjectsOfType<StageSelector>();

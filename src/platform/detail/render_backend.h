@@ -20,6 +20,7 @@ struct SpriteImage {
     SDL_Surface* surface = nullptr;
     SDL_Surface* premultiplied = nullptr;  // the same pixels premultiplied (offscreen drawing)
     bool opaque = false;                   // every pixel of `premultiplied` has alpha 255
+    bool opaqueInside = false;             // every pixel but those on its edges
     float rasterScale = 1;                 // surface pixels per source pixel
     int rasterW = 0, rasterH = 0;          // surface size to rasterise to, when still pending
     bool failed = false;                   // rasterising failed (reported once)
@@ -28,6 +29,25 @@ struct SpriteImage {
     SDL_Texture* texture = nullptr;  // an atlas page or its own texture
     SDL_Rect placed{0, 0, 0, 0};     // its pixels inside `texture`
     int textureW = 0, textureH = 0;
+    // An SVG of known size can be rasterised again at the size it is shown (RasterFor):
+    // those rasters live in `sized`, one per size step, each a picture of its own.
+    bool resizable = false;
+    float sourceW = 0, sourceH = 0;  // in source pixels
+    // A built-in drawn from a coverage function at any square size (else the SVG file).
+    float (*coverage)(float, float, int) = nullptr;
+    std::vector<std::unique_ptr<SpriteImage>> sized;
+    // A sized raster's bookkeeping: its size step, when it was last drawn, and the exact
+    // scale asked for since frame `askedSince` (settled: rasterised at it).
+    int step = 0;
+    // Offscreen: texel boxes found to hold one value throughout (or not).
+    struct Uniform {
+        int x0, y0, x1, y1;
+        bool same;
+    };
+    std::vector<Uniform> uniform;
+    unsigned long lastUsed = 0;
+    float asked = 0;
+    unsigned long askedSince = 0;
     ~SpriteImage();
 };
 
@@ -85,6 +105,19 @@ void SetLastFrameStats(const Graphics::FrameStats& s);
 SpriteRef Disc();
 // Rasterises a pending picture; false (after one error line) when it cannot be.
 bool EnsurePixels(SpriteImage& img);
+// The raster of `img` to draw it at `scale` device pixels per source pixel: for a resizable
+// picture one made at about that scale (in steps of Graphics::SizedRasterSteps per octave,
+// made exact once the scale holds still), else `img` itself. Within the memory budget
+// (Graphics::MaxSizedRasterBytes) the least recently drawn rasters make room; when the
+// budget is spent by this frame's own, the closest raster already made is used.
+SpriteImage& RasterFor(SpriteImage& img, float scale);
+// Starts a frame on a w x h target: a new target size drops every sized raster (they are
+// made again at the new size as drawn).
+void BeginRasterFrame(int w, int h);
+// Bytes held by sized rasters (tests, tuning).
+size_t sizedRasterBytes();
+// Drops the sized rasters of `img` (it is going away).
+void ForgetSizedRasters(SpriteImage& img);
 // Wraps a surface (taken over) as a picture for built-ins and tests.
 std::shared_ptr<SpriteImage> MakeImage(SDL_Surface* surface, const std::string& name,
                                        float rasterScale);

@@ -21,6 +21,7 @@ struct Texture {
     int pitch = 0;  // bytes per row
     // Samples never leave this texel box (a sprite's rect inside a sheet).
     int boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;
+    bool opaque = false;  // every texel has alpha 255 (drawn untinted, it replaces the target)
 };
 
 struct Rgba8 {
