@@ -163,7 +163,10 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (World::HasCurrent()) World::Current().StructureChanged();
+    if (World::HasCurrent()) {
+        World::Current().StructureChanged();
+        if (e) World::Current().Unpark(this);
+    }
     if (!owner_ || !owner_->scene() || !owner_->activeInHierarchy() || !awoken_) return;
     if (e) {
         enabledCalled_ = true;
@@ -175,6 +178,13 @@ void Component::SetEnabled(bool e) {
 }
 
 // ---------------------------------------------------------------- GameObject
+
+Tag& Tag::operator=(std::string value) {
+    if (value == value_) return *this;
+    value_ = std::move(value);
+    if (World::HasCurrent()) World::Current().StructureChanged();
+    return *this;
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() = default;

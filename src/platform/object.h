@@ -26,21 +26,27 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p);
-    Ref(std::weak_ptr<T> w) : ptr_(std::move(w)) {}
+    Ref(std::weak_ptr<T> w) : ptr_(std::move(w)), raw_(ptr_.lock().get()) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : ptr_(o.weak()) {}
+    Ref(const Ref<U>& o) : ptr_(o.weak()), raw_(o.get()) {}
 
-    T* get() const { return ptr_.lock().get(); }
+    // The pointer is kept beside the weak one: reading it costs a look at the count, not
+    // a lock and release (behaviours read their references many times a frame).
+    T* get() const { return ptr_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return ptr_; }
 
   private:
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;
 };
 
 class Transform {
@@ -147,7 +153,28 @@ class Component : public std::enable_shared_from_this<Component> {
     bool started_ = false;
     bool awoken_ = false;
     bool enabledCalled_ = false;
+    bool parked_ = false;  // not startable when last looked at: out of the start list
+    bool listed_ = false;  // in the start list
     long createdFrame_ = 0;
+    unsigned long long order_ = 0;  // creation order
+};
+
+// An object's tag: reads as a string; a write tells the world, which keeps finding by tag
+// indexed.
+class Tag {
+  public:
+    Tag() = default;
+    Tag(std::string value) : value_(std::move(value)) {}
+    Tag(const Tag& other) : value_(other.value_) {}
+    Tag& operator=(std::string value);
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    friend bool operator==(const Tag& a, std::string_view b) { return a.value_ == b; }
+
+  private:
+    std::string value_;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -158,7 +185,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{"Untagged"};
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     int layer() const { return layer_; }
@@ -238,9 +265,13 @@ Ref<T>::Ref(T* p) {
     if (!p) return;
     if constexpr (std::is_base_of_v<GameObject, T>) {
         ptr_ = std::static_pointer_cast<T>(p->shared_from_this());
+        raw_ = p;
     } else {
         auto base = p->weak_from_this().lock();
-        if (base) ptr_ = std::shared_ptr<T>(base, p);
+        if (base) {
+            ptr_ = std::shared_ptr<T>(base, p);
+            raw_ = p;
+        }
     }
 }
 

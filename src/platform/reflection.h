@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -166,6 +167,10 @@ struct TypeInfo {
     std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // The C++ type the entry was made for, and whether it (or a base between it and
+    // Component) has an Update of its own: the frame calls Update only where one exists.
+    const std::type_info* cppType = nullptr;
+    bool hasUpdate = true;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -194,6 +199,7 @@ class TypeBuilder {
   public:
     explicit TypeBuilder(const char* name) {
         info_.name = name;
+        info_.cppType = &typeid(T);
         if constexpr (!std::is_abstract_v<T>) info_.create = [] { return std::make_shared<T>(); };
     }
     TypeBuilder& SetBase(const TypeInfo* base) {
@@ -240,6 +246,11 @@ class TypeBuilder {
                                  }});
         return *this;
     }
+    // Called from inside T (the Update override may be private).
+    TypeBuilder& SetHasUpdate(bool has) {
+        info_.hasUpdate = has;
+        return *this;
+    }
     TypeInfo Build() { return std::move(info_); }
 
   private:
@@ -254,13 +265,16 @@ class TypeBuilder {
   private:
 
 // BASE is the registered base type (Component or Behaviour for most).
-#define SUNRISE_DEFINE_TYPE(T, BASE, ...)                                       \
-    const TypeInfo& T::StaticType() {                                           \
-        static const TypeInfo info =                                            \
-            TypeBuilder<T>(#T).SetBase(BaseTypeOf<BASE>()) __VA_ARGS__.Build(); \
-        return info;                                                            \
-    }                                                                           \
-    [[maybe_unused]] static const bool sunrise_registered_##T =                 \
+#define SUNRISE_DEFINE_TYPE(T, BASE, ...)                                                   \
+    const TypeInfo& T::StaticType() {                                                       \
+        static const TypeInfo info =                                                        \
+            TypeBuilder<T>(#T)                                                              \
+                .SetBase(BaseTypeOf<BASE>())                                                \
+                .SetHasUpdate(!std::is_same_v<decltype(&T::Update), void (Component::*)()>) \
+                    __VA_ARGS__.Build();                                                    \
+        return info;                                                                        \
+    }                                                                                       \
+    [[maybe_unused]] static const bool sunrise_registered_##T =                             \
         (Reflection::Register(&T::StaticType()), true);
 
 template <class B>

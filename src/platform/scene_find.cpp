@@ -47,22 +47,31 @@ void ForEachLoadedObject(F&& f) {
 }
 }  // namespace
 
-GameObject* FindWithTag(const std::string& tag) {
-    GameObject* found = nullptr;
+// Kept until the structure (or any tag) changes: behaviours look for a missing sun every
+// frame, which would otherwise walk every object each time. Finding the first one stops at
+// it, as the walk did when nothing was kept.
+const std::vector<GameObject*>& World::FindTagged(const std::string& tag, bool firstOnly) {
+    auto& cache = tagCache_[tag];
+    if (cache.version == structureVersion_ &&
+        (cache.complete || (firstOnly && !cache.result.empty())))
+        return cache.result;
+    cache.result.clear();
     ForEachLoadedObject([&](GameObject* o) {
-        if (o->tag == tag) found = o;
-        return found != nullptr;
+        if (o->tag == tag) cache.result.push_back(o);
+        return firstOnly && !cache.result.empty();
     });
-    return found;
+    cache.complete = !firstOnly || cache.result.empty();
+    cache.version = structureVersion_;
+    return cache.result;
+}
+
+GameObject* FindWithTag(const std::string& tag) {
+    const auto& found = World::Current().FindTagged(tag, true);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
-    std::vector<GameObject*> out;
-    ForEachLoadedObject([&](GameObject* o) {
-        if (o->tag == tag) out.push_back(o);
-        return false;
-    });
-    return out;
+    return World::Current().FindTagged(tag, false);
 }
 
 GameObject* FindObject(const std::string& nameOrPath) {

@@ -203,7 +203,7 @@ class TreeLoader : public LoadContext {
             obj.tag = j["tag"].get<std::string>();
             auto& tags = World::Current().project().tags;
             if (std::find(tags.begin(), tags.end(), obj.tag) == tags.end())
-                throw LoadError{jp + "/tag", "unknown tag \"" + obj.tag + "\""};
+                throw LoadError{jp + "/tag", "unknown tag \"" + obj.tag.str() + "\""};
         }
         if (j.contains("layer")) {
             if (!j["layer"].is_string()) throw LoadError{jp + "/layer", "expected a layer name"};
@@ -421,7 +421,7 @@ json DumpObjects(World& world) {
             json e = json::object();
             e["path"] = o->Path();
             e["name"] = o->name;
-            e["tag"] = o->tag;
+            e["tag"] = o->tag.str();
             e["layer"] = Layers::LayerToName(o->layer());
             e["active"] = o->activeInHierarchy();
             Vector3 p = o->transform().position();

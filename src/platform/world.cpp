@@ -8,6 +8,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/reflection.h"
 #include "platform/resources.h"
 
 namespace {
@@ -16,6 +17,18 @@ World* g_current = nullptr;
 std::multimap<SystemOrder, World::SystemFactory>& Factories() {
     static std::multimap<SystemOrder, World::SystemFactory> f;
     return f;
+}
+
+// Whether the frame must call `c`'s Update: its type has one of its own, or its type entry
+// was made for another class (a subclass reusing its base's entry), which may add one.
+bool HasUpdate(const Component& c) {
+    const TypeInfo& t = c.Type();
+    return t.hasUpdate || !t.cppType || *t.cppType != typeid(c);
+}
+
+void DropExpired(std::vector<std::weak_ptr<Component>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }),
+               list.end());
 }
 }  // namespace
 
@@ -76,8 +89,24 @@ void World::AddRoot(Scene* scene, std::shared_ptr<GameObject> obj) {
 
 void World::Register(Component* c) {
     c->createdFrame_ = frameCount;
-    components_.push_back(c->weak_from_this());
+    c->order_ = nextOrder_++;
+    c->listed_ = true;
+    std::weak_ptr<Component> w = c->weak_from_this();
+    components_.push_back(w);
+    unstarted_.push_back({c->order_, w});
+    if (HasUpdate(*c)) updating_.push_back(std::move(w));
     StructureChanged();
+}
+
+void World::Unpark(Component* c) {
+    if (!c->parked_) return;
+    c->parked_ = false;
+    if (c->listed_) return;  // parked in this frame's start pass, still in place
+    auto at =
+        std::upper_bound(unstarted_.begin(), unstarted_.end(), c->order_,
+                         [](unsigned long long o, const Unstarted& u) { return o < u.order; });
+    unstarted_.insert(at, {c->order_, c->weak_from_this()});
+    c->listed_ = true;
 }
 
 void World::AwakeTree(GameObject* root) {
@@ -94,6 +123,7 @@ void World::AwakeTree(GameObject* root) {
             c->enabledCalled_ = true;
             c->OnEnable();
         }
+        Unpark(c.get());
     }
     auto children = root->children_;
     for (auto& ch : children)
@@ -130,6 +160,7 @@ void World::DestroyNow(GameObject* obj) {
             c->OnDisable();
         }
     for (auto& c : obj->components_) c->OnDestroy();
+    destroyedComponents_ += obj->components_.size();
     StopRoutines(obj, nullptr);
     std::shared_ptr<GameObject> keep = obj->shared_from_this();
     auto removeFrom = [&](std::vector<std::shared_ptr<GameObject>>& list) {
@@ -160,17 +191,40 @@ void World::Frame(float dt) {
     const auto t1 = Clock::now();
     for (auto& s : systems_) s->OnPhysicsStep(deltaTime);
 
-    // Start, then Update. Components made during this frame wait for the next one.
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto c = components_[i].lock();
-        if (!c || c->started_ || c->createdFrame_ >= frameCount || !c->awoken_) continue;
-        if (!c->gameObject()->scene() || !c->isActiveAndEnabled()) continue;
+    // Start, then Update. Components made during this frame wait for the next one. A Start
+    // may enable others: those made later start in this pass, those made earlier in the
+    // next frame, as in a walk over every component. Nothing leaves the list mid-pass.
+    size_t updating = updating_.size();
+    bool listChanged = false;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        auto c = unstarted_[i].component.lock();
+        if (!c || c->started_) {
+            listChanged = true;
+            continue;
+        }
+        if (c->createdFrame_ >= frameCount) continue;
+        if (!c->awoken_ || !c->gameObject()->scene() || !c->isActiveAndEnabled()) {
+            c->parked_ = true;  // until AwakeTree or SetEnabled unparks it
+            listChanged = true;
+            continue;
+        }
         c->started_ = true;
+        listChanged = true;
         c->Start();
+        // Components unparked by the Start and made before this one went in before it.
+        while (unstarted_[i].order != c->order_) ++i;
     }
-    for (size_t i = 0; i < n; ++i) {
-        auto c = components_[i].lock();
+    if (listChanged)
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                        [](Unstarted& u) {
+                                            auto c = u.component.lock();
+                                            if (c && !c->started_ && !c->parked_) return false;
+                                            if (c) c->listed_ = false;
+                                            return true;
+                                        }),
+                         unstarted_.end());
+    for (size_t i = 0; i < updating; ++i) {
+        auto c = updating_[i].lock();
         if (!c || !c->started_ || c->createdFrame_ >= frameCount) continue;
         GameObject* o = c->gameObject();
         if (!o->scene() || o->destroyed_ || !c->isActiveAndEnabled()) continue;
@@ -216,11 +270,15 @@ void World::EndOfFrame() {
             UnloadSceneNow(s);
     }
 
-    // Compact the component list now and then.
-    size_t dead = 0;
-    for (auto& w : components_) dead += w.expired();
-    if (dead > 64 && dead * 4 > components_.size())
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](auto& w) { return w.expired(); }),
-                          components_.end());
+    // Compact the component lists when many have gone: looked at after destroys, and now
+    // and then for components that went without one (objects never placed in a scene).
+    if (destroyedComponents_ > 64 || frameCount % 64 == 0) {
+        destroyedComponents_ = 0;
+        size_t dead = 0;
+        for (auto& w : components_) dead += w.expired();
+        if (dead > 64 && dead * 4 > components_.size()) {
+            DropExpired(components_);
+            DropExpired(updating_);
+        }
+    }
 }

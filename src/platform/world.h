@@ -130,11 +130,16 @@ class World {
     void AddRoot(Scene* scene, std::shared_ptr<GameObject> obj);
     void Register(Component* c);      // new component: update list and find index
     void AwakeTree(GameObject* obj);  // Awake + OnEnable for an active subtree
+    // A component that may be startable again (enabled, or its object shown).
+    void Unpark(Component* c);
     void MarkDestroy(GameObject* obj, float delay);
     void StructureChanged() { ++structureVersion_; }
     unsigned structureVersion() const { return structureVersion_; }
     const std::vector<Component*>& FindComponents(const std::type_info& type,
                                                   bool (*matches)(Component*));
+    // Active objects of loaded scenes with this tag, in finding order: every one, or (with
+    // firstOnly) at least the first one there is.
+    const std::vector<GameObject*>& FindTagged(const std::string& tag, bool firstOnly);
 
     // Runs `r` at once up to its first wait, owned by `owner`. The handle is empty when the
     // routine finished at once or the owner cannot run routines (destroyed or inactive).
@@ -162,13 +167,31 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
 
-    std::vector<std::weak_ptr<Component>> components_;  // creation order
+    // Every component; those not started yet (less those waiting, hidden or disabled, to be
+    // enabled); and those with an Update of their own; each in creation order. The frame
+    // walks only the short lists, in the order of the whole one, so placed objects that
+    // never update cost nothing per frame.
+    struct Unstarted {
+        unsigned long long order;
+        std::weak_ptr<Component> component;
+    };
+    std::vector<std::weak_ptr<Component>> components_;
+    std::vector<Unstarted> unstarted_;
+    std::vector<std::weak_ptr<Component>> updating_;
+    unsigned long long nextOrder_ = 0;
+    size_t destroyedComponents_ = 0;  // since the lists were last compacted
     unsigned structureVersion_ = 0;
     struct FindCache {
         unsigned version = ~0u;
         std::vector<Component*> result;
     };
     std::unordered_map<std::type_index, FindCache> findCache_;
+    struct TagCache {
+        unsigned version = ~0u;
+        bool complete = false;  // every match, not only the first
+        std::vector<GameObject*> result;
+    };
+    std::unordered_map<std::string, TagCache> tagCache_;
 
     struct RoutineEntry {
         std::weak_ptr<GameObject> owner;
