@@ -25,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool asTemplate = data[0] & 1;
     World& world = TheWorld();
     world.LoadSceneNow("FuzzEmpty");
-    ClearTemplateCache();
+    // The real templates stay parsed; the fuzzed files (either may be used as a template)
+    // are read anew.
+    ForgetTemplate("Fuzz/Template");
+    ForgetTemplate("Scenes/Fuzz");
+    if (!asTemplate) FuzzSupport::WriteAsset("Fuzz/Template.json", nullptr, 0);
     if (asTemplate) {
         FuzzSupport::WriteAsset("Fuzz/Template.json", data + 1, size - 1);
         GameObject* obj = Instantiate(TemplateRef{"Fuzz/Template"}, nullptr);

@@ -18,11 +18,19 @@
 namespace FuzzSupport {
 namespace fs = std::filesystem;
 
+// Scratch files live in memory where possible: a file rewritten per input on a disk
+// filesystem is flushed on every close.
+inline fs::path ScratchDir() {
+    static const fs::path dir =
+        access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return dir;
+}
+
 // The scratch root: every top-level asset entry linked, "Scenes" a folder of links so that
 // fuzzed scenes can sit beside the real ones.
 inline const std::string& AssetRoot() {
     static const std::string root = [] {
-        fs::path dir = fs::temp_directory_path() / ("sunrise-fuzz-" + std::to_string(getpid()));
+        fs::path dir = ScratchDir() / ("sunrise-fuzz-" + std::to_string(getpid()));
         fs::create_directories(dir / "Scenes");
         fs::create_directories(dir / "Fuzz");
         // SUNRISE_ASSETS points a long run at a snapshot, safe from checkouts under it.
@@ -39,8 +47,7 @@ inline const std::string& AssetRoot() {
         std::ofstream(dir / "Scenes" / "FuzzEmpty.json") << R"({"objects":[]})";
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("sunrise-fuzz-" + std::to_string(getpid())),
-                           ec);
+            fs::remove_all(ScratchDir() / ("sunrise-fuzz-" + std::to_string(getpid())), ec);
         });
         return dir.string();
     }();
@@ -52,21 +59,21 @@ inline void WriteAsset(const std::string& rel, const uint8_t* data, size_t size)
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Quiet log, headless, and an open settings store; fsync on a memory-backed disk is cheap.
+// Quiet log, headless, and an open settings store (and the game's other files) in a scratch
+// data directory; fsync on a memory-backed disk is cheap.
 inline void Quiet() {
     static bool done = [] {
         Log::SetDestination("");
         Application::SetHeadless(true);
         Screen::SetSize(540, 960);
-        std::string dir = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
-        dir += "/sunrise-fuzz-settings-" + std::to_string(getpid());
-        Settings::Open(dir);
+        fs::path data = ScratchDir() / ("sunrise-fuzz-settings-" + std::to_string(getpid()));
+        fs::create_directories(data);
+        Application::SetDataDir(data.string());  // analytics would write to the working folder
+        Settings::Open(data);
         std::atexit([] {
             Settings::Close();
             std::error_code ec;
-            fs::remove_all((fs::exists("/dev/shm") ? std::string("/dev/shm")
-                                                   : fs::temp_directory_path().string()) +
-                               "/sunrise-fuzz-settings-" + std::to_string(getpid()),
+            fs::remove_all(ScratchDir() / ("sunrise-fuzz-settings-" + std::to_string(getpid())),
                            ec);
         });
         return true;

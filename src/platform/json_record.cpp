@@ -82,6 +82,7 @@ void AppendFloat(std::string& out, float v) {
         out += "null";  // JSON has no NaN or infinity
         return;
     }
+    if (v == 0) v = 0;  // "-0" would read back as the integer 0: written as 0 from the start
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
     out.append(buf, res.ptr);
@@ -92,6 +93,7 @@ void AppendDouble(std::string& out, double v) {
         out += "null";
         return;
     }
+    if (v == 0) v = 0;
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);

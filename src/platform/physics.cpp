@@ -61,9 +61,18 @@ float SignedArea(const std::vector<Vector2>& p) {
     return a / 2;
 }
 
+// Shape corners and radii beyond this (a size from a damaged file) overflow Box2D's hull
+// and bounds arithmetic, which asserts; such a piece is left out.
+constexpr float kLargestShape = 1e6f;
+bool WithinShapeLimit(Vector2 p) {
+    return std::abs(p.x) <= kLargestShape && std::abs(p.y) <= kLargestShape;
+}
+
 // Box2D rejects (asserts on) pieces with near-coincident corners or no area.
 bool UsablePolygon(const std::vector<Vector2>& p) {
     if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
+    for (Vector2 corner : p)
+        if (!WithinShapeLimit(corner)) return false;
     for (size_t i = 0; i < p.size(); ++i)
         for (size_t j = i + 1; j < p.size(); ++j)
             if ((p[i] - p[j]).SqrMagnitude() < b2_linearSlop * b2_linearSlop) return false;
@@ -79,7 +88,7 @@ void AddPolygon(std::vector<ColliderShape>& out, std::vector<Vector2> pts) {
 }
 
 void AddCircle(std::vector<ColliderShape>& out, Vector2 centre, float radius) {
-    if (radius < 1e-4f) return;
+    if (!(radius >= 1e-4f && radius <= kLargestShape) || !WithinShapeLimit(centre)) return;
     ColliderShape s;
     s.kind = ColliderShape::Circle;
     s.points = {centre};
@@ -203,6 +212,10 @@ void EdgeCollider2D::AppendShapes(std::vector<ColliderShape>& out, float sx, flo
     bool have = false;
     for (Vector2 v : points_) {
         Vector2 q{(v.x + offset().x) * sx, (v.y + offset().y) * sy};
+        if (!WithinShapeLimit(q)) {  // the outline breaks there
+            have = false;
+            continue;
+        }
         if (have && (q - prev).SqrMagnitude() <= b2_linearSlop * b2_linearSlop) continue;
         if (have) {
             ColliderShape s;

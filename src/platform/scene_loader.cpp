@@ -2,6 +2,7 @@
 // templates into the scene. A bad file fails as a whole with one error line naming the
 // file and the JSON path; the game carries on.
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,20 @@ std::map<std::string, std::shared_ptr<const json>>& TemplateCache() {
     return cache;
 }
 
-// Parsed JSON of a resource, or nullptr after an error line.
+// The last few scene files parsed, by their text: a stage reloaded on every retry is read
+// again (it may have changed) but not parsed again when it has not.
+struct ParsedText {
+    std::string text;
+    std::shared_ptr<const json> doc;
+};
+std::deque<ParsedText>& RecentScenes() {
+    static std::deque<ParsedText> recent;
+    return recent;
+}
+constexpr size_t kRecentScenes = 4;
+
+// Parsed JSON of a resource, or nullptr after an error line. Templates (`cache`) are parsed
+// once; other files whenever their text differs from a recent read.
 std::shared_ptr<const json> ParseResource(const std::string& path, bool cache) {
     if (cache) {
         auto it = TemplateCache().find(path);
@@ -44,13 +58,22 @@ std::shared_ptr<const json> ParseResource(const std::string& path, bool cache) {
         Log::Error(path + ".json: not found");
         return nullptr;
     }
+    auto& recent = RecentScenes();
+    if (!cache)
+        for (auto& r : recent)
+            if (r.text == *text) return r.doc;
     json j;
     if (std::string why; !JsonParse::Parse(*text, j, why)) {
         Log::Error(path + ".json: /: " + why);
         return nullptr;
     }
     auto p = std::make_shared<const json>(std::move(j));
-    if (cache) TemplateCache()[path] = p;
+    if (cache) {
+        TemplateCache()[path] = p;
+    } else {
+        if (recent.size() == kRecentScenes) recent.pop_back();
+        recent.push_front({std::move(*text), p});
+    }
     return p;
 }
 
@@ -317,6 +340,8 @@ std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
 }
 
 void ClearTemplateCache() { TemplateCache().clear(); }
+
+void ForgetTemplate(const std::string& path) { TemplateCache().erase(path); }
 
 GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
     World& w = World::Current();

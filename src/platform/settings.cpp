@@ -31,6 +31,8 @@ struct Store {
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* copy = nullptr;  // copies the row of key ?1 to key ?2
+    sqlite3_stmt* same = nullptr;  // 1 when keys ?1 and ?2 hold the same type and value
     std::set<std::string> mismatchReported;
     bool reportedClosed = false;
 };
@@ -41,7 +43,7 @@ Store& S() {
 }
 
 void Finalize(Store& s) {
-    for (auto* st : {&s.get, &s.put, &s.del}) {
+    for (auto* st : {&s.get, &s.put, &s.del, &s.copy, &s.same}) {
         if (*st) sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -164,6 +166,14 @@ Outcome TryOpen(Store& s, const std::string& file, std::string& error) {
     prepare("SELECT type, value FROM settings WHERE key = ?1", &s.get);
     prepare("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", &s.put);
     prepare("DELETE FROM settings WHERE key = ?1", &s.del);
+    prepare(
+        "INSERT OR REPLACE INTO settings (key, type, value) "
+        "SELECT ?2, type, value FROM settings WHERE key = ?1",
+        &s.copy);
+    prepare(
+        "SELECT x.type IS y.type AND x.value IS y.value FROM settings x, settings y "
+        "WHERE x.key = ?1 AND y.key = ?2",
+        &s.same);
     if (ok) return Outcome::Ok;
     if (error.empty()) error = sqlite3_errmsg(s.db);
     Finalize(s);
@@ -395,36 +405,31 @@ Settings::Type Settings::TypeOf(const std::string& key) {
 }
 
 namespace {
-// Runs `sql` with the two keys bound; returns the first column of the first row (0 if none).
-int KeyPair(const char* sql, const std::string& a, const std::string& b) {
+// Runs the store's statement `which` with the two keys bound; returns the first column of
+// the first row (0 if none).
+int KeyPair(sqlite3_stmt* Store::*which, const std::string& a, const std::string& b) {
     Store* s = Ready("write");
     if (!s) return 0;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s->db, sql, -1, &st, nullptr) != SQLITE_OK) return 0;
+    sqlite3_stmt* st = s->*which;
     BindKey(st, a);
     sqlite3_bind_text(st, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
     int result = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportWriteFailure(*s, b);
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return result;
 }
 }  // namespace
 
 bool Settings::CopyValue(const std::string& from, const std::string& to) {
     if (!HasKey(from)) return false;
-    KeyPair(
-        "INSERT OR REPLACE INTO settings (key, type, value) "
-        "SELECT ?2, type, value FROM settings WHERE key = ?1",
-        from, to);
+    KeyPair(&Store::copy, from, to);
     return SameValue(from, to);
 }
 
 bool Settings::SameValue(const std::string& a, const std::string& b) {
-    return KeyPair(
-               "SELECT x.type IS y.type AND x.value IS y.value FROM settings x, settings y "
-               "WHERE x.key = ?1 AND y.key = ?2",
-               a, b) != 0;
+    return KeyPair(&Store::same, a, b) != 0;
 }
 
 void Settings::SetInt(const std::string& key, int value) {

@@ -71,6 +71,26 @@ TEST(JsonRecord, RoundTripKeepsEveryValue) {
     EXPECT_EQ(JsonRecord::ToJson(back), JsonRecord::ToJson(s));
 }
 
+// Text that reads cleanly writes text that reads back to itself: a record saved, loaded and
+// saved again is unchanged.
+TEST(JsonRecord, WrittenTextReadsBackToItself) {
+    const char* texts[] = {
+        R"({"alpha":-0.0})",                    // negative zero: "-0" would read back as 0
+        R"({"alpha":-2000000000001e-400000})",  // underflows to negative zero
+        R"({"size":[-0.0,-1e-50,0]})",
+        R"({"entries":[{"label":"","at":[-0.0,-0]}]})",
+        R"({"alpha":-1e-45,"size":[1e-46,-3.4e38,0.1]})",
+    };
+    for (const char* text : texts) {
+        Sample first, second;
+        std::string error;
+        ASSERT_TRUE(JsonRecord::FromJson(text, first, &error)) << text << ": " << error;
+        std::string written = JsonRecord::ToJson(first);
+        ASSERT_TRUE(JsonRecord::FromJson(written, second, &error)) << written << ": " << error;
+        EXPECT_EQ(JsonRecord::ToJson(second), written) << text;
+    }
+}
+
 TEST(JsonRecord, MissingFieldsKeepTheirValues) {
     Sample s;
     s.zeta = 9;

@@ -1,6 +1,7 @@
 // Bodies: gravity and the fixed step, forces, bounce, kinematic switching, transform
 // synchronisation under re-parenting, loading from templates, determinism.
 #include <cmath>
+#include <limits>
 
 #include "physics_support.h"
 #include "platform/time.h"
@@ -307,4 +308,18 @@ TEST_F(PhysicsTest, APlacementOutOfRangeLeavesTheBodyWhereItWas) {
     rb->gameObject()->transform().SetPosition({0, 5, 0});
     Run(1);
     EXPECT_NEAR(rb->position().y, 5, 0.1f);
+}
+
+// Colliders too large for the physics engine (a size read from a damaged scene) are left
+// without a shape instead of stopping the game; a ball still falls past them.
+TEST_F(PhysicsTest, CollidersTooLargeForThePhysicsAreLeftOut) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector2 sizes[] = {{inf, 0.19f}, {3e38f, 0.19f}, {0.19f, 3e38f}, {2e7f, 2e7f}};
+    for (Vector2 size : sizes) {
+        Block("Huge", {0, 0}, size, true);
+        Block("HugeSolid", {0, -5}, size);
+    }
+    Rigidbody2D* ball = Ball("Ball", {3, 3});
+    Run(10);
+    EXPECT_LT(ball->transform().position().y, 3.f);
 }

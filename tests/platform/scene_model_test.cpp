@@ -224,6 +224,33 @@ TEST_F(SceneModel, SingleLoadReplacesScenesAdditiveKeepsThemAndKeptObjectsSurviv
     EXPECT_NE(FindObject("Keeper"), nullptr);
 }
 
+// Each load reads the file again: one changed between loads (or broken since) loads as it
+// is now, and changing it back loads the first text again.
+TEST_F(SceneModel, ReloadingASceneReadsItsFileAsItIsNow) {
+    struct Step {
+        const char* text;
+        bool loads;
+        const char* present;
+    } steps[] = {
+        {R"({"objects":[{"name":"First"}]})", true, "First"},
+        {R"({"objects":[{"name":"First"}]})", true, "First"},
+        {R"({"objects":[{"name":"Second"}]})", true, "Second"},
+        {R"({"objects":[{"name":"Second"})", false, nullptr},
+        {R"({"objects":[{"name":"First"}]})", true, "First"},
+    };
+    for (auto& s : steps) {
+        assets.Write("Scenes/Changing.json", s.text);
+        Log::ClearRecent();
+        EXPECT_EQ(world->LoadSceneNow("Changing"), s.loads) << s.text;
+        if (!s.present) {
+            EXPECT_EQ(Log::Recent().size(), 1u) << s.text;
+            continue;
+        }
+        EXPECT_NE(FindObject(s.present), nullptr) << s.text;
+        EXPECT_EQ(FindObject(std::string(s.present) == "First" ? "Second" : "First"), nullptr);
+    }
+}
+
 TEST_F(SceneModel, ReparentingKeepsWorldOrLocalPlacement) {
     auto* parent = CreateGameObject("P");
     parent->transform().SetPosition({2, 0, 0});

@@ -13,5 +13,7 @@ bool LoadSceneFile(World& world, const std::string& name, Scene* into);
 // Builds a detached copy of a template (references resolved), or nullptr after an error.
 std::shared_ptr<GameObject> BuildTemplate(const std::string& path);
 void ClearTemplateCache();
+// Drops one template's parsed file, so the next use reads it again.
+void ForgetTemplate(const std::string& path);
 // Every loaded scene's objects with their placement and serialised fields.
 nlohmann::json DumpObjects(World& world);
