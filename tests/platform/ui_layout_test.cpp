@@ -1,7 +1,5 @@
 // The layout pass skips a canvas in which nothing changed; every kind of change made after
 // such a skipped pass still shows on the next frame.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +9,7 @@
 #include "platform/ui.h"
 #include "platform/window.h"
 #include "platform/world.h"
-#include "support/temp_assets.h"
+#include "render_support.h"
 
 namespace {
 
@@ -30,44 +28,22 @@ const char* kScene = R"({"objects":[
   ]}
 ]})";
 
-struct Rgb {
-    int r, g, b;
-};
-
-class LayoutSkip : public ::testing::Test {
+class LayoutSkip : public RenderFixture {
   protected:
     void SetUp() override {
-        Log::SetDestination("");
+        RenderFixture::SetUp();
         ASSERT_TRUE(Display::Init(true, 540, 960));
         assets.Write("Scenes/Screen.json", kScene);
-        std::filesystem::create_directories(assets.root() + "/Fonts");
-        std::filesystem::copy_file(std::string(SUNRISE_ASSET_DIR) + "/Fonts/DejaVuSans-Bold.ttf",
-                                   assets.root() + "/Fonts/DejaVuSans-Bold.ttf");
-        world = std::make_unique<World>(assets.root());
         ASSERT_TRUE(world->LoadSceneNow("Screen"));
         // Laid out, then laid out again with nothing changed (the skipped pass).
         Shoot();
         Shoot();
     }
-    void TearDown() override {
-        world.reset();
-        Display::Shutdown();
-    }
+    // Plays a frame, then reads the screen back.
     void Shoot() {
         Display::RequestRender();
         world->Frame(1.0f / 60);
-        std::string file = dir / "shot.png";
-        ASSERT_TRUE(Display::SaveScreenshot(file));
-        if (shot) SDL_FreeSurface(shot);
-        SDL_Surface* raw = IMG_Load(file.c_str());
-        ASSERT_NE(raw, nullptr) << IMG_GetError();
-        shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raw);
-    }
-    // Screen point with y up.
-    Rgb At(int x, int y) const {
-        auto* p = static_cast<const Uint8*>(shot->pixels) + (shot->h - 1 - y) * shot->pitch + x * 4;
-        return {p[0], p[1], p[2]};
+        RenderFixture::Shoot();
     }
     // Whether any pixel of row `y` between x0 and x1 is bright (label ink).
     bool InkBetween(int x0, int x1, int y) const {
@@ -75,14 +51,6 @@ class LayoutSkip : public ::testing::Test {
             if (At(x, y).r > 200 && At(x, y).g > 200) return true;
         return false;
     }
-    ~LayoutSkip() override {
-        if (shot) SDL_FreeSurface(shot);
-    }
-
-    TempAssets assets;
-    TempDir dir;
-    std::unique_ptr<World> world;
-    SDL_Surface* shot = nullptr;
 };
 
 void ExpectColour(Rgb got, Rgb want, const char* what) {
