@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "support/run_command.h"
+#include "support/scene_dump.h"
 #include "support/temp_assets.h"
 
 namespace fs = std::filesystem;
@@ -235,13 +235,7 @@ TEST_F(Installed, ClearsStageOneFromItsOwnAssetsWritingOnlyIntoTheUsersDataDir) 
         "", "strace -f -qq -y -s 4096 -e trace=%file -o '" + trace.string() + "'");
     ASSERT_EQ(exitCode, 0) << out;
 
-    auto dumped = nlohmann::json::parse(Slurp(dump));
-    int status = -1;
-    for (auto& scene : dumped["scenes"])
-        for (auto& obj : scene["objects"])
-            for (auto& c : obj["components"])
-                if (c["type"] == "GameMaster") status = c["fields"]["status"].get<int>();
-    EXPECT_EQ(status, 3);  // CLEARED
+    EXPECT_EQ(DumpedStatus(dump.string()), 3);  // CLEARED
 
     const fs::path data = fs::path(home.path()) / ".local/share/sunrise";
     for (const char* f : {"settings.db", "sunrise.log"})

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 #include "gimmick/CannonController.h"
 #include "gimmick/ChaseEnemyController.h"
@@ -13,6 +12,7 @@
 #include "platform/replay.h"
 #include "scenarios/stage_fixture.h"
 #include "support/run_command.h"
+#include "support/scene_dump.h"
 
 namespace {
 std::string ReplayFile(const char* name) {
@@ -129,13 +129,7 @@ TEST(DeviceReplayExecutable, TheEnemyReplayEndsFailedInAHeadlessRun) {
     auto [exitCode, log] = RunCommand(cmd);
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(log.find("error: "), std::string::npos) << log;
-    std::ifstream in(data / "scene.json");
-    auto dump = nlohmann::json::parse(in);
-    int status = -1;
-    for (auto& scene : dump["scenes"])
-        for (auto& obj : scene["objects"])
-            for (auto& c : obj["components"])
-                if (c["type"] == "GameMaster") status = c["fields"]["status"].get<int>();
+    int status = DumpedStatus(data / "scene.json");
     EXPECT_EQ(status, 4);  // FAILED
 }
 

@@ -2,7 +2,6 @@
 // replay run through the executable shows the stage controller reaching CLEARED.
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"
 #include "support/run_command.h"
+#include "support/scene_dump.h"
 
 namespace {
 const std::string kReplay =
@@ -89,13 +89,7 @@ TEST(ReplayExecutable, HeadlessRunWithTheReplayDumpsAClearedStage) {
     auto [exitCode, log] = RunCommand(cmd);
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_NE(log.find("stage : 1"), std::string::npos);
-    std::ifstream in(data / "scene.json");
-    auto dump = nlohmann::json::parse(in);
-    int status = -1;
-    for (auto& scene : dump["scenes"])
-        for (auto& obj : scene["objects"])
-            for (auto& c : obj["components"])
-                if (c["type"] == "GameMaster") status = c["fields"]["status"].get<int>();
+    int status = DumpedStatus(data / "scene.json");
     EXPECT_EQ(status, 3);  // CLEARED
 }
 

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/replay.h"
+#include "support/scene_dump.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -52,18 +52,6 @@ std::string HashOfFile(const std::string& file) {
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
-}
-
-// The stage controller's status in a scene dump, -1 when there is none.
-int DumpedStatus(const std::string& file) {
-    std::ifstream in(file);
-    auto dump = nlohmann::json::parse(in, nullptr, false);
-    if (dump.is_discarded()) return -1;
-    for (auto& scene : dump["scenes"])
-        for (auto& obj : scene["objects"])
-            for (auto& c : obj["components"])
-                if (c["type"] == "GameMaster") return c["fields"]["status"].get<int>();
-    return -1;
 }
 
 class StageReplay : public ::testing::TestWithParam<int> {};
