@@ -1,6 +1,7 @@
 // Frame cost of the stage scene with 10, 50 and 200 placed ropes: the player's drawing must
-// not make every later frame dearer. Ropes are drawn as a player would (press, drag, let
-// go) on a grid over the stage, with the thrown objects taken away so that none breaks.
+// not make every later frame much dearer than the same shapes would as plain static blocks.
+// Ropes are drawn as a player would (press, drag, let go) on a grid over the stage, with
+// the thrown objects taken away so that none breaks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/facilities.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -82,6 +84,28 @@ BENCHMARK(BM_FrameWithPlacedRopes)
     ->Arg(10)
     ->Arg(50)
     ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// The yardstick for ropes that have stopped moving: plain static blocks of a rope's size on
+// the same grid, with nothing but a collider each. A placed rope is four shapes (its body,
+// its touch area and its two end points), so 200 ropes compare with 800 blocks.
+void BM_FrameWithStaticBlocks(benchmark::State& state) {
+    Stage stage(0);
+    const int blocks = static_cast<int>(state.range(0));
+    for (int i = 0; i < blocks; ++i) {
+        GameObject* o = CreateGameObject("Block");
+        o->transform().SetPosition({-3.4f + (i % 5) * 1.6f, -6.2f + (i / 5) * 0.07f, 0});
+        o->AddComponent<BoxCollider2D>()->SetSize({1.2f, 0.1f});
+    }
+    stage.Step(60);
+    for (auto _ : state) stage.Step(1);
+}
+BENCHMARK(BM_FrameWithStaticBlocks)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
     ->Unit(benchmark::kMicrosecond);
 }  // namespace
 

@@ -15,17 +15,41 @@ void Transform::SetLocalPosition(Vector3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
     ++version_;
+    PlacementChanged();
 }
 void Transform::SetLocalRotation(Quaternion q) {
     q = q.Normalized();
     if (q == localRotation_) return;
     localRotation_ = q;
     ++version_;
+    PlacementChanged();
 }
 void Transform::SetLocalScale(Vector3 s) {
     if (s == localScale_) return;
     localScale_ = s;
     ++version_;
+    PlacementChanged();
+}
+
+uint64_t Transform::NextPlacementSerial() {
+    static uint64_t last = 0;  // objects are made and moved on the main thread only
+    return ++last;
+}
+
+// Pushed down on write, so that reading it stays one load: placements are read far more
+// often than they are written (every collider and body each physics step).
+void Transform::PlacementChanged() {
+    const uint64_t serial = NextPlacementSerial();
+    placementSerial_ = serial;
+    if (owner_->children_.empty()) return;
+    static auto* stack = new std::vector<GameObject*>;  // reused; never destroyed at exit
+    stack->assign(1, owner_);
+    while (!stack->empty()) {
+        GameObject* o = stack->back();
+        stack->pop_back();
+        o->transform_.placementSerial_ = serial;
+        for (auto& ch : o->children_) stack->push_back(ch.get());
+    }
 }
 
 Transform* Transform::parent() const {
@@ -148,6 +172,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
     ++version_;
+    PlacementChanged();
     if (World::HasCurrent()) World::Current().StructureChanged();
     self->PropagateActive(wasActive);
 }

@@ -3,6 +3,7 @@
 // that read as unset once the object is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,14 +101,22 @@ class Transform {
     // Bumped on every write to this transform's local values; systems use it to notice
     // teleports and rescales cheaply.
     unsigned version() const { return version_; }
+    // Changes whenever the world placement may have: on a write to this transform or to
+    // any ancestor, and on re-parenting. Never repeats, so one comparison is enough.
+    uint64_t placementSerial() const { return placementSerial_; }
 
   private:
     friend class GameObject;
+    friend class World;
+    // A fresh serial for this transform and everything below it.
+    void PlacementChanged();
+    static uint64_t NextPlacementSerial();
     GameObject* owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     unsigned version_ = 0;
+    uint64_t placementSerial_ = NextPlacementSerial();
 };
 
 // Base of every component: engine parts (bodies, colliders, renderers, widgets) and the

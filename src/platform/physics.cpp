@@ -141,19 +141,6 @@ void Triangulate(std::vector<ColliderShape>& out, const std::vector<Vector2>& po
 
 // ---------------------------------------------------------------- helpers
 
-bool TransformChainStamp::Matches(const Transform& t) const {
-    size_t i = 0;
-    for (const Transform* x = &t; x; x = x->parent(), ++i)
-        if (i >= links.size() || links[i].first != x || links[i].second != x->version())
-            return false;
-    return i == links.size();
-}
-
-void TransformChainStamp::Record(const Transform& t) {
-    links.clear();
-    for (const Transform* x = &t; x; x = x->parent()) links.emplace_back(x, x->version());
-}
-
 bool ColliderShape::NearlyEquals(const ColliderShape& o) const {
     if (kind != o.kind || points.size() != o.points.size() || std::fabs(radius - o.radius) > 1e-5f)
         return false;
@@ -728,7 +715,7 @@ void PhysicsWorld::WriteBack(Rigidbody2D& rb) {
     // Our own write is not a teleport, for the body or for the colliders riding on it.
     im.stamp.Record(t);
     for (auto* c : im.colliders)
-        if (c->impl().stamp.links.size()) c->impl().stamp.Record(c->transform());
+        if (c->impl().stamp.recorded()) c->impl().stamp.Record(c->transform());
 }
 
 void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
@@ -741,7 +728,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     im.active = true;
     if (im.body) {
         im.body->SetEnabled(true);
-        im.stamp.links.clear();  // it may have been moved while disabled
+        im.stamp.Clear();  // it may have been moved while disabled
     }
 }
 
@@ -804,7 +791,7 @@ void PhysicsWorld::DisableCollider(Collider2D& c, bool destroying) {
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         im.attached = nullptr;
     }
-    im.stamp.links.clear();
+    im.stamp.Clear();
     if (destroying) {
         colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
         im.registered = false;

@@ -26,7 +26,8 @@ bool HasUpdate(const Component& c) {
     return t.hasUpdate || !t.cppType || *t.cppType != typeid(c);
 }
 
-void DropExpired(std::vector<std::weak_ptr<Component>>& list) {
+template <class Entry>
+void DropExpired(std::vector<Entry>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }),
                list.end());
 }
@@ -81,7 +82,10 @@ float World::ClampFrameTime(float measured) {
 
 void World::AddRoot(Scene* scene, std::shared_ptr<GameObject> obj) {
     if (!scene) scene = activeScene_ ? activeScene_ : persistent_.get();
-    obj->parent_ = nullptr;
+    if (obj->parent_) {
+        obj->parent_ = nullptr;
+        obj->transform().PlacementChanged();
+    }
     obj->SetSceneRecursive(scene);
     scene->roots_.push_back(std::move(obj));
     StructureChanged();
@@ -94,7 +98,7 @@ void World::Register(Component* c) {
     std::weak_ptr<Component> w = c->weak_from_this();
     components_.push_back(w);
     unstarted_.push_back({c->order_, w});
-    if (HasUpdate(*c)) updating_.push_back(std::move(w));
+    if (HasUpdate(*c)) updating_.push_back({std::move(w), c});
     StructureChanged();
 }
 
@@ -224,8 +228,9 @@ void World::Frame(float dt) {
                                         }),
                          unstarted_.end());
     for (size_t i = 0; i < updating; ++i) {
-        auto c = updating_[i].lock();
-        if (!c || !c->started_ || c->createdFrame_ >= frameCount) continue;
+        if (updating_[i].expired()) continue;
+        Component* c = updating_[i].raw;
+        if (!c->started_ || c->createdFrame_ >= frameCount) continue;
         GameObject* o = c->gameObject();
         if (!o->scene() || o->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->Update();

@@ -177,7 +177,16 @@ class World {
     };
     std::vector<std::weak_ptr<Component>> components_;
     std::vector<Unstarted> unstarted_;
-    std::vector<std::weak_ptr<Component>> updating_;
+    // A component is freed only when its object leaves the tree (end of frame, unload) or,
+    // for one never placed in a scene, when its last owner lets go. The update pass checks
+    // `weak` (a plain load) and calls through `raw`: locking each entry, two atomic writes,
+    // was most of its cost.
+    struct Updating {
+        std::weak_ptr<Component> weak;
+        Component* raw;
+        bool expired() const { return weak.expired(); }
+    };
+    std::vector<Updating> updating_;
     unsigned long long nextOrder_ = 0;
     size_t destroyedComponents_ = 0;  // since the lists were last compacted
     unsigned structureVersion_ = 0;

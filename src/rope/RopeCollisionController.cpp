@@ -18,14 +18,15 @@ using STATUS = GameMaster::STATUS;
 void RopeCollisionController::Start() {
     rb2d = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    solidLayer = Layers::NameToLayer("Default");
+    passableLayer = Layers::NameToLayer("IgnoreBall");
 }
 
 void RopeCollisionController::Update() {
     transform().SetLocalPosition(offsetVec);
     bool stretching = ropeBehavior && ropeBehavior->isStretching;
     bool solid = !stretching || (gm && gm->mode == MODE::SNAP_DRAW_ALWAYSCOLLISION);
-    // Layers are looked up by name every frame.
-    gameObject()->SetLayer(Layers::NameToLayer(solid ? "Default" : "IgnoreBall"));
+    gameObject()->SetLayer(solid ? solidLayer : passableLayer);
     if (rb2d) rb2d->SetKinematic(solid);
 }
 

@@ -17,6 +17,9 @@ class RopeCollisionController : public Behaviour {
     Ref<GameMaster> gm;
     Ref<Rigidbody2D> rb2d;
     Vector3 offsetVec{0, 0.16f, 0};
+    // Looked up once: every placed rope sets its layer each frame.
+    int solidLayer = 0;
+    int passableLayer = 0;
 
     void Start() override;
     void Update() override;

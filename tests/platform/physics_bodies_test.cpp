@@ -216,6 +216,57 @@ TEST_F(PhysicsTest, BodyReparentedUnderATurningParentKeepsItsPlacementAndFollows
     EXPECT_NEAR(rb->gameObject()->transform().position().y, rb->position().y, 1e-5f);
 }
 
+// A static collider two levels down, at (2, 3): whatever moves above it moves its shape.
+struct AncestorMoveCase {
+    const char* name;
+    void (*move)(Transform& grandparent, Transform& parent, Transform& elsewhere);
+    Vector2 now;  // where the shape's centre is after the move
+};
+
+class AncestorMove : public PhysicsTest, public ::testing::WithParamInterface<AncestorMoveCase> {};
+
+TEST_P(AncestorMove, MovesTheShapeOfAColliderBelowIt) {
+    GameObject* grandparent = Object("Grandparent", {0, 3});
+    GameObject* parent = Object("Parent", {1, 3}, &grandparent->transform());
+    GameObject* elsewhere = Object("Elsewhere", {10, 0});
+    BoxCollider2D* box = Block("Box", {0, 0}, {0.5f, 0.5f});
+    box->transform().SetParent(&parent->transform(), false);
+    box->transform().SetLocalPosition({1, 0, 0});
+    Run(1);
+    ASSERT_TRUE(box->OverlapPoint({2, 3}));
+
+    GetParam().move(grandparent->transform(), parent->transform(), elsewhere->transform());
+    Run(1);
+    EXPECT_TRUE(box->OverlapPoint(GetParam().now));
+    EXPECT_FALSE(box->OverlapPoint({2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, AncestorMove,
+    ::testing::Values(
+        AncestorMoveCase{"GrandparentMoved",
+                         [](Transform& g, Transform&, Transform&) {
+                             g.SetPosition({0, 5, 0});
+                         },
+                         {2, 5}},
+        AncestorMoveCase{"ParentTurned",
+                         [](Transform&, Transform& p, Transform&) {
+                             p.SetLocalEulerAngles({0, 0, 90});
+                         },
+                         {1, 4}},
+        AncestorMoveCase{"GrandparentScaled",
+                         [](Transform& g, Transform&, Transform&) {
+                             g.SetLocalScale({2, 2, 1});
+                         },
+                         {4, 3}},
+        AncestorMoveCase{"ParentMovedUnderAnotherObject",
+                         [](Transform&, Transform& p, Transform& e) { p.SetParent(&e, false); },
+                         {12, 0}},
+        AncestorMoveCase{"ParentMadeARoot",
+                         [](Transform&, Transform& p, Transform&) { p.SetParent(nullptr, false); },
+                         {2, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, DeactivatedBodyStopsAndReactivatedBodyGoesOn) {
     Rigidbody2D* rb = Ball("Ball", {0, 0});
     Run(10);

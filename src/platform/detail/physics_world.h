@@ -14,12 +14,14 @@
 
 class PhysicsWorld;
 
-// The transforms from an object up to its root with the versions last seen, to notice any
-// write to the object's placement (its own or an ancestor's) without recomputing it.
-struct TransformChainStamp {
-    std::vector<std::pair<const Transform*, unsigned>> links;
-    bool Matches(const Transform& t) const;
-    void Record(const Transform& t);
+// An object's placement serial when last seen, to notice any write to its placement (its
+// own or an ancestor's, or a new parent) without recomputing it.
+struct PlacementStamp {
+    uint64_t serial = 0;
+    bool Matches(const Transform& t) const { return t.placementSerial() == serial; }
+    void Record(const Transform& t) { serial = t.placementSerial(); }
+    bool recorded() const { return serial != 0; }  // serials start at 1
+    void Clear() { serial = 0; }
 };
 
 // One convex piece in a collider's (scaled) local space, or later in its body's frame.
@@ -36,7 +38,7 @@ struct RigidbodyImpl {
     bool registered = false;
     bool active = false;  // between OnEnable and OnDisable
     bool ending = false;  // being disabled or destroyed: its side gets no exit callbacks
-    TransformChainStamp stamp;
+    PlacementStamp stamp;
     // The placement given to Box2D at the last sync, to write back only real movement.
     b2Vec2 syncedPosition{0, 0};
     float syncedAngle = 0;  // radians
@@ -60,7 +62,7 @@ struct ColliderImpl {
     b2Body* ownBody = nullptr;  // static holder when no body is attached
     std::vector<b2Fixture*> fixtures;
     std::vector<ColliderShape> built;  // in the body's frame, as the fixtures were made
-    TransformChainStamp stamp;
+    PlacementStamp stamp;
     int layer = 0;
     bool builtTrigger = false;
 };
