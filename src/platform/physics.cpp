@@ -453,6 +453,15 @@ void PhysicsWorld::Sync() {
 }
 
 namespace {
+// Material and body values as Box2D can take them, whatever a scene file says: a density
+// of 1e37 gives an infinite mass and trips Box2D's assertions, NaN spreads to every body it
+// touches. Far beyond anything a stage uses.
+constexpr float kMostDensity = 1e6f, kMostFriction = 1e3f, kMostBounciness = 1e3f;
+constexpr float kMostGravity = 1e4f, kMostDrag = 1e6f, kFastest = 1e6f;
+float InRange(float v, float lo, float hi, float ifNaN) {
+    return std::isnan(v) ? ifNaN : std::clamp(v, lo, hi);
+}
+
 // Box2D asserts on positions that are not numbers and loses all precision far out; a
 // placement like that (from a bug, never from input, which is checked where it enters) is
 // refused with one line and the body stays where it was.
@@ -481,12 +490,13 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     d.type = ToB2(rb.bodyType_);
     d.position = {p.x, p.y};
     d.angle = AngleOf(q);
-    d.linearVelocity = ToB2(rb.initialVelocity_);
-    d.angularVelocity = rb.initialAngularVelocity_ * kDeg2Rad;
-    d.gravityScale = rb.gravityScale_;
+    d.linearVelocity = {InRange(rb.initialVelocity_.x, -kFastest, kFastest, 0),
+                        InRange(rb.initialVelocity_.y, -kFastest, kFastest, 0)};
+    d.angularVelocity = InRange(rb.initialAngularVelocity_, -kFastest, kFastest, 0) * kDeg2Rad;
+    d.gravityScale = InRange(rb.gravityScale_, -kMostGravity, kMostGravity, 1);
     d.fixedRotation = rb.freezeRotation_;
-    d.linearDamping = rb.linearDrag_;
-    d.angularDamping = rb.angularDrag_;
+    d.linearDamping = InRange(rb.linearDrag_, 0, kMostDrag, 0);
+    d.angularDamping = InRange(rb.angularDrag_, 0, kMostDrag, 0);
     d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     im.body = world_->CreateBody(&d);
     im.syncedPosition = d.position;
@@ -648,9 +658,9 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, b2Body* body, std::vector<Collid
     im.builtTrigger = c.isTrigger();
     for (auto& s : shapes) {
         b2FixtureDef fd;
-        fd.density = std::max(0.f, c.density());
-        fd.friction = std::max(0.f, c.friction());
-        fd.restitution = std::max(0.f, c.bounciness());
+        fd.density = InRange(c.density(), 0, kMostDensity, 0);
+        fd.friction = InRange(c.friction(), 0, kMostFriction, 0);
+        fd.restitution = InRange(c.bounciness(), 0, kMostBounciness, 0);
         fd.isSensor = c.isTrigger();
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         fd.filter = FilterFor(im.layer);
@@ -702,6 +712,18 @@ void PhysicsWorld::WriteBack(Rigidbody2D& rb) {
     b2Vec2 p = b->GetPosition();
     float a = b->GetAngle();
     if (p == im.syncedPosition && a == im.syncedAngle) return;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(a)) {
+        // Forces or a bounce beyond what floats hold: the body stops where it last was
+        // rather than carrying NaN into the scene and the next step.
+        static int reported = 0;
+        if (reported++ < 10)
+            Log::Error("physics: \"" + rb.gameObject()->Path() +
+                       "\" went out of range; stopped where it was");
+        b->SetTransform(im.syncedPosition, im.syncedAngle);
+        b->SetLinearVelocity({0, 0});
+        b->SetAngularVelocity(0);
+        return;
+    }
     Transform& t = rb.transform();
     if (p != im.syncedPosition) t.SetPosition({p.x, p.y, im.worldZ});
     if (a != im.syncedAngle) {

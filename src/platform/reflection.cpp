@@ -1,6 +1,9 @@
 // Reflection registry and the field codecs of the basic types.
 #include "platform/reflection.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include "platform/detail/json_node.h"
@@ -148,6 +151,15 @@ void JsonWriteArray(JsonNode& out, size_t count,
 // ---------------------------------------------------------------- basic codecs
 
 namespace {
+// A number beyond what a float holds (1e39, say) would become infinity and then NaN in the
+// physics and the layout; it is a damaged value like any other.
+bool ToFloat(const json& j, float& out) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadFloats(const json& j, float* out, size_t n, std::string& error) {
     if (!j.is_array() || j.size() != n) {
         error = "expected an array of " + std::to_string(n) + " numbers";
@@ -158,7 +170,10 @@ bool ReadFloats(const json& j, float* out, size_t n, std::string& error) {
             error = "expected an array of " + std::to_string(n) + " numbers";
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!ToFloat(j[i], out[i])) {
+            error = "number out of range";
+            return false;
+        }
     }
     return true;
 }
@@ -187,6 +202,12 @@ const FieldCodec& FieldCodecOf<int32_t>::Get() {
                 e = "expected an integer";
                 return false;
             }
+            if (v.in->is_number_unsigned()
+                    ? v.in->get<uint64_t>() > uint64_t(INT32_MAX)
+                    : v.in->get<int64_t>() < INT32_MIN || v.in->get<int64_t>() > INT32_MAX) {
+                e = "integer out of range";
+                return false;
+            }
             *static_cast<int32_t*>(f) = v.in->get<int32_t>();
             return true;
         },
@@ -208,7 +229,10 @@ const FieldCodec& FieldCodecOf<float>::Get() {
                 e = "expected a number";
                 return false;
             }
-            *static_cast<float*>(f) = v.in->get<float>();
+            if (!ToFloat(*v.in, *static_cast<float*>(f))) {
+                e = "number out of range";
+                return false;
+            }
             return true;
         },
         [](const void* f, JsonNode& o) { *o.out = *static_cast<const float*>(f); }};

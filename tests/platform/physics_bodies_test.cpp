@@ -363,6 +363,34 @@ TEST_F(PhysicsTest, APlacementOutOfRangeLeavesTheBodyWhereItWas) {
 
 // Colliders too large for the physics engine (a size read from a damaged scene) are left
 // without a shape instead of stopping the game; a ball still falls past them.
+// Values no stage uses but a damaged file or a bug can give: an infinite mass trips Box2D's
+// assertions, a runaway bounce or pull ends in NaN. Each body either behaves or stops; none
+// stops the game or leaves the scene with a position that is not a number.
+TEST_F(PhysicsTest, ExtremeMaterialsAndPullsKeepEveryPositionFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Block("Floor", {0, -3}, {40, 1});
+    std::vector<Rigidbody2D*> bodies;
+    const float values[] = {1e37f, 3e38f, inf, -inf, nan};
+    for (size_t i = 0; i < std::size(values); ++i) {
+        float v = values[i];
+        float x = -8.f + 4.f * static_cast<float>(i);
+        Rigidbody2D* heavy = Ball("Heavy", {x, 0});
+        heavy->gameObject()->GetComponent<CircleCollider2D>()->SetDensity(v);
+        Rigidbody2D* pulled = Ball("Pulled", {x + 1, 0}, 0.5f, v);
+        Rigidbody2D* bouncy = Ball("Bouncy", {x + 2, 0});
+        bouncy->gameObject()->GetComponent<CircleCollider2D>()->SetSharedMaterial({0.4f, v});
+        bouncy->SetVelocity({0, -5});
+        bodies.insert(bodies.end(), {heavy, pulled, bouncy});
+    }
+    Run(300);
+    for (Rigidbody2D* rb : bodies) {
+        Vector3 p = rb->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << rb->gameObject()->name;
+        EXPECT_TRUE(std::isfinite(rb->position().x) && std::isfinite(rb->position().y));
+    }
+}
+
 TEST_F(PhysicsTest, CollidersTooLargeForThePhysicsAreLeftOut) {
     const float inf = std::numeric_limits<float>::infinity();
     const Vector2 sizes[] = {{inf, 0.19f}, {3e38f, 0.19f}, {0.19f, 3e38f}, {2e7f, 2e7f}};
