@@ -3,8 +3,10 @@
 // fuzzed files themselves, a quiet log, and a settings store on a memory-backed disk.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +22,31 @@ namespace fs = std::filesystem;
 
 // Scratch files live in memory where possible: a file rewritten per input on a disk
 // filesystem is flushed on every close.
+// Folders left by a harness that was killed (its exit handler never ran) are removed by the
+// next one, once their process is gone. A frame-loop run file is a crash's reproducer and
+// is always kept.
+inline void RemoveStaleScratch(const fs::path& dir) {
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        std::string name = e.path().filename().string();
+        for (const std::string prefix : {"sunrise-fuzz-settings-", "sunrise-fuzz-"}) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            std::string rest = name.substr(prefix.size());
+            if (rest.empty() || rest.find_first_not_of("0123456789") != std::string::npos) break;
+            pid_t pid = static_cast<pid_t>(std::strtol(rest.c_str(), nullptr, 10));
+            if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+            break;
+        }
+    }
+}
+
 inline fs::path ScratchDir() {
-    static const fs::path dir =
-        access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    static const fs::path dir = [] {
+        fs::path d =
+            access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+        RemoveStaleScratch(d);
+        return d;
+    }();
     return dir;
 }
 
