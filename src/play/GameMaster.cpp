@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "play/GoalController.h"
 #include "play/LifeController.h"
+#include "play/PopIn.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
@@ -51,6 +52,21 @@ void Show(const Ref<GameObject>& panel, bool shown) {
 bool IsShown(const Ref<GameObject>& panel) { return panel && panel->activeSelf(); }
 }  // namespace
 
+void GameMaster::ShowStartPanel(bool shown) {
+    if (!startPanel) return;
+    auto cards = startPanel->GetComponentsInChildren<PopIn>();
+    if (shown) {
+        for (auto* card : cards) card->Stay();
+        startPanel->SetActive(true);
+        return;
+    }
+    if (cards.empty() || !startPanel->activeInHierarchy()) {
+        startPanel->SetActive(false);
+        return;
+    }
+    for (auto* card : cards) card->Leave(startPanel.get());
+}
+
 void GameMaster::Start() {
     if (auto* bgm = FindObjectOfType<BGMManager>()) {
         bgm->StopBGM();
@@ -72,7 +88,7 @@ void GameMaster::Start() {
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
     // No banner over the play area: it comes back with the clear and failure panels.
     if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
-    Show(startPanel, true);
+    ShowStartPanel(true);
     Show(clearPanel, false);
     Show(failedPanel, false);
     Show(TouchGuardPanel, false);
@@ -84,7 +100,7 @@ void GameMaster::Update() {
 }
 
 void GameMaster::GameStart() {
-    Show(startPanel, false);
+    ShowStartPanel(false);
     status = STATUS::START;
     for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
     if (makeStage)

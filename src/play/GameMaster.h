@@ -54,6 +54,8 @@ class GameMaster : public Behaviour {
 
     void GameStart();
     void Initialize();
+    // Shows the start panel, or lets its card ease out and then hides it.
+    void ShowStartPanel(bool shown);
     void TaiyoDead();
     Routine Clear();
     void GameOver();

@@ -73,7 +73,7 @@ void Reload::ReLoad() {
     if (!ball) return;
     ResetStage(ball, p);
     if (pausepanel) pausepanel->SetActive(false);
-    if (gm && gm->startPanel) gm->startPanel->SetActive(true);
+    if (gm) gm->ShowStartPanel(true);
     TimeManager::nowGmStatus = GameMaster::STATUS::READY;
     ball->firstjump = false;
 }

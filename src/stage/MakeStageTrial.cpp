@@ -24,5 +24,5 @@ void MakeStageTrial::Reset() {
         if (GameObject* sun = Instantiate(ballTemplate)) sun->transform().SetPosition(sunStart_);
     }
     gm->status = GameMaster::STATUS::READY;
-    if (gm->startPanel) gm->startPanel->SetActive(true);
+    gm->ShowStartPanel(true);
 }

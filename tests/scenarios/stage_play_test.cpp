@@ -5,6 +5,7 @@
 #include "feedback/VibrateScript.h"
 #include "platform/android_bridge.h"
 #include "platform/audio.h"
+#include "platform/ui.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "scenarios/stage_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(StagePlay, StartControlStartsTheRunAndGivesOneFirstJump) {
     EXPECT_FALSE(ball->firstjump);
     ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
     EXPECT_EQ(gm->status, STATUS::START);
-    EXPECT_FALSE(gm->startPanel->activeSelf());
+    EXPECT_FALSE(Click("Canvas/StartPanel/Card/StartButton"));  // the card is on its way out
     Step(2);  // the push is applied over the next physics step: 400 * 0.02 / 1 = 8 u/s
     EXPECT_TRUE(ball->firstjump);
     float vy = ball->rb->velocity().y;
@@ -48,6 +49,51 @@ TEST_F(StagePlay, StartControlStartsTheRunAndGivesOneFirstJump) {
     }
     StepSeconds(1);
     EXPECT_EQ(Audio::CountPlays("Sounds/bounce1"), 1);
+}
+
+// START lets the card ease out: shrinking and fading, it takes no presses (a touch on it
+// reaches the stage), then its panel is hidden with the card at rest for the next show.
+// Shown again on the way out, it stays.
+TEST_F(StagePlay, TheStartCardEasesOutTakingNoPressesAndStaysWhenShownAgain) {
+    Load();
+    Step(30);
+    GameObject* card = FindObject("Canvas/StartPanel/Card");
+    auto* group = card->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    GameObject* start = FindObject("Canvas/StartPanel/Card/StartButton");
+    const Vector2 button = start->GetComponent<RectTransform>()->screenRect().center();
+    auto onCard = [&] {
+        for (GameObject* o = UI::RaycastTopmost(button); o; o = o->parentObject())
+            if (o == card) return true;
+        return false;
+    };
+    ASSERT_TRUE(onCard());
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    Step(4);
+    EXPECT_TRUE(gm->startPanel->activeSelf());
+    EXPECT_LT(card->transform().localScale().x, 1.f);
+    EXPECT_GT(card->transform().localScale().x, 0.85f);
+    EXPECT_LT(group->alpha, 1.f);
+    EXPECT_GT(group->alpha, 0.f);
+    EXPECT_FALSE(onCard());
+    StepSeconds(0.2f);
+    EXPECT_FALSE(gm->startPanel->activeSelf());
+    EXPECT_FLOAT_EQ(card->transform().localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.f);
+    EXPECT_TRUE(group->blocksRaycasts);
+    EXPECT_TRUE(group->interactable);
+
+    gm->ShowStartPanel(true);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(gm->startPanel->activeSelf());
+    gm->ShowStartPanel(false);
+    Step(3);
+    gm->ShowStartPanel(true);  // a retry while it was leaving
+    StepSeconds(0.5f);
+    EXPECT_TRUE(gm->startPanel->activeSelf());
+    EXPECT_FLOAT_EQ(card->transform().localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.f);
+    EXPECT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
 }
 
 TEST_F(StagePlay, FallingOutFailsAtOnceAndShowsTheFailurePanelThreeSecondsLater) {
