@@ -161,12 +161,12 @@ def add_retry_offer(objs):
                      {"type": "Image", "sprite": "Sprites/UI/button_main", "imageType": 1},
                      {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": OFFER, "method": "PlayMovie"}]}], [
             image("Icon", "Sprites/UI/icon_play", (-250, 0), (110, 110)),
-            ui("Label", [rect((0, 0), (1, 1), (40, 0), (-160, 0)),
-                         {"type": "Text", "text": "Watch a video\nto try again", "fontSize": 52, "color": "#3A2600"}]),
-            ui("Count", [rect((1, 0.5), (1, 0.5), (40, 0), (130, 130)),
-                         {"type": "Image", "color": "#1B2250", "cornerRadius": 65, "raycastTarget": False}],
+            ui("Label", [rect((0, 0), (1, 1), (0, 0), (-310, 0)),
+                         {"type": "Text", "text": "Watch a video\nto try again", "fontSize": 46, "color": "#3A2600"}]),
+            ui("Count", [rect((1, 0.5), (1, 0.5), (-90, 0), (124, 124)),
+                         {"type": "Image", "color": "#1B2250", "cornerRadius": 62, "raycastTarget": False}],
                [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": "5", "fontSize": 64, "color": "#FFD166"}])])]),
-        ui("NoThanks", [rect((0.5, 0.5), (0.5, 0.5), (0, -110), (420, 110)),
+        ui("NoThanks", [rect((0.5, 0.5), (0.5, 0.5), (0, -95), (420, 90)),
                         {"type": "Image", "color": "#00000000"},
                         {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": OFFER, "method": "NoThanks"}]}],
            [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": "No thanks", "fontSize": 48, "color": "#8D99AE"}])])])

@@ -96,6 +96,28 @@ TEST_F(StagePlay, TheStartCardEasesOutTakingNoPressesAndStaysWhenShownAgain) {
     EXPECT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
 }
 
+// Everything of the video offer (its button, the countdown badge, the refusal) lies on the
+// failure card it stands on, once both have come in.
+TEST_F(StagePlay, TheRetryOfferStaysOnTheFailureCard) {
+    Load();
+    gm->failedPanel->SetActive(true);
+    StepSeconds(1);
+    UIRect card =
+        FindObject("Canvas/FailedPanel/Card")->GetComponent<RectTransform>()->screenRect();
+    GameObject* offer = FindObject("Canvas/FailedPanel/RetryOffer");
+    ASSERT_NE(offer, nullptr);
+    auto parts = offer->GetComponentsInChildren<RectTransform>();
+    ASSERT_GT(parts.size(), 3u);
+    for (auto* part : parts) {
+        if (part->gameObject() == offer) continue;
+        UIRect r = part->screenRect();
+        EXPECT_GE(r.xMin(), card.xMin() - 0.5f) << part->gameObject()->Path();
+        EXPECT_LE(r.xMax(), card.xMax() + 0.5f) << part->gameObject()->Path();
+        EXPECT_GE(r.yMin(), card.yMin() - 0.5f) << part->gameObject()->Path();
+        EXPECT_LE(r.yMax(), card.yMax() + 0.5f) << part->gameObject()->Path();
+    }
+}
+
 TEST_F(StagePlay, FallingOutFailsAtOnceAndShowsTheFailurePanelThreeSecondsLater) {
     Load();
     Click("Canvas/StartPanel/Card/StartButton");
