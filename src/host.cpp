@@ -35,7 +35,8 @@ bool StartHost(const LaunchOptions& options) {
     Vector2 canvas =
         World::HasCurrent() ? World::Current().project().canvasReference : Vector2{1080, 1920};
     float aspect = canvas.y > 0 ? canvas.x / canvas.y : 9.f / 16.f;
-    return Display::Init(options.headless, options.width, options.height, aspect);
+    return Display::Init(options.headless, options.width, options.height, aspect,
+                         options.shrinkToFit);
 }
 
 void PumpHostEvents() { Display::PumpEvents(); }

@@ -17,6 +17,7 @@ struct LaunchOptions {
     bool headless = false;
     bool screenshot = false;
     int width = 540, height = 960;  // window or offscreen pixels; the play area fits inside
+    bool shrinkToFit = false;       // a window larger than the desktop opens smaller
 };
 
 bool StartHost(const LaunchOptions& options);

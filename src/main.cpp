@@ -46,6 +46,7 @@ struct Options {
     std::optional<int> stage;
     std::optional<unsigned> seed;
     int width = 540, height = 960;
+    bool windowGiven = false;
 };
 
 // A whole number within [lo, hi] (the shared parse routine: digits, optional sign).
@@ -99,6 +100,7 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 return "--window needs a size in pixels, WxH";
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.windowGiven = true;
         } else if (a == "--replay") {
             if (!value(o.replay)) return "--replay needs a file";
         } else if (a == "--record") {
@@ -241,6 +243,7 @@ int main(int argc, char** argv) {
         launch.headless = opt.headless;
         launch.width = opt.width;
         launch.height = opt.height;
+        launch.shrinkToFit = !opt.windowGiven;  // a size asked for is kept as asked
         launch.screenshot = !opt.screenshot.empty();
         if (!StartHost(launch)) {
             std::fprintf(stderr, "sunrise: cannot start the display\n");

@@ -248,7 +248,14 @@ void HandleDisplayEvent(const SDL_Event& e) {
     }
 }
 
-bool Display::Init(bool headless, int width, int height, float playAreaAspect) {
+void Display::FitWithin(int& width, int& height, int maxWidth, int maxHeight) {
+    if (width <= 0 || height <= 0 || maxWidth <= 0 || maxHeight <= 0) return;
+    double scale = std::min({1.0, double(maxWidth) / width, double(maxHeight) / height});
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
+}
+
+bool Display::Init(bool headless, int width, int height, float playAreaAspect, bool shrinkToFit) {
     auto& d = D();
     if (d.open) Shutdown();
     width = std::max(1, width);
@@ -278,6 +285,11 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect) {
         }
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        SDL_Rect usable;
+        if (shrinkToFit && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            // Room for the title bar and borders the window manager adds.
+            FitWithin(width, height, usable.w * 95 / 100, usable.h * 92 / 100);
+        }
         d.window = SDL_CreateWindow("Sunrise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!d.window) {

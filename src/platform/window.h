@@ -11,7 +11,13 @@ namespace Display {
 // black bars, whatever the window's shape: Screen's size is that play area's, pointer
 // positions are given inside it, and a press on a bar is ignored. 0: the whole window.
 // Sets the sprite raster scale. False after an error line when SDL cannot provide either.
-bool Init(bool headless, int width = 540, int height = 960, float playAreaAspect = 0);
+// With `shrinkToFit`, a window larger than the desktop's usable area opens smaller, same
+// shape, so that all of it shows (a 960-point-tall window on a 768-pixel screen).
+bool Init(bool headless, int width = 540, int height = 960, float playAreaAspect = 0,
+          bool shrinkToFit = false);
+// `width` x `height` scaled down, keeping the shape, to fit within `maxWidth` x `maxHeight`
+// (never up, never below 1).
+void FitWithin(int& width, int& height, int maxWidth, int maxHeight);
 void Shutdown();
 bool IsOpen();
 bool headless();

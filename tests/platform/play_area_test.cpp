@@ -93,4 +93,35 @@ INSTANTIATE_TEST_SUITE_P(, PlayArea,
                                            WindowCase{"Landscape4x3", 1280, 960},
                                            WindowCase{"Landscape21x9", 2520, 1080}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The default window on a small desktop opens shrunk to fit, same shape; never grown.
+TEST(WindowFit, ShrinksToTheUsableAreaKeepingTheShapeAndNeverGrows) {
+    struct Case {
+        int width, height, maxWidth, maxHeight, wantWidth, wantHeight;
+    } cases[] = {
+        {540, 960, 1256, 706, 397, 706},  // a 1366 x 768 laptop under a panel
+        {540, 960, 1824, 993, 540, 960},  // fits already
+        {540, 960, 300, 2000, 300, 533},  // a narrow desktop
+        {540, 960, 0, 0, 540, 960},       // no desktop size known
+        {1, 1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        int w = c.width, h = c.height;
+        Display::FitWithin(w, h, c.maxWidth, c.maxHeight);
+        EXPECT_EQ(w, c.wantWidth) << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(h, c.wantHeight) << c.maxWidth << "x" << c.maxHeight;
+    }
+}
+
+class WindowOnADesktop : public RenderFixture {};
+
+TEST_F(WindowOnADesktop, ATooTallDefaultWindowOpensWithinTheDesktop) {
+    windowed = true;
+    ASSERT_TRUE(Display::Init(false, 540, 4000, 9.f / 16.f, true));
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    EXPECT_LE(Display::height(), usable.h);
+    EXPECT_LE(Display::width(), usable.w);
+    EXPECT_NEAR(Display::width() * 4000.0 / Display::height(), 540, 2);
+}
 }  // namespace
