@@ -12,7 +12,7 @@ struct AppState {
     bool vsync = true;
     bool paused = false;
     bool headless = false;
-    std::string dataDir = ".";
+    std::string dataDir;  // none until the game (or a tool) names one
 };
 AppState& S() {
     static AppState s;

@@ -24,7 +24,9 @@ bool isPaused();
 void SetPaused(bool paused);
 bool headless();
 void SetHeadless(bool headless);
-// The data directory: settings, logs and analytics live here.
+// The data directory: settings, logs and analytics live here. Empty until set (the game
+// always sets it): a tool or test that never does writes no analytics file anywhere,
+// rather than into whatever folder it was started from.
 const std::string& dataDir();
 void SetDataDir(const std::string& dir);
 }  // namespace Application

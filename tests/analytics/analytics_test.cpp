@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -91,6 +92,30 @@ TEST(GaValues, ContentTypeAndItemId) {
     Culture::SetCurrent("de-DE");
     EXPECT_EQ(GAManager::ElapsedItemId(5340), "1,4h");
     Culture::SetCurrent("");
+}
+
+// A program that never names a data directory (a tool, a benchmark) keeps its events off
+// the disk instead of writing them into the folder it was started from; once one is named,
+// they go there.
+TEST_F(AnalyticsTest, EventsGoToTheDataDirectoryAndNowhereWithoutOne) {
+    namespace fs = std::filesystem;
+    const std::string before = Application::dataDir();
+    const fs::path cwd = fs::current_path();
+    TempDir elsewhere;
+    fs::current_path(elsewhere.path());
+    Application::SetDataDir("");
+    Analytics::SetProvider(nullptr);  // the next event makes the default provider
+    Analytics::LogEvent("first", {});
+    EXPECT_FALSE(fs::exists(fs::path(elsewhere.path()) / "analytics.jsonl"));
+
+    Application::SetDataDir(data.path());
+    Analytics::SetProvider(nullptr);
+    Analytics::LogEvent("second", {});
+    auto lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "second");
+    fs::current_path(cwd);
+    Application::SetDataDir(before);
 }
 
 TEST_F(AnalyticsTest, StageResultsGoToTheProviderInOrderWithTheirParameters) {
