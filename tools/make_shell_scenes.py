@@ -379,9 +379,9 @@ def skin_select_scene():
         text("Label", "SPIN", 72, (-70, 0), (260, 120), "#3A2600"),
         image("Candle", "Sprites/UI/icon_candle", (110, 0), (90, 90)),
         text("Price", "50", 56, (190, 0), (110, 100), "#3A2600"),
-        ui("LockPanel", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#141A45FA", "cornerRadius": 40}], [
-            image("Lock", "Sprites/UI/icon_lock", (-150, 0), (100, 100)),
-            text("Why", "50 candles\nand a locked skin", 38, (60, 0), (340, 120), "#C0C8D8")])])
+        ui("LockPanel", [rect((0, 0), (1, 1)), {"type": "Image", "color": "#141A45", "cornerRadius": 40}], [
+            image("Lock", "Sprites/UI/icon_lock", (-190, 0), (84, 84)),
+            text("Why", "50 candles\nand a locked skin", 36, (45, 0), (370, 120), "#C0C8D8")])])
     video = ui("CandleVideo", [rect((0.5, 0), (0.5, 0), (300, 250), (260, 180)),
                                {"type": "Image", "sprite": "Sprites/UI/button_secondary", "imageType": 1},
                                {"type": "Button", "pressedScale": 0.94, "onClick": [
