@@ -84,7 +84,7 @@ class FrameOrder : public ::testing::Test {
 
 TEST_F(FrameOrder, SystemsRunInTheTableOrder) {
     const std::vector<std::string> expected = {"audio", "physics",    "render", "Animation",
-                                               "UI",    "UI drawing", "ads",    "analytics"};
+                                               "UI",    "UI drawing", "ads",    "analytics", "settings"};
     EXPECT_EQ(world->systemNames(), expected);
 }
 
