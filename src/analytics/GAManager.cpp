@@ -44,10 +44,9 @@ std::string GAManager::ElapsedItemId(int64_t elapsedSeconds) {
 void GAManager::GaPlayStageLog(bool clear) { LogStageResult(GameMaster::stageNo, clear); }
 
 void GAManager::LogStageResult(int32_t stageNo, bool clear) {
-    Analytics::LogEvent(
-        Analytics::kEventSelectContent,
-        {{Analytics::kParameterContentType, StageContentType(stageNo, clear)},
-         {Analytics::kParameterItemId, ElapsedItemId(GetResumeTime())}});
+    Analytics::LogEvent(Analytics::kEventSelectContent,
+                        {{Analytics::kParameterContentType, StageContentType(stageNo, clear)},
+                         {Analytics::kParameterItemId, ElapsedItemId(GetResumeTime())}});
 }
 
 void GAManager::GaPurchaseNoads() {

@@ -8,9 +8,9 @@
 #include <deque>
 #include <nlohmann/json.hpp>
 
-#include "platform/data_file.h"
 #include "platform/ads.h"
 #include "platform/app.h"
+#include "platform/data_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/scene.h"

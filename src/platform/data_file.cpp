@@ -103,8 +103,8 @@ bool DataFile::Replace(const std::string& path, const std::string& text, std::st
         }
         unlink(tmp.c_str());  // left by a write that was cut short
     }
-    Fd f{open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-              0644)};
+    Fd f{
+        open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644)};
     if (f.fd < 0) {
         error = Refusal(tmp, errno);
         return false;

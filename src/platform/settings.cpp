@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -67,8 +68,9 @@ struct Store {
     bool inTransaction = false;
     bool transactionFailed = false;  // a write inside the running transaction failed
     std::string lastError;
-    bool failing = false;        // the last attempt failed for a reason other than a lock
+    bool failing = false;  // the last attempt failed for a reason other than a lock
     bool failureReported = false;
+    bool checkpointReported = false;
     Clock::time_point firstDeferred{}, nextRetry{};
 };
 
@@ -165,7 +167,8 @@ bool WritesRoundTrip(Store& s, std::string& error) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(s.db, sql, -1, &st, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 1) {
+        bool query = std::strncmp(sql, "SELECT", 6) == 0;
+        if ((rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 1) || (query && rc == SQLITE_DONE)) {
             error = "a write does not read back as written";
             refused = true;
         } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -494,6 +497,7 @@ bool Settings::Open(const std::string& dir) {
     Close();
     auto& s = S();
     s.reportedClosed = false;
+    s.checkpointReported = false;
     s.mismatchReported.clear();
     std::error_code ec;
     fs::create_directories(dir.empty() ? "." : dir, ec);
@@ -723,8 +727,12 @@ void Settings::Save() {
     int rc = sqlite3_wal_checkpoint_v2(s->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames,
                                        &checkpointed);
     sqlite3_busy_timeout(s->db, kReadBusyMs);
-    if (rc != SQLITE_OK && !IsBusy(rc))
+    // What is in the journal is safe; a failing checkpoint is said once, and not at all
+    // while the player has already been told that progress is not being saved.
+    if (rc != SQLITE_OK && !IsBusy(rc) && !s->failureReported && !s->checkpointReported) {
+        s->checkpointReported = true;
         Log::Error(std::string("settings: checkpoint failed: ") + sqlite3_errmsg(s->db));
+    }
 }
 
 std::string Settings::DumpJson() {

@@ -163,7 +163,8 @@ Routine GameMaster::Clear() {
     // The clear is reported once the store has kept it: a clear that could not be saved
     // (a full disk) is reported when a later save point saves it, or never.
     std::function<void()> report;
-    if (FindObjectOfType<GAManager>()) report = [no = stageNo] { GAManager::LogStageResult(no, true); };
+    if (FindObjectOfType<GAManager>())
+        report = [no = stageNo] { GAManager::LogStageResult(no, true); };
     ClearStageController().SaveClearStage(stageNo, std::move(report));
     co_await Wait(2.0f);
     Show(startPanel, false);

@@ -16,7 +16,7 @@ ClearStage ClearStageController::LoadClearList() {
 }
 
 Settings::WriteResult ClearStageController::SaveClearStage(int stageNo,
-                                                          std::function<void()> onKept) {
+                                                           std::function<void()> onKept) {
     return Settings::Atomically(
         [stageNo] {
             ClearStage stored = StoredRecord::Load<ClearStage>(Const::prefClearStage);
