@@ -71,6 +71,7 @@ struct Store {
     bool failing = false;  // the last attempt failed for a reason other than a lock
     bool failureReported = false;
     bool checkpointReported = false;
+    bool sessionOnly = false;  // the file could not be used: nothing outlives this run
     Clock::time_point firstDeferred{}, nextRetry{};
 };
 
@@ -411,7 +412,7 @@ void Flush(Store& s) {
         }
         auto onKept = std::move(s.pending.front().onKept);
         s.pending.pop_front();
-        if (onKept) onKept();
+        if (onKept && !s.sessionOnly) onKept();  // a session store keeps nothing past the run
     }
     if (s.failureReported) Log::Info("settings: progress is saved again");
     s.failing = s.failureReported = false;
@@ -498,6 +499,7 @@ bool Settings::Open(const std::string& dir) {
     auto& s = S();
     s.reportedClosed = false;
     s.checkpointReported = false;
+    s.sessionOnly = false;
     s.mismatchReported.clear();
     std::error_code ec;
     fs::create_directories(dir.empty() ? "." : dir, ec);
@@ -522,8 +524,11 @@ bool Settings::Open(const std::string& dir) {
     // Nowhere to keep anything: an in-memory store keeps the game running this session.
     std::string ignored;
     TryOpen(s, ":memory:", ignored);
-    Log::Error("settings: " + s.file + " cannot be used (" + error +
-               "); settings are not kept this session");
+    s.sessionOnly = true;
+    std::string line =
+        "settings: " + s.file + " cannot be used (" + error + "); settings are not kept this session";
+    Log::Error(line);
+    std::fprintf(stderr, "sunrise: %s\n", line.c_str());
     return false;
 }
 
@@ -714,6 +719,7 @@ int Settings::PendingWrites() { return static_cast<int>(S().pending.size()); }
 
 bool Settings::SavingFails() {
     auto& s = S();
+    if (s.db && s.sessionOnly) return true;
     return !s.pending.empty() &&
            (s.failing || Clock::now() - s.firstDeferred >= kBusyIsFailureAfter);
 }

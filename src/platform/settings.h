@@ -55,7 +55,8 @@ void RetryPending(bool dueOnly = false);
 // Writes not yet on disk.
 int PendingWrites();
 // True while progress is not being saved: a write failed, or has waited on a lock for two
-// seconds; what the player is told.
+// seconds, or the store is a session-only one because its file could not be used; what
+// the player is told.
 bool SavingFails();
 // A write-out point: deferred writes are tried again and the journal is checkpointed.
 void Save();

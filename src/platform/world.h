@@ -48,6 +48,7 @@ enum class SystemOrder : int {
                 // timers and count-downs, then their events
     Analytics,  // end of frame (after the scene loads): the active scene's name for workers
     Settings,   // end of frame: stored-settings writes that were deferred are tried again
+    Notices,    // end of frame (after Settings): the game's notice while saving fails
 };
 
 class EngineSystem {
