@@ -263,8 +263,8 @@ Config LoadConfig() {
         std::string path = dir + "/ads.json", error;
         if (auto text = DataFile::Read(path, error, 1u << 20))
             ApplyText(*text, path, c);
-        else if (!error.empty())
-            Log::Error(error + "; ad settings there are ignored");
+        else if (static std::string said; !error.empty() && error != said)
+            Log::Error((said = error) + "; ad settings there are ignored");  // read twice a run
     }
     return c;
 }

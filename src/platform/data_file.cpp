@@ -19,8 +19,10 @@ struct Fd {
 // What is wrong with the file at `path` that open() refused or fstat() showed.
 std::string Refusal(const std::string& path, int err) {
     struct stat st {};
-    if (err == ELOOP || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
+    bool exists = lstat(path.c_str(), &st) == 0;
+    if (err == ELOOP || (exists && S_ISLNK(st.st_mode)))
         return path + " is a symbolic link, refused";
+    if (exists && !S_ISREG(st.st_mode)) return path + " is not a regular file, refused";
     return path + ": " + std::strerror(err);
 }
 
