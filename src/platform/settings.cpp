@@ -99,7 +99,7 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
-enum class Outcome { Ok, Damaged, Unusable };
+enum class Outcome { Ok, Damaged, Unusable, Busy };
 
 // Damage is what is in the file; anything else (locked by another process, no permission,
 // disk full) leaves the file alone, or we would move a good database out from under its user.
@@ -111,6 +111,9 @@ Outcome Classify(sqlite3* db) {
         case SQLITE_SCHEMA:
         case SQLITE_ERROR:  // a "settings" table of another shape
             return Outcome::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Outcome::Busy;
         default:
             return Outcome::Unusable;
     }
@@ -284,6 +287,18 @@ bool RefuseLinks(const std::string& file, std::string& error) {
             continue;
         return true;
     }
+    return false;
+}
+
+// Nowhere to keep anything: an in-memory store keeps the game running this session.
+bool OpenSessionStore(Store& s, const std::string& error) {
+    std::string ignored;
+    TryOpen(s, ":memory:", ignored);
+    s.sessionOnly = true;
+    std::string line = "settings: " + s.file + " cannot be used (" + error +
+                       "); settings are not kept this session";
+    Log::Error(line);
+    std::fprintf(stderr, "sunrise: %s\n", line.c_str());
     return false;
 }
 
@@ -505,7 +520,18 @@ bool Settings::Open(const std::string& dir) {
     fs::create_directories(dir.empty() ? "." : dir, ec);
     s.file = (fs::path(dir.empty() ? "." : dir) / "settings.db").string();
     std::string error;
-    Outcome first = RefuseLinks(s.file, error) ? Outcome::Unusable : TryOpen(s, s.file, error);
+    if (RefuseLinks(s.file, error)) return OpenSessionStore(s, error);
+    // Another copy opening the same new database at the same moment can find it locked
+    // without the busy wait (SQLite's way out of two connections waiting on each other):
+    // opening again shortly after succeeds. A lock held on for seconds is given up on.
+    auto start = Clock::now();
+    Outcome first = TryOpen(s, s.file, error);
+    while (first == Outcome::Busy &&
+           Clock::now() - start < std::chrono::milliseconds(kOpenBusyMs)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        error.clear();
+        first = TryOpen(s, s.file, error);
+    }
     if (first == Outcome::Ok) return true;
 
     if (first == Outcome::Damaged) {
@@ -521,15 +547,7 @@ bool Settings::Open(const std::string& dir) {
         else
             error += "; it could not be moved aside";
     }
-    // Nowhere to keep anything: an in-memory store keeps the game running this session.
-    std::string ignored;
-    TryOpen(s, ":memory:", ignored);
-    s.sessionOnly = true;
-    std::string line =
-        "settings: " + s.file + " cannot be used (" + error + "); settings are not kept this session";
-    Log::Error(line);
-    std::fprintf(stderr, "sunrise: %s\n", line.c_str());
-    return false;
+    return OpenSessionStore(s, error);
 }
 
 bool Settings::Close() {

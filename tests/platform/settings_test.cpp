@@ -605,3 +605,40 @@ TEST(SettingsFullDisk, AWriteThatFailsIsSaidOnceAndSavedWhenThereIsRoomAgain) {
     EXPECT_EQ(Settings::GetInt("Candle"), 9);
     Settings::Close();
 }
+
+// Copies of the game started at once on a new data directory all get the one database, none
+// a session-only store: creating it can find it locked without a busy wait.
+TEST(SettingsOpen, CopiesOpeningANewStoreAtOnceAllGetIt) {
+    for (int round = 0; round < 5; ++round) {
+        TempDir dir;
+        constexpr int kCopies = 6;
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            pid_t p = fork();
+            if (p == 0) {
+                Log::SetDestination("");
+                char c;
+                if (read(go[0], &c, 1) != 1) _exit(3);
+                bool opened = Settings::Open(dir.path());
+                Settings::SetInt("Copy" + std::to_string(i), i);
+                _exit(opened && Settings::Close() ? 0 : 1);
+            }
+            copies.push_back(p);
+        }
+        ASSERT_EQ(write(go[1], std::string(kCopies, 'x').data(), kCopies), kCopies);
+        for (pid_t p : copies) {
+            int status = 0;
+            waitpid(p, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        close(go[0]);
+        close(go[1]);
+        Log::SetDestination("");
+        ASSERT_TRUE(Settings::Open(dir.path()));
+        for (int i = 0; i < kCopies; ++i)
+            EXPECT_EQ(Settings::GetInt("Copy" + std::to_string(i), -1), i);
+        Settings::Close();
+    }
+}

@@ -56,7 +56,9 @@ TEST(TwoCopiesRun, BothClearsAreKeptInEveryTrial) {
         std::set<int> stored = StoredClears(data.path());
         if (stored != std::set<int>{1, 2}) {
             ++lost;
-            ADD_FAILURE() << "trial " << trial << ": stored " << ::testing::PrintToString(stored);
+            ADD_FAILURE() << "trial " << trial << ": stored " << ::testing::PrintToString(stored)
+                          << "\n"
+                          << out;
         }
         std::ifstream analytics(data / "analytics.jsonl");
         int clears = 0;
