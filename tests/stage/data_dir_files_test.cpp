@@ -41,6 +41,7 @@ class DataDirFiles : public ::testing::Test {
         s.goal = GoalInfo({1, 2}, {1, 1, 1}, 0);
         return s;
     }
+
   public:
     TempDir data, outside;
 };
