@@ -182,15 +182,18 @@ TEST_F(StagePlay, ABombExplosionTakesEveryThrownObjectAndShowsTheFailurePanel) {
     Ref<GameObject> b(bomb), s(scissors), ball(Ball()->gameObject()), kept(survivor);
     bomb->GetComponent<BallController>()->Explode();
     EXPECT_TRUE(Log::Contains("GameOver"));
+    // The burst sun fails the run as a fall does: at once, for everything that looks.
+    EXPECT_EQ(gm->status, STATUS::FAILED);
+    EXPECT_EQ(gm->failCause, GameMaster::FAIL_CAUSE::BOMB);
     StepSeconds(0.52f);
     EXPECT_FALSE(b);
     EXPECT_FALSE(s);
     EXPECT_FALSE(ball);
     EXPECT_TRUE(kept);
-    EXPECT_EQ(gm->status, STATUS::START);
     float toPanel = StepUntil([&] { return gm->failedPanel->activeSelf(); }, 3) + 0.52f;
     EXPECT_NEAR(toPanel, 1.0f, 0.05f);
-    EXPECT_EQ(gm->status, STATUS::START);  // an explosion does not change the status
+    Step(300);
+    EXPECT_EQ(gm->status, STATUS::FAILED);
 }
 
 // What falls out of the stage: the sun and every bomb fail the run (cleanly, with no error
