@@ -176,4 +176,25 @@ TEST_F(VideoRetry, AVideoClosedEarlyGoesBackToTheFailureCard) {
     EXPECT_EQ(gm->status, STATUS::FAILED);
     EXPECT_EQ(Ball(), nullptr);
 }
+// A stage whose villain throws the sun in (stage 15) has no sun standing at the start: after
+// the video the stage waits as a fresh one does, and the villain throws a sun in again.
+TEST_F(VideoRetry, TheVillainThrowsTheSunInAgain) {
+    Open(15);
+    ASSERT_EQ(Ball(), nullptr);
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    StepUntil([&] { return Shown(kWatch); }, 15);  // thrown in and let fall, no rope drawn
+    ASSERT_TRUE(Shown(kWatch));
+    ASSERT_TRUE(Click(kWatch));
+    StepSeconds(5.6f);
+    ASSERT_TRUE(Ads::RewardedOnScreen());
+    ASSERT_TRUE(Click(kClose));
+    StepSeconds(0.6f);
+    EXPECT_EQ(gm->status, STATUS::READY);
+    EXPECT_EQ(Ball(), nullptr) << "no sun of its own: the villain brings it";
+    EXPECT_FALSE(Shown("Canvas/FailedPanel"));
+    StepSeconds(1.2f);
+    EXPECT_EQ(gm->status, STATUS::START);
+    StepUntil([&] { return Ball() != nullptr; }, 2);
+    EXPECT_NE(Ball(), nullptr) << "thrown in again";
+}
 }  // namespace
