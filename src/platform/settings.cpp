@@ -17,7 +17,12 @@
 #include <set>
 #include <vector>
 
+#include "platform/detail/shortest_number.h"
 #include "platform/log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -206,6 +211,18 @@ std::string MoveAside(const std::string& file) {
     return target;
 }
 
+// In a browser the data folder is in the page's memory and reaches the browser's persistent
+// storage only when the page copies it there: each change tells the page to (it copies in
+// the background, and again when the tab is hidden). On the desktop the write is already on
+// the disk.
+void Changed() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.onStoreChanged) Module.onStoreChanged();
+    });
+#endif
+}
+
 bool Step(sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
@@ -240,6 +257,7 @@ void Write(const std::string& key, Kind kind, Put bindValue) {
     sqlite3_bind_int(s->put, 2, static_cast<int>(kind));
     bindValue(s->put);
     if (!Step(s->put)) ReportWriteFailure(*s, key);
+    Changed();
 }
 
 // Calls `read` with the statement positioned on the row when `key` holds a value of `kind`.
@@ -283,9 +301,7 @@ const char* KindName(Kind k) {
 // 0.30000001192092896).
 nlohmann::json FloatJson(float f) {
     if (!std::isfinite(f)) return nullptr;
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return nlohmann::json::parse(std::string(buf, res.ptr));
+    return nlohmann::json::parse(ShortestNumber::Text(f));
 }
 }  // namespace
 
@@ -307,6 +323,7 @@ bool Settings::Open(const std::string& dir) {
         if (!aside.empty() && TryOpen(s, s.file, error2) == Outcome::Ok) {
             Log::Error("settings: " + s.file + " is damaged (" + error + "); kept as " + aside +
                        ", starting a fresh store");
+            Changed();
             return false;
         }
         if (!aside.empty())
@@ -425,6 +442,7 @@ int KeyPair(sqlite3_stmt* Store::*which, const std::string& a, const std::string
 bool Settings::CopyValue(const std::string& from, const std::string& to) {
     if (!HasKey(from)) return false;
     KeyPair(&Store::copy, from, to);
+    Changed();
     return SameValue(from, to);
 }
 
@@ -462,6 +480,7 @@ void Settings::DeleteKey(const std::string& key) {
     if (!s) return;
     BindKey(s->del, key);
     if (!Step(s->del)) ReportWriteFailure(*s, key);
+    Changed();
 }
 
 void Settings::DeleteAll() {
@@ -470,6 +489,7 @@ void Settings::DeleteAll() {
     std::string error;
     if (!Exec(s->db, "DELETE FROM settings", error))
         Log::Error("settings: cannot delete all keys: " + error);
+    Changed();
 }
 
 void Settings::Save() {
@@ -480,6 +500,7 @@ void Settings::Save() {
                                        &checkpointed);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         Log::Error(std::string("settings: checkpoint failed: ") + sqlite3_errmsg(s->db));
+    Changed();
 }
 
 std::string Settings::DumpJson() {

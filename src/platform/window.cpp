@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/app.h"
 #include "platform/detail/render_backend.h"
 #include "platform/input.h"
@@ -142,6 +146,34 @@ void Present() {
     SDL_SetRenderTarget(d.renderer, d.target);
 }
 
+// Escape, and Android's back button. In a browser only Escape: the browser's own back
+// (its key, or a mouse's back button) leaves the page, as players expect of it.
+bool IsBackKey(SDL_Keycode key) {
+#ifdef __EMSCRIPTEN__
+    return key == SDLK_ESCAPE;
+#else
+    return key == SDLK_ESCAPE || key == SDLK_AC_BACK;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// A hidden tab gets no animation frames, so its frame loop would not see the event that says
+// so until the tab came back: the pause is applied at once, as the browser reports it, as a
+// phone's app going to the background pauses the game.
+int WatchVisibility(void*, SDL_Event* e) {
+    if (e->type != SDL_WINDOWEVENT) return 0;
+    auto& d = D();
+    if (e->window.event == SDL_WINDOWEVENT_HIDDEN)
+        d.background = true;
+    else if (e->window.event == SDL_WINDOWEVENT_SHOWN)
+        d.background = false;
+    else
+        return 0;
+    UpdatePause();
+    return 0;
+}
+#endif
+
 void AfterDraw() {
     auto& d = D();
     d.renderRequested = false;
@@ -195,13 +227,10 @@ void HandleDisplayEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                Input::BackKeyDown();
+            if (!e.key.repeat && IsBackKey(e.key.keysym.sym)) Input::BackKeyDown();
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                Input::BackKeyUp();
+            if (IsBackKey(e.key.keysym.sym)) Input::BackKeyUp();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The GPU lost every texture (Android context loss, driver reset): upload again.
@@ -284,6 +313,11 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
             return false;
         }
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+        // Keys from the page's canvas only, so the rest of the page keeps its own keys.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+        SDL_AddEventWatch(&WatchVisibility, nullptr);
+#endif
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_Rect usable;
         if (shrinkToFit && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -345,6 +379,9 @@ void Display::Shutdown() {
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.surface) SDL_FreeSurface(d.surface);
     if (d.window) {
+#ifdef __EMSCRIPTEN__
+        SDL_DelEventWatch(&WatchVisibility, nullptr);
+#endif
         SDL_DestroyWindow(d.window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -389,7 +426,11 @@ float Display::EndFrame() {
         return float(double(SDL_GetPerformanceCounter() - d.lastEnd) / double(freq));
     };
     // Sleep off the rest of the frame even with vsync on: a driver that ignores it, or a
-    // faster display, must not run the game above its target rate.
+    // faster display, must not run the game above its target rate. In a browser the page's
+    // animation frames pace the game; waiting here would only hold up the page.
+#ifdef __EMSCRIPTEN__
+    target = 0;
+#endif
     if (target > 0) {
         float left = target - elapsed();
         if (left > 0.002f) SDL_Delay(Uint32((left - 0.001f) * 1000));

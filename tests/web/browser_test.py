@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""The web build in a real browser (Debian's headless Chromium through ChromeDriver).
+
+    /usr/bin/python3 tests/web/browser_test.py [--web-dir build/web] [--shots DIR]
+
+One fresh browser profile plays, in order: stage 1's shipped replay, which must clear the stage
+with the desktop's final scene hash; a reload, which must still know the stage cleared; a drag of
+real pointer input (mouse, then touch) on a stage, which must leave ropes; a damaged store,
+which must be set aside and replaced as on the desktop. Screenshots go to --shots.
+"""
+import argparse
+import json
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
+from selenium.webdriver.common.actions import interaction  # noqa: E402
+
+import web_session  # noqa: E402
+
+ARGS = None
+# As the desktop's replay test: headless frames are 1/60 s, and the play area 540 x 960.
+FIXED = "frame-time=0.016666668&window=540x960"
+
+
+def replay_frames(name):
+    with open(os.path.join(web_session.REPLAYS, name)) as f:
+        return max(e["frame"] for e in json.load(f))
+
+
+def game_master_status(dump):
+    for scene in dump["scenes"]:
+        for obj in scene["objects"]:
+            for c in obj["components"]:
+                if c["type"] == "GameMaster":
+                    return c["fields"]["status"]
+    return None
+
+
+def objects_named(dump, word):
+    return [o for s in dump["scenes"] for o in s["objects"] if word in o.get("name", "")]
+
+
+class WebBuild(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = web_session.Server(ARGS.web_dir)
+        cls.browser = web_session.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.stop()
+
+    def shot(self, name):
+        if ARGS.shots:
+            self.browser.screenshot(os.path.join(ARGS.shots, name))
+
+    def error_lines(self):
+        log = self.browser.read_file("/tmp/sunrise.log") or ""
+        return [line for line in log.splitlines() if line.startswith("error: ")]
+
+    def test_1_replay_clears_stage_1_with_the_desktops_scene_hash(self):
+        b = self.browser
+        frames = replay_frames("stage001.json") + 360  # as the desktop's replay test
+        b.open(self.server.url(f"stage=1&replay=/replays/stage001.json&frames={frames}&"
+                               f"{FIXED}&dump-scene=1&frame-stats=1"))
+        b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
+        self.shot("web-ready.png")
+        # In play: the sun in the air over the ropes the replay draws.
+        b.wait_for("window.sunrise.frameWorkMs.length > 75", 60, "frame 75")
+        self.shot("web-play.png")
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        text = b.read_file("/out/scene.json")
+        self.assertIsNotNone(text, "no scene dump")
+        dump = json.loads(text)
+        self.assertEqual(game_master_status(dump), 3, "stage 1 is not CLEARED by its replay")
+        with open(os.path.join(web_session.REPLAYS, "stage001.scene-hash")) as f:
+            expected = f.read().split()[0]
+        # The game writes the dump with a final newline, as the desktop's file holds it.
+        got = web_session.fnv1a64((text).encode())
+        self.assertEqual(got, expected, "the final scene differs from the desktop's")
+        self.assertEqual(self.error_lines(), [])
+        b.wait_for_store()
+
+    def test_2_reload_keeps_the_cleared_stage(self):
+        b = self.browser
+        b.open(self.server.url("frames=30&dump-settings=1"))
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        settings = b.read_json("/out/settings.json")
+        self.assertIn("ClearStage", settings, "the cleared stage was not kept")
+        self.assertIn("1", json.dumps(settings["ClearStage"]["value"]))
+
+    def drag(self, kind, points):
+        """A press, moves and a release of one pointer of `kind`, at canvas pixels."""
+        canvas = self.browser.driver.find_element("id", "canvas")
+        pointer = PointerInput(kind, kind + "-1")
+        actions = ActionBuilder(self.browser.driver, mouse=pointer, duration=16)
+        x0, y0 = points[0]
+        actions.pointer_action.move_to(canvas, x0 - 270, y0 - 480)
+        actions.pointer_action.pointer_down()
+        for x, y in points[1:]:
+            actions.pointer_action.move_to(canvas, x - 270, y - 480)
+        actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def test_3_pointer_drags_draw_ropes(self):
+        b = self.browser
+        b.open(self.server.url("stage=1&frames=900&window=540x960&dump-scene=1"))
+        b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
+        # START, in the middle of the start panel's card.
+        start = b.read_file("/tmp/sunrise.log")
+        self.assertIsNotNone(start)
+        self.tap(270, 610)
+        b.wait_for("window.sunrise.frameWorkMs.length > 60", 30, "the stage to start")
+        self.drag(interaction.POINTER_MOUSE, [(120, 760), (170, 745), (220, 730), (270, 715)])
+        self.drag(interaction.POINTER_TOUCH, [(300, 640), (350, 650), (400, 660), (440, 670)])
+        self.shot("web-drawn.png")
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        dump = b.read_json("/out/scene.json")
+        ropes = objects_named(dump, "Rope")
+        self.assertGreaterEqual(len(ropes), 2, "the drags drew no ropes")
+
+    def tap(self, x, y):
+        self.drag(interaction.POINTER_MOUSE, [(x, y)])
+
+    def test_4_a_damaged_store_is_set_aside_and_replaced(self):
+        b = self.browser
+        b.open(self.server.url("frames=30"))
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        b.js("FS.writeFile('/data/settings.db', 'not a database, but the tail of one' +"
+             " new Array(4000).join('x')); window.sunrise.storeSyncs = 0;"
+             " Module.onStoreChanged();")
+        b.wait_for_store()
+        b.open(self.server.url("frames=30&dump-settings=1"))
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        names = b.js("return FS.readdir('/data')")
+        self.assertTrue(any(n.startswith("settings.db.damaged-") for n in names),
+                        f"the damaged store was not kept aside: {names}")
+        self.assertTrue(any("damaged" in line for line in self.error_lines()), self.error_lines())
+        self.assertIsNotNone(b.read_json("/out/settings.json"))
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--web-dir", default=os.path.join(web_session.SOURCE_DIR, "build", "web"))
+    ap.add_argument("--shots", default="")
+    ARGS, rest = ap.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
