@@ -40,10 +40,6 @@ def game_master_status(dump):
     return None
 
 
-def objects_named(dump, word):
-    return [o for s in dump["scenes"] for o in s["objects"] if word in o.get("name", "")]
-
-
 class WebBuild(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -109,20 +105,24 @@ class WebBuild(unittest.TestCase):
 
     def test_3_pointer_drags_draw_ropes(self):
         b = self.browser
-        b.open(self.server.url("stage=1&frames=900&window=540x960&dump-scene=1"))
+        b.open(self.server.url("stage=1&frames=420&window=540x960&dump-scene=1&record=1"))
         b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
-        # START, in the middle of the start panel's card.
-        start = b.read_file("/tmp/sunrise.log")
-        self.assertIsNotNone(start)
-        self.tap(270, 610)
-        b.wait_for("window.sunrise.frameWorkMs.length > 60", 30, "the stage to start")
-        self.drag(interaction.POINTER_MOUSE, [(120, 760), (170, 745), (220, 730), (270, 715)])
-        self.drag(interaction.POINTER_TOUCH, [(300, 640), (350, 650), (400, 660), (440, 670)])
+        self.tap(450, 900)  # START, at the bottom right
+        b.wait_for("window.sunrise.frameWorkMs.length > 90", 30, "the stage to start")
+        # Low on either side, away from the sun's path, so both ropes are still there at the end.
+        self.drag(interaction.POINTER_MOUSE, [(30, 700), (80, 705), (130, 710), (180, 715)])
+        self.drag(interaction.POINTER_TOUCH, [(510, 700), (460, 705), (410, 710), (360, 715)])
         self.shot("web-drawn.png")
         self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        events = b.read_json("/out/record.json")
+        kinds = [e["type"] for e in events]
+        self.assertEqual(kinds.count("down"), 3, kinds)  # the tap and the two drags
+        self.assertEqual(kinds.count("up"), 3, kinds)
         dump = b.read_json("/out/scene.json")
-        ropes = objects_named(dump, "Rope")
-        self.assertGreaterEqual(len(ropes), 2, "the drags drew no ropes")
+        ropes = [o for s in dump["scenes"] for o in s["objects"]
+                 if any(c["type"] == "RopeBehavior" for c in o["components"])]
+        self.assertEqual(len(ropes), 2, "the two drags did not leave two ropes")
+        self.assertEqual(self.error_lines(), [])
 
     def tap(self, x, y):
         self.drag(interaction.POINTER_MOUSE, [(x, y)])

@@ -11,21 +11,57 @@
 
 namespace ShortestNumber {
 
-// The fewest significant digits printf rounds to that read back exactly, laid out as
-// to_chars lays them out: for libraries without a floating-point to_chars.
+// "[-]d[.ddd]e(+|-)X": the same number of digits, one unit more in the last one.
+inline std::string NextUp(const std::string& sci) {
+    std::string s = sci;
+    size_t e = s.find('e');
+    int i = static_cast<int>(e) - 1;
+    for (; i >= 0; --i) {
+        if (s[i] == '.') continue;
+        if (s[i] == '-') break;
+        if (s[i] != '9') {
+            ++s[i];
+            return s;
+        }
+        s[i] = '0';
+    }
+    // 9.99e5 -> 1.00e6: one digit more in front, one less behind, the exponent one up.
+    size_t lead = s[0] == '-' ? 1 : 0;
+    int exp = std::atoi(s.c_str() + e + 1) + 1;
+    std::string mantissa = s.substr(lead, e - lead);
+    mantissa[0] = '1';
+    std::string out = s.substr(0, lead) + mantissa + "e" + (exp < 0 ? "-" : "+") +
+                      (std::abs(exp) < 10 ? "0" : "") + std::to_string(std::abs(exp));
+    return out;
+}
+
+template <class T>
+T ReadBack(const std::string& text) {
+    if constexpr (sizeof(T) == 4)
+        return std::strtof(text.c_str(), nullptr);
+    else
+        return std::strtod(text.c_str(), nullptr);
+}
+
+// The fewest significant digits that read back exactly, laid out as to_chars lays them out:
+// for libraries without a floating-point to_chars. Of the texts of that many digits, the
+// nearest to the value: printf's rounding, or, just above a power of two, where the values
+// below lie closer together than those above, the next one up.
 template <class T>
 std::string PrintfText(T v) {
     if (v == 0) return std::signbit(v) ? "-0" : "0";
     constexpr int kMaxDigits = sizeof(T) == 4 ? 9 : 17;
     char buf[64];
-    int digits = 1;
-    for (; digits < kMaxDigits; ++digits) {
+    std::string found;
+    for (int digits = 1; digits <= kMaxDigits && found.empty(); ++digits) {
         std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(v));
-        T back = sizeof(T) == 4 ? static_cast<T>(std::strtof(buf, nullptr))
-                                : static_cast<T>(std::strtod(buf, nullptr));
-        if (back == v) break;
+        if (ReadBack<T>(buf) == v) {
+            found = buf;
+        } else if (std::string up = NextUp(buf); ReadBack<T>(up) == v) {
+            found = up;
+        }
     }
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(v));
+    std::snprintf(buf, sizeof buf, "%s", found.c_str());
     // buf: [-]d[.ddd]e(+|-)XX
     std::string s(buf);
     std::string sign = s[0] == '-' ? "-" : "";
@@ -42,7 +78,9 @@ std::string PrintfText(T v) {
     if (exp < 0) {
         fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digitsText;
     } else if (exp >= n - 1) {
-        fixed = digitsText + std::string(static_cast<size_t>(exp - (n - 1)), '0');
+        // A whole number in fixed form is written with all its digits, as printf's %f does.
+        std::snprintf(buf, sizeof buf, "%.0f", std::fabs(static_cast<double>(v)));
+        fixed = buf;
     } else {
         fixed = digitsText.substr(0, static_cast<size_t>(exp) + 1) + "." +
                 digitsText.substr(static_cast<size_t>(exp) + 1);
