@@ -58,9 +58,13 @@ function(sunrise_web_page target)
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--exclude-file *.md")
-  add_custom_command(OUTPUT "${SUNRISE_WEB_OUT}/sunrise-page.js"
+  # The page's script, and the game's sun as the tab's icon.
+  set(sun "${CMAKE_SOURCE_DIR}/assets/Sprites/Ball/sun_body.svg")
+  add_custom_command(OUTPUT "${SUNRISE_WEB_OUT}/sunrise-page.js" "${SUNRISE_WEB_OUT}/favicon.svg"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/sunrise-page.js"
             "${SUNRISE_WEB_OUT}/sunrise-page.js"
-    DEPENDS "${CMAKE_SOURCE_DIR}/web/sunrise-page.js")
-  add_custom_target(sunrise_web ALL DEPENDS ${target} "${SUNRISE_WEB_OUT}/sunrise-page.js")
+    COMMAND ${CMAKE_COMMAND} -E copy "${sun}" "${SUNRISE_WEB_OUT}/favicon.svg"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/sunrise-page.js" "${sun}")
+  add_custom_target(sunrise_web ALL DEPENDS ${target} "${SUNRISE_WEB_OUT}/sunrise-page.js"
+                    "${SUNRISE_WEB_OUT}/favicon.svg")
 endfunction()

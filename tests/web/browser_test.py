@@ -108,6 +108,10 @@ class WebBuild(unittest.TestCase):
         b.open(self.server.url("stage=1&frames=420&window=540x960&dump-scene=1&record=1"))
         b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
         self.tap(450, 900)  # START, at the bottom right
+        # Browsers start sound on a press: the first one has started it.
+        self.assertEqual(b.wait_for("Module.SDL2 && Module.SDL2.audioContext &&"
+                                    " Module.SDL2.audioContext.state === 'running' && 'running'",
+                                    10, "the sound"), "running")
         b.wait_for("window.sunrise.frameWorkMs.length > 90", 30, "the stage to start")
         # Low on either side, away from the sun's path, so both ropes are still there at the end.
         self.drag(interaction.POINTER_MOUSE, [(30, 700), (80, 705), (130, 710), (180, 715)])
@@ -123,6 +127,24 @@ class WebBuild(unittest.TestCase):
                  if any(c["type"] == "RopeBehavior" for c in o["components"])]
         self.assertEqual(len(ropes), 2, "the two drags did not leave two ropes")
         self.assertEqual(self.error_lines(), [])
+
+    def test_5_a_hidden_tab_pauses_the_stage_and_stores_the_progress(self):
+        b = self.browser
+        b.open(self.server.url("stage=1&frames=300&window=540x960&dump-scene=1"))
+        b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
+        self.tap(450, 900)
+        b.wait_for("window.sunrise.frameWorkMs.length > 90", 30, "the stage to start")
+        syncs = b.js("return window.sunrise.storeSyncs")
+        page = b.driver.current_window_handle
+        b.driver.switch_to.new_window("tab")  # the game's tab goes to the background
+        b.driver.get("about:blank")
+        b.driver.close()
+        b.driver.switch_to.window(page)
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        self.assertGreater(b.js("return window.sunrise.storeSyncs"), syncs,
+                           "the store was not copied when the tab was hidden")
+        dump = b.read_json("/out/scene.json")
+        self.assertEqual(game_master_status(dump), 5, "the stage did not pause (PAUSE is 5)")
 
     def tap(self, x, y):
         self.drag(interaction.POINTER_MOUSE, [(x, y)])
