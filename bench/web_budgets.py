@@ -5,8 +5,9 @@
              — budget 8 MB
   start      navigation to the stage screen drawn (?stage=1, its first frame) — budget 2 s,
              best of RUNS fresh visits
-  frame      the game's frame work (input + simulation + draw, its own --frame-stats) and the
-             browser's whole main-loop callback, p99 over stage 1's replay — budget 16.7 ms
+  frame      the game's frame work (input + simulation + draw, its own --frame-stats, every
+             frame) and the browser's whole frame callback in play (after the START press),
+             p99 over stage 1's replay — budget 16.7 ms
 
     /usr/bin/python3 bench/web_budgets.py [--web-dir build/web] [--runs 3]
 
@@ -33,7 +34,8 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     a = ap.parse_args()
 
-    files = ["sunrise.html", "sunrise-page.js", "sunrise.js", "sunrise.wasm", "sunrise.data"]
+    files = ["sunrise.html", "sunrise-page.js", "favicon.svg", "sunrise.js", "sunrise.wasm",
+             "sunrise.data"]
     sizes = {}
     for name in files:
         with open(os.path.join(a.web_dir, name), "rb") as f:
@@ -72,7 +74,9 @@ def main():
         "frame_ms": {"game_total_p99": stats["total"]["p99"], "game_total": stats["total"],
                      "simulation_p99": stats["simulation"]["p99"],
                      "draw_p99": stats["draw"]["p99"],
-                     "browser_callback_p99": p99(callback[1:]), "frames": len(callback),
+                     # In play: from the replay's START press (frame 10) to the frame before the
+                # last (which writes the run's files), the browser's whole frame callback.
+                "browser_in_play_p99": p99(callback[10:-1]), "frames": len(callback),
                      "budget": 16.7},
     }, indent=1))
 
