@@ -2,22 +2,31 @@
 """The web build in a real browser (Debian's headless Chromium through ChromeDriver).
 
     /usr/bin/python3 tests/web/browser_test.py [--web-dir build/web] [--shots DIR]
+                                               [--desktop BIN]...
 
-One fresh browser profile plays, in order: stage 1's shipped replay, which must clear the stage
-with the desktop's final scene hash; a reload, which must still know the stage cleared; a drag of
-real pointer input (mouse, then touch) on a stage, which must leave ropes; a damaged store,
-which must be set aside and replaced as on the desktop. Screenshots go to --shots.
+One fresh browser profile, in order: stage 1's shipped replay, fed through the page's address,
+must clear the stage with the desktop's final scene hash; a reload must still know the stage
+cleared; real pointer drags (mouse, then touch) must draw ropes, and the first press start the
+sound; a damaged store must be set aside and replaced as on the desktop; a hidden tab must
+pause the stage and store the progress; Escape must be the back key. The input the page's game
+received in the drag and key runs is replayed by the desktop game (build/debug or
+build/release, when built from the same sources) and must end in the same scene, byte for
+byte. Screenshots go to --shots.
 """
 import argparse
 import json
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
 from selenium.webdriver.common.actions import interaction  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 import web_session  # noqa: E402
 
@@ -105,7 +114,7 @@ class WebBuild(unittest.TestCase):
 
     def test_3_pointer_drags_draw_ropes(self):
         b = self.browser
-        b.open(self.server.url("stage=1&frames=420&window=540x960&dump-scene=1&record=1"))
+        b.open(self.server.url(f"stage=1&frames=420&{FIXED}&dump-scene=1&record=1"))
         b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
         self.tap(450, 900)  # START, at the bottom right
         # Browsers start sound on a press: the first one has started it.
@@ -127,6 +136,7 @@ class WebBuild(unittest.TestCase):
                  if any(c["type"] == "RopeBehavior" for c in o["components"])]
         self.assertEqual(len(ropes), 2, "the two drags did not leave two ropes")
         self.assertEqual(self.error_lines(), [])
+        self.expect_same_on_the_desktop(420)
 
     def test_5_a_hidden_tab_pauses_the_stage_and_stores_the_progress(self):
         b = self.browser
@@ -145,6 +155,42 @@ class WebBuild(unittest.TestCase):
                            "the store was not copied when the tab was hidden")
         dump = b.read_json("/out/scene.json")
         self.assertEqual(game_master_status(dump), 5, "the stage did not pause (PAUSE is 5)")
+
+    def test_6_escape_is_the_back_key(self):
+        b = self.browser
+        b.open(self.server.url(f"stage=1&frames=240&{FIXED}&dump-scene=1&record=1"))
+        b.wait_for("window.sunrise.firstFrameMs !== null", 30, "the first frame")
+        self.tap(450, 900)
+        b.wait_for("window.sunrise.frameWorkMs.length > 90", 30, "the stage to start")
+        ActionChains(b.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(b.wait_for_exit(), 0, b.logs())
+        kinds = [e["type"] for e in b.read_json("/out/record.json")]
+        self.assertEqual(kinds.count("back"), 1, kinds)
+        # Back from a stage with no panel open goes to the launch scene, which opens the
+        # stage afresh: READY again.
+        self.assertEqual(game_master_status(b.read_json("/out/scene.json")), 0)
+        self.expect_same_on_the_desktop(240)
+
+    def expect_same_on_the_desktop(self, frames):
+        """The input the page's game received, recorded and replayed by the desktop game
+        (when one is built), leaves the same final scene, byte for byte."""
+        desktop = next((p for p in ARGS.desktop if os.access(p, os.X_OK)), None)
+        if not desktop:
+            print("  (no desktop build: the desktop replay of this input is not compared)")
+            return
+        with tempfile.TemporaryDirectory() as tmp:
+            record = os.path.join(tmp, "record.json")
+            with open(record, "w") as f:
+                f.write(self.browser.read_file("/out/record.json"))
+            scene = os.path.join(tmp, "scene.json")
+            subprocess.run([desktop, "--headless", "--stage", "1", "--replay", record,
+                            "--frames", str(frames), "--data-dir", os.path.join(tmp, "data"),
+                            "--dump-scene", scene, "--log", os.path.join(tmp, "log.txt")],
+                           check=True, env={**os.environ, "SDL_VIDEODRIVER": "dummy",
+                                            "SDL_AUDIODRIVER": "dummy"})
+            with open(scene) as f:
+                self.assertEqual(self.browser.read_file("/out/scene.json"), f.read(),
+                                 "the desktop game, fed the same input, ends elsewhere")
 
     def tap(self, x, y):
         self.drag(interaction.POINTER_MOUSE, [(x, y)])
@@ -171,7 +217,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--web-dir", default=os.path.join(web_session.SOURCE_DIR, "build", "web"))
     ap.add_argument("--shots", default="")
+    ap.add_argument("--desktop", action="append", default=[],
+                    help="a desktop sunrise to replay the page's recorded input with")
     ARGS, rest = ap.parse_known_args()
+    if not ARGS.desktop:
+        ARGS.desktop = [os.path.join(web_session.SOURCE_DIR, "build", d, "sunrise")
+                        for d in ("debug", "release")]
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
