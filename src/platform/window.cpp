@@ -26,9 +26,12 @@ struct DisplayState {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // headless target
     SDL_Texture* target = nullptr;   // windowed: frames are drawn here, then shown
-    int width = 0, height = 0;       // drawable pixels
-    float aspect = 0;                // of the play area; 0: the whole drawable
-    SDL_Rect area{};                 // the play area in drawable pixels, y down
+    // In a browser frames are drawn straight into the play area of the window: WebGL waits
+    // for the GPU every time a texture becomes the target, which would stall every frame.
+    bool direct = false;
+    int width = 0, height = 0;  // drawable pixels
+    float aspect = 0;           // of the play area; 0: the whole drawable
+    SDL_Rect area{};            // the play area in drawable pixels, y down
     bool renderRequested = false;
     long renderedFrame = -1;  // world frame of the last drawn frame
     bool anyRendered = false;
@@ -76,6 +79,10 @@ void FitPlayArea() {
 
 bool MakeTarget() {
     auto& d = D();
+    if (d.direct) {
+        SDL_RenderSetViewport(d.renderer, &d.area);
+        return true;
+    }
     if (d.target) SDL_DestroyTexture(d.target);
     d.target = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                  d.area.w, d.area.h);
@@ -91,10 +98,10 @@ void Resized() {
     auto& d = D();
     int w = 0, h = 0;
     // Asked with the frame texture as target, the renderer would report the texture's size.
-    SDL_SetRenderTarget(d.renderer, nullptr);
+    if (!d.direct) SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_GetRendererOutputSize(d.renderer, &w, &h);
     if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) {
-        SDL_SetRenderTarget(d.renderer, d.target);
+        if (!d.direct) SDL_SetRenderTarget(d.renderer, d.target);
         return;
     }
     d.width = w;
@@ -135,9 +142,30 @@ Vector2 ClampToPlayArea(Vector2 p) {
     return {std::clamp(p.x, 0.f, float(d.area.w)), std::clamp(p.y, 0.f, float(d.area.h))};
 }
 
+// The bars beside (or above and below) the play area, black.
+void FillBars() {
+    auto& d = D();
+    SDL_RenderSetViewport(d.renderer, nullptr);
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_Rect bars[2] = {{0, 0, d.area.x, d.height},
+                        {d.area.x + d.area.w, 0, d.width - d.area.x - d.area.w, d.height}};
+    if (d.area.x == 0) {
+        bars[0] = {0, 0, d.width, d.area.y};
+        bars[1] = {0, d.area.y + d.area.h, d.width, d.height - d.area.y - d.area.h};
+    }
+    for (const SDL_Rect& r : bars)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(d.renderer, &r);
+}
+
 void Present() {
     auto& d = D();
     if (d.headless || !d.renderer) return;
+    if (d.direct) {
+        FillBars();
+        SDL_RenderPresent(d.renderer);
+        SDL_RenderSetViewport(d.renderer, &d.area);
+        return;
+    }
     SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
@@ -347,6 +375,9 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
         }
         SDL_GetRendererOutputSize(d.renderer, &d.width, &d.height);
         FitPlayArea();
+#ifdef __EMSCRIPTEN__
+        d.direct = true;
+#endif
         if (!MakeTarget()) {
             SDL_DestroyRenderer(d.renderer);
             SDL_DestroyWindow(d.window);
@@ -471,7 +502,8 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
         SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
         rc = SDL_BlitSurface(d.surface, nullptr, frame, nullptr);
     } else {
-        SDL_SetRenderTarget(d.renderer, d.target);
+        // The frame texture, or in a browser the play area (the viewport) of the window.
+        if (!d.direct) SDL_SetRenderTarget(d.renderer, d.target);
         rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
                                   frame->pitch);
     }
