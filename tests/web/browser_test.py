@@ -166,9 +166,8 @@ class WebBuild(unittest.TestCase):
         self.assertEqual(b.wait_for_exit(), 0, b.logs())
         kinds = [e["type"] for e in b.read_json("/out/record.json")]
         self.assertEqual(kinds.count("back"), 1, kinds)
-        # Back from a stage with no panel open goes to the launch scene, which opens the
-        # stage afresh: READY again.
-        self.assertEqual(game_master_status(b.read_json("/out/scene.json")), 0)
+        # Back on a stage in play pauses it (PAUSE is 5), as on the desktop and the phone.
+        self.assertEqual(game_master_status(b.read_json("/out/scene.json")), 5)
         self.expect_same_on_the_desktop(240)
 
     def expect_same_on_the_desktop(self, frames):
