@@ -98,6 +98,20 @@ T* FindObjectOfType() {
         typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     return raw.empty() ? nullptr : static_cast<T*>(dynamic_cast<T*>(raw.front()));
 }
+// The enabled components of type T on active objects of loaded scenes, in creation order,
+// from a list the world keeps as components are enabled and disabled: for the systems that
+// walk them every frame (drawing, animating), which would otherwise scan the scene.
+const std::vector<Component*>& EnabledComponentsOfType(const std::type_info& type,
+                                                       bool (*matches)(Component*));
+template <class T>
+std::vector<T*> EnabledObjectsOfType() {
+    const auto& raw = EnabledComponentsOfType(
+        typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    std::vector<T*> out;
+    out.reserve(raw.size());
+    for (auto* c : raw) out.push_back(static_cast<T*>(c));
+    return out;
+}
 GameObject* FindWithTag(const std::string& tag);
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 // By name (first active object of that name) or by path "Canvas/StartPanel".
