@@ -2,7 +2,7 @@
 # Windowed frame times under a virtual display: replays a stage for a number of frames in a
 # real window on Xvfb, prints which drawing path ran, then the --frame-stats record.
 # Usage: scripts/measure-windowed.sh [build dir] [replay] [frames] [stage]
-# Environment: DRAWING=auto|gpu|raster (default auto), CPUS=list to pin the game and its
+# Environment: DRAWING=auto|gpu|raster (default: the game's own choice, auto), CPUS=list to pin the game and its
 # display server to (taskset, e.g. CPUS=2,3).
 set -euo pipefail
 build="${1:-build/release}"
@@ -14,6 +14,8 @@ trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 display=":$((90 + RANDOM % 100))"
 pin=()
 [ -n "${CPUS:-}" ] && pin=(taskset -c "$CPUS")
+drawing=()
+[ -n "${DRAWING:-}" ] && drawing=(--drawing "$DRAWING")
 "${pin[@]}" Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do
@@ -21,7 +23,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 DISPLAY="$display" SDL_AUDIODRIVER=dummy "${pin[@]}" "$build/sunrise" --data-dir "$work/data" \
-  --stage "$stage" --replay "$replay" --frames "$frames" --drawing "${DRAWING:-auto}" \
+  --stage "$stage" --replay "$replay" --frames "$frames" "${drawing[@]}" \
   --frame-stats "$work/stats.json"
 sed -n 's/.*"drawing":"\([^"]*\)","renderer":"\([^"]*\)".*/drawing path: \1 (renderer: \2)/p' \
   "$work/stats.json"
