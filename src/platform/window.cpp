@@ -583,6 +583,12 @@ float Display::EndFrame() {
     return dt;  // the host clamps it (World::ClampFrameTime)
 }
 
+void Display::WarmUp() {
+    auto& d = D();
+    if (!d.open || d.headless) return;
+    RenderBackend::DrawFrame();
+}
+
 bool Display::SaveScreenshot(const std::string& pngPath) {
     auto& d = D();
     if (!d.open) {

@@ -53,6 +53,10 @@ bool ShouldRender();
 // at once.
 float EndFrame();
 
+// Windowed: draws the current scene once without showing it, so that the pictures it shows
+// are rasterised now (a scene load) rather than in its first frame. Headless: nothing.
+void WarmUp();
+
 // Writes the last rendered frame as a PNG. Headless, when nothing was drawn since the last
 // frame ran, the current scene is drawn first. False after an error line on failure.
 bool SaveScreenshot(const std::string& pngPath);

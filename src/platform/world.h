@@ -59,6 +59,8 @@ class EngineSystem {
     virtual void OnRender() {}
     virtual void OnEndOfFrame() {}
     virtual void OnSceneUnloaded(Scene&) {}
+    // After a scene has loaded and its objects woke (before its first frame).
+    virtual void OnSceneLoaded(Scene&) {}
 };
 
 class World {

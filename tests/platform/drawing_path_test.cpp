@@ -88,6 +88,26 @@ TEST_F(DrawingPath, TheRasterTargetFollowsTheWindowWhenItIsResized) {
     ExpectColor(WindowPixel(5, 5), {0, 0, 0});
 }
 
+// A window rasterises what a scene shows while the scene loads, so that its first frame
+// does not; headless runs draw only when asked and rasterise nothing at load.
+TEST_F(DrawingPath, AWindowRasterisesTheScenesPicturesWhenItLoads) {
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        Sprites::ClearCache();
+        if (headless)
+            ASSERT_TRUE(Display::Init(true, 90, 160));
+        else
+            Open(Display::Drawing::Raster, 90, 160);
+        size_t before = RenderBackend::sizedRasterBytes();
+        LoadRed();
+        if (headless)
+            EXPECT_EQ(RenderBackend::sizedRasterBytes(), before);
+        else
+            EXPECT_GT(RenderBackend::sizedRasterBytes(), before);
+        Display::Shutdown();
+    }
+}
+
 TEST(DrawingChoice, ParsesTheThreeNamesOnly) {
     struct Case {
         const char* text;
