@@ -64,6 +64,10 @@ const std::vector<std::string>& BuildOrder();
 GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
 GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
+// Reads and parses a template into the cache now (a scene load), so that the first copy
+// made in play costs no file read or parse. Quiet: a template that does not load is left
+// for Instantiate to report. True when it is cached.
+bool PreloadTemplate(const TemplateRef& tmpl);
 // A new empty object at the top level of the active scene, or under `parent`.
 GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
 
