@@ -450,13 +450,21 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             SDL_GetWindowSizeInPixels(d.window, &d.width, &d.height);
             FitPlayArea();
-            if (!MakeRasterTarget()) {
-                SDL_DestroyWindow(d.window);
-                d = DisplayState{};
-                SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-                return false;
+            if (MakeRasterTarget()) {
+                Log::Info("display: drawn by the game's rasteriser (renderer: " + d.rendererName +
+                          ")");
+            } else {
+                // A video driver without plain window surfaces: SDL's renderer it is.
+                Log::Error("display: the window takes no drawn frames; SDL's renderer draws");
+                d.raster = false;
+                d.windowSurface = nullptr;
+                SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+                d.renderer = SDL_CreateRenderer(d.window, -1, flags);
+                if (!d.renderer)
+                    d.renderer = SDL_CreateRenderer(
+                        d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+                if (d.renderer) d.rendererName = DescribeRenderer(d.renderer, software);
             }
-            Log::Info("display: drawn by the game's rasteriser (renderer: " + d.rendererName + ")");
         }
         if (!d.renderer) {
             Log::Error(std::string("display: cannot make a renderer (") + SDL_GetError() + ")");
