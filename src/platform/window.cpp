@@ -54,6 +54,9 @@ Display::Drawing g_drawing = Display::Drawing::Auto;
 // The frame pacing's spin: a sleep ends up to a few hundred microseconds late; only this
 // last part of the slot is waited for on the clock.
 constexpr float kSpinSeconds = 0.0002f;
+// A frame ending later than this after its slot (a slow frame, a stall) starts the next
+// slot from when it ended.
+constexpr float kLateSeconds = 0.002f;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -586,8 +589,13 @@ float Display::EndFrame() {
         while (elapsed() < target) {
         }
     }
-    float dt = elapsed();
-    d.lastEnd = SDL_GetPerformanceCounter();
+    // A sleep that ended a little late does not push every later slot back: the frame ends
+    // at its slot, so the next wait is that much shorter and the rate stays the target's.
+    Uint64 now = SDL_GetPerformanceCounter();
+    Uint64 slot = d.lastEnd + Uint64(double(target) * double(freq));
+    Uint64 end = target > 0 && now - slot < Uint64(kLateSeconds * double(freq)) ? slot : now;
+    float dt = float(double(end - d.lastEnd) / double(freq));
+    d.lastEnd = end;
     return dt;  // the host clamps it (World::ClampFrameTime)
 }
 
