@@ -44,9 +44,12 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/sunrise.metainfo.xml
 add_custom_target(sunrise_package_files ALL DEPENDS ${icon_files} ${CMAKE_BINARY_DIR}/man/sunrise.6.gz)
 
 install(TARGETS sunrise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Every asset the game reads; the format notes stay in the source tree.
+# Every asset the game reads; the format notes stay in the source tree, and so do the scenes
+# made for tests and practice runs (`--scene NAME`), which no player path reaches: players
+# only ever get the scenes of the build order (project.json).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sunrise
-        PATTERN "*.md" EXCLUDE)
+        PATTERN "*.md" EXCLUDE
+        REGEX "/Scenes/(DeviceTest[A-Za-z]*|snapDraw[A-Za-z]*|tallStage|GimmickGallery|GimmickTrial|RenderCheck)\\.json$" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/sunrise.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/org.sunrise.Sunrise.metainfo.xml

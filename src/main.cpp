@@ -24,6 +24,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/window.h"
 #include "platform/world.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
     "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
-    "               [--frame-stats FILE] [--window WxH]\n";
+    "               [--frame-stats FILE] [--window WxH] [--drawing auto|gpu|raster]\n";
 
 struct Options {
     bool headless = false;
@@ -49,6 +50,7 @@ struct Options {
     std::optional<unsigned> seed;
     int width = 540, height = 960;
     bool windowGiven = false;
+    Display::Drawing drawing = Display::Drawing::Auto;
 };
 
 // A whole number within [lo, hi] (the shared parse routine: digits, optional sign).
@@ -103,6 +105,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             o.windowGiven = true;
+        } else if (a == "--drawing") {
+            if (!value(v) || !Display::ParseDrawing(v, o.drawing))
+                return "--drawing needs auto, gpu or raster";
         } else if (a == "--replay") {
             if (!value(o.replay)) return "--replay needs a file";
         } else if (a == "--record") {
@@ -268,6 +273,7 @@ int main(int argc, char** argv) {
     launch.height = opt.height;
     launch.shrinkToFit = !opt.windowGiven;  // a size asked for is kept as asked
     launch.screenshot = !opt.screenshot.empty();
+    Display::SetDrawing(opt.drawing);
     if (!StartHost(launch)) {
         std::fprintf(stderr, "sunrise: cannot start the display\n");
         delete run;
@@ -284,6 +290,7 @@ int main(int argc, char** argv) {
         run->status = 2;
     }
     if (!opt.record.empty()) StartRecording(&run->recording, &world);
+    run->stats.SetDrawing(Display::drawingPath(), Display::rendererName());
     run->lastEnd = Clock::now();
 
     auto frame = [run] {

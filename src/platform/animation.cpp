@@ -500,7 +500,7 @@ class AnimationSystem : public EngineSystem {
     const char* name() const override { return "Animation"; }
     void OnLateUpdate() override {
         float dt = Time::deltaTime();
-        for (Animator* a : FindObjectsOfType<Animator>()) {
+        for (Animator* a : EnabledObjectsOfType<Animator>()) {
             Ref<Animator> keep(a);
             if (keep && a->isActiveAndEnabled()) a->Advance(dt);
         }

@@ -15,11 +15,14 @@ SUNRISE_DEFINE_TYPE(Camera, Component,
                         .Field("cullingMask", &Camera::cullingMask)
                         .Field("nearClipPlane", &Camera::nearClipPlane))
 
+namespace {
+bool IsCamera(Component* c) { return dynamic_cast<Camera*>(c) != nullptr; }
+}  // namespace
+
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     if (!World::HasCurrent()) return out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    for (Camera* c : EnabledObjectsOfType<Camera>()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
@@ -27,8 +30,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 Camera* Camera::main() {
     if (!World::HasCurrent()) return nullptr;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
+    for (Component* c : EnabledComponentsOfType(typeid(Camera), IsCamera))
+        if (c->gameObject()->CompareTag("MainCamera")) return static_cast<Camera*>(c);
     return nullptr;
 }
 

@@ -20,6 +20,24 @@ std::string Ms(double seconds) {
     return buf;
 }
 
+// A JSON string: quotes, backslashes and control characters escaped.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
 std::string Summary(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     long over16 =
@@ -44,8 +62,9 @@ std::string FrameStats::SummaryJson() const {
     std::vector<double> totals;
     totals.reserve(samples_.size());
     for (auto& s : samples_) totals.push_back(s.total());
-    return "{\"frames\":" + std::to_string(samples_.size()) +
-           ",\"total\":" + Summary(std::move(totals)) + ",\"input\":" + column(&Sample::input) +
+    return "{\"frames\":" + std::to_string(samples_.size()) + ",\"drawing\":" + Quoted(drawing_) +
+           ",\"renderer\":" + Quoted(renderer_) + ",\"total\":" + Summary(std::move(totals)) +
+           ",\"input\":" + column(&Sample::input) +
            ",\"simulation\":" + column(&Sample::simulation) + ",\"draw\":" + column(&Sample::draw) +
            ",\"present\":" + column(&Sample::present) +
            ",\"interval\":" + column(&Sample::interval) + "}\n";

@@ -15,9 +15,16 @@ class FrameStats {
         double total() const { return input + simulation + draw; }
     };
     void Add(const Sample& s) { samples_.push_back(s); }
+    // Which way frames were drawn ("gpu", "raster", "offscreen") and on what renderer; both
+    // go into the summary as "drawing" and "renderer".
+    void SetDrawing(std::string path, std::string renderer) {
+        drawing_ = std::move(path);
+        renderer_ = std::move(renderer);
+    }
     size_t count() const { return samples_.size(); }
     // The summary as JSON, times in milliseconds:
-    // {"frames":600,"total":{"median":0.41,"p95":..,"p99":..,"max":..,"over16_7ms":0,
+    // {"frames":600,"drawing":"raster","renderer":"opengl: llvmpipe
+    // ...","total":{"median":0.41,"p95":..,"p99":..,"max":..,"over16_7ms":0,
     //  "over33ms":0},"input":{...},"simulation":{...},"draw":{...},"present":{...},
     //  "interval":{...}}
     std::string SummaryJson() const;
@@ -25,4 +32,5 @@ class FrameStats {
 
   private:
     std::vector<Sample> samples_;
+    std::string drawing_, renderer_;
 };

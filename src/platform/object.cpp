@@ -179,6 +179,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 // ---------------------------------------------------------------- Component
 
+Component::~Component() {
+    if (enabledCalled_ && World::HasCurrent()) World::Current().ForgetEnabled(this);
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 bool Component::isActiveAndEnabled() const {
@@ -195,9 +199,11 @@ void Component::SetEnabled(bool e) {
     if (!owner_ || !owner_->scene() || !owner_->activeInHierarchy() || !awoken_) return;
     if (e) {
         enabledCalled_ = true;
+        if (World::HasCurrent()) World::Current().EnabledChanged(this, true);
         OnEnable();
     } else if (enabledCalled_) {
         enabledCalled_ = false;
+        if (World::HasCurrent()) World::Current().EnabledChanged(this, false);
         OnDisable();
     }
 }
@@ -245,6 +251,7 @@ void GameObject::PropagateActive(bool wasActive) {
         for (auto& c : o->components_)
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
+                w.EnabledChanged(c.get(), false);
                 c->OnDisable();
             }
         w.StopRoutines(o, nullptr);
@@ -263,6 +270,7 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
         c->Awake();
         if (c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            w.EnabledChanged(c.get(), true);
             c->OnEnable();
         }
     }

@@ -123,7 +123,7 @@ class Transform {
 // game's behaviours. The engine calls the hooks below; all default to doing nothing.
 class Component : public std::enable_shared_from_this<Component> {
   public:
-    virtual ~Component() = default;
+    virtual ~Component();
     virtual const TypeInfo& Type() const = 0;
 
     GameObject* gameObject() const { return owner_; }

@@ -61,8 +61,7 @@ void RenderBackend::DrawFrame() {
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
     if (World::HasCurrent()) {
-        for (Renderer* rd : FindObjectsOfType<Renderer>())
-            if (rd->enabled()) renderers.push_back(rd);
+        renderers = EnabledObjectsOfType<Renderer>();
         cameras = Camera::allCameras();
     }
     if (cameras.empty() || cameras.front()->clearFlags != Camera::ClearFlags::SolidColor) {

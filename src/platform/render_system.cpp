@@ -24,9 +24,9 @@ class RenderSystem final : public EngineSystem {
 
     void OnLateUpdate() override {
         float dt = World::Current().deltaTime;
-        for (TrailRenderer* t : FindObjectsOfType<TrailRenderer>())
+        for (TrailRenderer* t : EnabledObjectsOfType<TrailRenderer>())
             if (t->enabled()) t->Tick(dt);
-        for (ParticleSystem* p : FindObjectsOfType<ParticleSystem>())
+        for (ParticleSystem* p : EnabledObjectsOfType<ParticleSystem>())
             if (p->enabled()) p->Tick(dt);
     }
 

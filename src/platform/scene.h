@@ -64,6 +64,10 @@ const std::vector<std::string>& BuildOrder();
 GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
 GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
+// Reads and parses a template into the cache now (a scene load), so that the first copy
+// made in play costs no file read or parse. Quiet: a template that does not load is left
+// for Instantiate to report. True when it is cached.
+bool PreloadTemplate(const TemplateRef& tmpl);
 // A new empty object at the top level of the active scene, or under `parent`.
 GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
 
@@ -97,6 +101,20 @@ T* FindObjectOfType() {
     const auto& raw = FindComponentsOfType(
         typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     return raw.empty() ? nullptr : static_cast<T*>(dynamic_cast<T*>(raw.front()));
+}
+// The enabled components of type T on active objects of loaded scenes, in creation order,
+// from a list the world keeps as components are enabled and disabled: for the systems that
+// walk them every frame (drawing, animating), which would otherwise scan the scene.
+const std::vector<Component*>& EnabledComponentsOfType(const std::type_info& type,
+                                                       bool (*matches)(Component*));
+template <class T>
+std::vector<T*> EnabledObjectsOfType() {
+    const auto& raw = EnabledComponentsOfType(
+        typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    std::vector<T*> out;
+    out.reserve(raw.size());
+    for (auto* c : raw) out.push_back(static_cast<T*>(c));
+    return out;
 }
 GameObject* FindWithTag(const std::string& tag);
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);

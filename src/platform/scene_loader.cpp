@@ -339,6 +339,18 @@ std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
     }
 }
 
+bool PreloadTemplate(const TemplateRef& tmpl) {
+    const std::string& path = tmpl.path;
+    if (TemplateCache().count(path)) return true;
+    if (!Resources::IsValidPath(path)) return false;
+    auto text = Resources::ReadText(path, ".json");
+    json j;
+    std::string why;
+    if (!text || !JsonParse::Parse(*text, j, why)) return false;
+    TemplateCache()[path] = std::make_shared<const json>(std::move(j));
+    return true;
+}
+
 void ClearTemplateCache() { TemplateCache().clear(); }
 
 void ForgetTemplate(const std::string& path) { TemplateCache().erase(path); }

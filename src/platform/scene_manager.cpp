@@ -68,6 +68,7 @@ bool World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
         UnloadSceneNow(scene);
         return false;
     }
+    for (auto& s : systems_) s->OnSceneLoaded(*scene);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/app.h"
 #include "platform/graphics.h"
 #include "platform/ui.h"
+#include "platform/window.h"
 #include "platform/world.h"
 
 namespace {
@@ -123,6 +124,14 @@ class UIRenderSystem : public EngineSystem {
     UIRenderSystem() { Graphics::AddDrawer(&drawer_, Graphics::Space::Screen); }
     ~UIRenderSystem() override { Graphics::RemoveDrawer(&drawer_); }
     const char* name() const override { return "UI drawing"; }
+    // The last system: with the new scene laid out, its pictures are rasterised during the
+    // load, not in its first frame (a window's first frame had taken 60-80 ms).
+    // Headless runs draw only when asked and are left exactly as they were.
+    void OnSceneLoaded(Scene&) override {
+        if (!Display::IsOpen() || Display::headless()) return;
+        UI::UpdateLayout();
+        Display::WarmUp();
+    }
 
   private:
     CanvasDrawer drawer_;

@@ -6,7 +6,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -24,8 +27,15 @@ struct DisplayState {
     bool headless = true;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // headless target
-    SDL_Texture* target = nullptr;   // windowed: frames are drawn here, then shown
+    SDL_Surface* surface = nullptr;  // the rasteriser's target (headless, or windowed raster)
+    SDL_Texture* target = nullptr;   // windowed gpu: frames are drawn here, then shown
+    bool raster = false;             // windowed, drawn by our rasteriser into the window
+    // Raster: the window's surface, and whether the rasteriser draws straight into its
+    // play area (`surface` wraps those pixels) or into a surface of its own, copied over.
+    SDL_Surface* windowSurface = nullptr;
+    void* windowPixels = nullptr;
+    bool inPlace = false;
+    std::string rendererName;
     // In a browser frames are drawn straight into the play area of the window: WebGL waits
     // for the GPU every time a texture becomes the target, which would stall every frame.
     bool direct = false;
@@ -46,6 +56,41 @@ struct DisplayState {
 DisplayState& D() {
     static DisplayState d;
     return d;
+}
+Display::Drawing g_drawing = Display::Drawing::Auto;
+// The frame pacing's spin: a sleep ends up to a few hundred microseconds late; only this
+// last part of the slot is waited for on the clock.
+constexpr float kSpinSeconds = 0.0002f;
+// A frame ending later than this after its slot (a slow frame, a stall) starts the next
+// slot from when it ended.
+constexpr float kLateSeconds = 0.002f;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// SDL's name for the renderer, with the OpenGL driver's own for an OpenGL one; `software`
+// when that is a rasteriser on the CPU (Mesa's llvmpipe, softpipe, swrast) or SDL's own.
+std::string DescribeRenderer(SDL_Renderer* r, bool& software) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    std::string name = info.name ? info.name : "unknown";
+    software = !(info.flags & SDL_RENDERER_ACCELERATED) || name == "software";
+    if (name.rfind("opengl", 0) == 0) {
+        // The renderer's context is current right after it is made.
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* gl = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+        if (gl) {
+            std::string driver = reinterpret_cast<const char*>(gl);
+            name += ": " + driver;
+            std::string l = Lower(driver);
+            for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+                if (l.find(cpu) != std::string::npos) software = true;
+        }
+    }
+    return name;
 }
 
 long CurrentFrame() { return World::HasCurrent() ? World::Current().frameCount : 0; }
@@ -77,6 +122,71 @@ void FitPlayArea() {
     Screen::SetSize(d.area.w, d.area.h);
 }
 
+// Raster: the rasteriser's target at the play area's size, drawn straight into the
+// window's surface where its pixels have the rasteriser's layout (32 bits, XRGB: the top
+// byte is ignored), else a surface of its own that Present copies over. A software
+// renderer over it as headless runs have (the sprite loader and text expect one).
+bool MakeRasterTarget() {
+    auto& d = D();
+    RenderBackend::SetSoftTarget(nullptr);
+    if (d.renderer) {
+        RenderBackend::ReleaseTextures();
+        SDL_DestroyRenderer(d.renderer);
+        d.renderer = nullptr;
+    }
+    if (d.surface) SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+    SDL_Surface* ws = SDL_GetWindowSurface(d.window);
+    if (!ws) {
+        Log::Error(std::string("display: cannot draw into the window (") + SDL_GetError() + ")");
+        return false;
+    }
+    d.windowSurface = ws;
+    d.windowPixels = ws->pixels;
+    SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));  // the bars
+    const SDL_PixelFormat* f = ws->format;
+    d.inPlace = f->BytesPerPixel == 4 && f->Rmask == 0xff0000 && f->Gmask == 0xff00 &&
+                f->Bmask == 0xff && d.area.x >= 0 && d.area.y >= 0 &&
+                d.area.x + d.area.w <= ws->w && d.area.y + d.area.h <= ws->h;
+    if (d.inPlace) {
+        auto* at = static_cast<uint8_t*>(ws->pixels) + d.area.y * ws->pitch + d.area.x * 4;
+        d.surface = SDL_CreateRGBSurfaceWithFormatFrom(at, d.area.w, d.area.h, 32, ws->pitch,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+    } else {
+        d.surface =
+            SDL_CreateRGBSurfaceWithFormat(0, d.area.w, d.area.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    if (d.surface) d.renderer = SDL_CreateSoftwareRenderer(d.surface);
+    if (!d.renderer) {
+        Log::Error(std::string("display: cannot make the offscreen renderer (") + SDL_GetError() +
+                   ")");
+        if (d.surface) SDL_FreeSurface(d.surface);
+        d.surface = nullptr;
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+// Raster: SDL makes the window's surface anew when the window changes size (and may on
+// other window events): the target follows before anything is drawn into the old one.
+void FollowWindowSurface() {
+    auto& d = D();
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(d.window, &w, &h);
+    SDL_Surface* ws = SDL_GetWindowSurface(d.window);
+    bool same = ws && ws == d.windowSurface && ws->pixels == d.windowPixels && w == d.width &&
+                h == d.height && d.renderer;
+    if (same || w <= 0 || h <= 0) return;
+    d.width = w;
+    d.height = h;
+    FitPlayArea();
+    if (MakeRasterTarget()) {
+        RenderBackend::SetRenderer(d.renderer);
+        RenderBackend::SetSoftTarget(d.surface);
+    }
+}
+
 bool MakeTarget() {
     auto& d = D();
     if (d.direct) {
@@ -97,6 +207,10 @@ bool MakeTarget() {
 void Resized() {
     auto& d = D();
     int w = 0, h = 0;
+    if (d.raster) {
+        FollowWindowSurface();
+        return;
+    }
     // Asked with the frame texture as target, the renderer would report the texture's size.
     if (!d.direct) SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_GetRendererOutputSize(d.renderer, &w, &h);
@@ -157,6 +271,19 @@ void FillBars() {
         if (r.w > 0 && r.h > 0) SDL_RenderFillRect(d.renderer, &r);
 }
 
+// The rasterised frame to the screen (shared memory on X11), copied into the window's
+// surface first unless it was drawn there.
+void PresentRaster() {
+    auto& d = D();
+    if (!d.surface || !d.windowSurface) return;
+    if (!d.inPlace) {
+        SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
+        SDL_Rect at = d.area;
+        SDL_BlitSurface(d.surface, nullptr, d.windowSurface, &at);
+    }
+    SDL_UpdateWindowSurface(d.window);
+}
+
 void Present() {
     auto& d = D();
     if (d.headless || !d.renderer) return;
@@ -164,6 +291,10 @@ void Present() {
         FillBars();
         SDL_RenderPresent(d.renderer);
         SDL_RenderSetViewport(d.renderer, &d.area);
+        return;
+    }
+    if (d.raster) {
+        PresentRaster();
         return;
     }
     SDL_SetRenderTarget(d.renderer, nullptr);
@@ -262,7 +393,7 @@ void HandleDisplayEvent(const SDL_Event& e) {
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The GPU lost every texture (Android context loss, driver reset): upload again.
-            if (d.renderer && !d.headless) {
+            if (d.renderer && !d.headless && !d.raster) {
                 RenderBackend::SetRenderer(d.renderer);
                 MakeTarget();
             }
@@ -362,10 +493,47 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
         d.vsync = Application::vSync();
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                        (d.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        d.renderer = SDL_CreateRenderer(d.window, -1, flags);
-        if (!d.renderer)
+        bool software = true;
+        if (g_drawing != Display::Drawing::Raster) {
+            d.renderer = SDL_CreateRenderer(d.window, -1, flags);
+            if (d.renderer) d.rendererName = DescribeRenderer(d.renderer, software);
+        }
+        if (g_drawing == Display::Drawing::Gpu && !d.renderer) {
             d.renderer = SDL_CreateRenderer(d.window, -1,
                                             SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            if (d.renderer) d.rendererName = DescribeRenderer(d.renderer, software);
+        }
+        d.raster = g_drawing == Display::Drawing::Raster ||
+                   (g_drawing == Display::Drawing::Auto && software);
+#ifdef __EMSCRIPTEN__
+        d.raster = false;  // a browser's canvas is drawn through its WebGL, never a plain surface
+#endif
+        if (d.raster) {
+            // A GPU on the CPU would draw each frame many times slower than the rasteriser;
+            // the window's plain surface takes the frames instead. SDL is kept from putting
+            // that surface on a renderer of its own (the same software OpenGL).
+            if (d.renderer) SDL_DestroyRenderer(d.renderer);
+            d.renderer = nullptr;
+            if (d.rendererName.empty()) d.rendererName = "none accelerated";
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_GetWindowSizeInPixels(d.window, &d.width, &d.height);
+            FitPlayArea();
+            if (MakeRasterTarget()) {
+                Log::Info("display: drawn by the game's rasteriser (renderer: " + d.rendererName +
+                          ")");
+            } else {
+                // A video driver without plain window surfaces: SDL's renderer it is.
+                Log::Error("display: the window takes no drawn frames; SDL's renderer draws");
+                d.raster = false;
+                d.windowSurface = nullptr;
+                SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+                d.renderer = SDL_CreateRenderer(d.window, -1, flags);
+                if (!d.renderer)
+                    d.renderer = SDL_CreateRenderer(
+                        d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+                if (d.renderer) d.rendererName = DescribeRenderer(d.renderer, software);
+            }
+        }
         if (!d.renderer) {
             Log::Error(std::string("display: cannot make a renderer (") + SDL_GetError() + ")");
             SDL_DestroyWindow(d.window);
@@ -373,12 +541,15 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
-        SDL_GetRendererOutputSize(d.renderer, &d.width, &d.height);
-        FitPlayArea();
+        if (!d.raster) {
+            Log::Info("display: drawn by the GPU (renderer: " + d.rendererName + ")");
+            SDL_GetRendererOutputSize(d.renderer, &d.width, &d.height);
+            FitPlayArea();
+        }
 #ifdef __EMSCRIPTEN__
         d.direct = true;
 #endif
-        if (!MakeTarget()) {
+        if (!d.raster && !MakeTarget()) {
             SDL_DestroyRenderer(d.renderer);
             SDL_DestroyWindow(d.window);
             d = DisplayState{};
@@ -397,6 +568,28 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
     d.lastEnd = SDL_GetPerformanceCounter();
     return true;
 }
+
+void Display::SetDrawing(Drawing choice) { g_drawing = choice; }
+
+bool Display::ParseDrawing(const std::string& text, Drawing& out) {
+    if (text == "auto")
+        out = Drawing::Auto;
+    else if (text == "gpu")
+        out = Drawing::Gpu;
+    else if (text == "raster")
+        out = Drawing::Raster;
+    else
+        return false;
+    return true;
+}
+
+std::string Display::drawingPath() {
+    auto& d = D();
+    if (!d.open) return "";
+    return d.headless ? "offscreen" : d.raster ? "raster" : "gpu";
+}
+
+std::string Display::rendererName() { return D().rendererName; }
 
 void Display::Shutdown() {
     auto& d = D();
@@ -433,10 +626,11 @@ void Display::PumpEvents() {
     if (!d.open || d.headless) return;
     if (Application::vSync() != d.vsync) {
         d.vsync = Application::vSync();
-        SDL_RenderSetVSync(d.renderer, d.vsync ? 1 : 0);
+        if (!d.raster) SDL_RenderSetVSync(d.renderer, d.vsync ? 1 : 0);
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleDisplayEvent(e);
+    if (d.raster) FollowWindowSurface();
 }
 
 void Display::RequestRender() { D().renderRequested = true; }
@@ -456,21 +650,35 @@ float Display::EndFrame() {
     auto elapsed = [&] {
         return float(double(SDL_GetPerformanceCounter() - d.lastEnd) / double(freq));
     };
-    // Sleep off the rest of the frame even with vsync on: a driver that ignores it, or a
-    // faster display, must not run the game above its target rate. In a browser the page's
-    // animation frames pace the game; waiting here would only hold up the page.
+    // With vsync the flip has already waited for the slot. A driver that ignores vsync, a
+    // faster display or the raster path (no vsync) must still not run above the target
+    // rate: the thread sleeps to just before the slot, then spins the last moment only.
+    // In a browser the page's animation frames pace the game; waiting here would only hold
+    // up the page.
 #ifdef __EMSCRIPTEN__
     target = 0;
 #endif
     if (target > 0) {
         float left = target - elapsed();
-        if (left > 0.002f) SDL_Delay(Uint32((left - 0.001f) * 1000));
+        if (left > kSpinSeconds)
+            std::this_thread::sleep_for(std::chrono::duration<float>(left - kSpinSeconds));
         while (elapsed() < target) {
         }
     }
-    float dt = elapsed();
-    d.lastEnd = SDL_GetPerformanceCounter();
+    // A sleep that ended a little late does not push every later slot back: the frame ends
+    // at its slot, so the next wait is that much shorter and the rate stays the target's.
+    Uint64 now = SDL_GetPerformanceCounter();
+    Uint64 slot = d.lastEnd + Uint64(double(target) * double(freq));
+    Uint64 end = target > 0 && now - slot < Uint64(kLateSeconds * double(freq)) ? slot : now;
+    float dt = float(double(end - d.lastEnd) / double(freq));
+    d.lastEnd = end;
     return dt;  // the host clamps it (World::ClampFrameTime)
+}
+
+void Display::WarmUp() {
+    auto& d = D();
+    if (!d.open || d.headless) return;
+    RenderBackend::DrawFrame();
 }
 
 bool Display::SaveScreenshot(const std::string& pngPath) {
@@ -498,7 +706,7 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
     }
     SDL_FillRect(shot, nullptr, SDL_MapRGB(shot->format, 0, 0, 0));
     int rc = 0;
-    if (d.headless) {
+    if (d.headless || d.raster) {
         SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
         rc = SDL_BlitSurface(d.surface, nullptr, frame, nullptr);
     } else {

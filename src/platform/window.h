@@ -13,6 +13,19 @@ namespace Display {
 // Sets the sprite raster scale. False after an error line when SDL cannot provide either.
 // With `shrinkToFit`, a window larger than the desktop's usable area opens smaller, same
 // shape, so that all of it shows (a 960-point-tall window on a 768-pixel screen).
+// How windowed frames reach the screen. Auto: through SDL's accelerated renderer where the
+// GPU is real; where that renderer is a software OpenGL (llvmpipe, softpipe, swrast) or
+// there is no accelerated one, our own rasteriser (the offscreen path) draws into the
+// window's surface instead, which costs a small part of what a software GPU does.
+enum class Drawing { Auto, Gpu, Raster };
+// Taken by the next Init (windowed only; headless frames always use the rasteriser).
+void SetDrawing(Drawing choice);
+// Reads "auto", "gpu" or "raster"; false for anything else.
+bool ParseDrawing(const std::string& text, Drawing& out);
+// The path the open display draws with: "gpu", "raster" or "offscreen" (headless), and
+// the renderer it found, e.g. "opengl: llvmpipe (LLVM 15.0.6, 256 bits)" ("" headless).
+std::string drawingPath();
+std::string rendererName();
 bool Init(bool headless, int width = 540, int height = 960, float playAreaAspect = 0,
           bool shrinkToFit = false);
 // `width` x `height` scaled down, keeping the shape, to fit within `maxWidth` x `maxHeight`
@@ -34,8 +47,15 @@ bool ShouldRender();
 
 // Windowed: waits for the rest of the frame's time at Application::targetFrameRate()
 // (vsync follows Application::vSync()) and returns the seconds since the previous call,
-// for the next World::Frame. Headless: returns 1 / target frame rate at once.
+// for the next World::Frame. The wait sleeps: where the flip waited for the display's
+// vsync the slot is already reached; otherwise the thread sleeps to just before the slot
+// and spins at most a fraction of a millisecond. Headless: returns 1 / target frame rate
+// at once.
 float EndFrame();
+
+// Windowed: draws the current scene once without showing it, so that the pictures it shows
+// are rasterised now (a scene load) rather than in its first frame. Headless: nothing.
+void WarmUp();
 
 // Writes the last rendered frame as a PNG. Headless, when nothing was drawn since the last
 // frame ran, the current scene is drawn first. False after an error line on failure.

@@ -98,6 +98,7 @@ void World::Register(Component* c) {
     std::weak_ptr<Component> w = c->weak_from_this();
     components_.push_back(w);
     unstarted_.push_back({c->order_, w});
+    for (uint32_t i : MembershipOf(c).inCaches) findCaches_[i].members.push_back(w);
     if (HasUpdate(*c)) updating_.push_back({std::move(w), c});
     StructureChanged();
 }
@@ -125,6 +126,7 @@ void World::AwakeTree(GameObject* root) {
         }
         if (c->enabled_ && !c->enabledCalled_ && root->activeInHierarchy()) {
             c->enabledCalled_ = true;
+            EnabledChanged(c.get(), true);
             c->OnEnable();
         }
         Unpark(c.get());
@@ -161,6 +163,7 @@ void World::DestroyNow(GameObject* obj) {
     for (auto& c : obj->components_)
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            EnabledChanged(c.get(), false);
             c->OnDisable();
         }
     for (auto& c : obj->components_) c->OnDestroy();

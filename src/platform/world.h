@@ -61,6 +61,8 @@ class EngineSystem {
     virtual void OnRender() {}
     virtual void OnEndOfFrame() {}
     virtual void OnSceneUnloaded(Scene&) {}
+    // After a scene has loaded and its objects woke (before its first frame).
+    virtual void OnSceneLoaded(Scene&) {}
 };
 
 class World {
@@ -139,6 +141,16 @@ class World {
     unsigned structureVersion() const { return structureVersion_; }
     const std::vector<Component*>& FindComponents(const std::type_info& type,
                                                   bool (*matches)(Component*));
+    // The components of a type that are enabled on active objects of loaded scenes (their
+    // OnEnable called, OnDisable not since), in creation order. Kept as they are enabled and
+    // disabled, so the systems that draw, animate or lay out every frame walk their own
+    // list instead of the scene. The list may change while a caller walks it (an event
+    // disabling a component): copy it first where that can happen.
+    const std::vector<Component*>& Enabled(const std::type_info& type, bool (*matches)(Component*));
+    // Called where a component's OnEnable (on) or OnDisable (off) is called.
+    void EnabledChanged(Component* c, bool on);
+    // A component going away while still listed (never the case through DestroyNow).
+    void ForgetEnabled(Component* c);
     // Active objects of loaded scenes with this tag, in finding order: every one, or (with
     // firstOnly) at least the first one there is.
     const std::vector<GameObject*>& FindTagged(const std::string& tag, bool firstOnly);
@@ -192,11 +204,31 @@ class World {
     unsigned long long nextOrder_ = 0;
     size_t destroyedComponents_ = 0;  // since the lists were last compacted
     unsigned structureVersion_ = 0;
+    // Finding by type: every component of the type ever registered (joined at Register,
+    // in creation order), so a find after a change of the structure walks those, not the
+    // scene. `result` is the last answer, kept until the structure changes.
     struct FindCache {
+        bool (*matches)(Component*) = nullptr;
+        std::vector<std::weak_ptr<Component>> members;
         unsigned version = ~0u;
         std::vector<Component*> result;
     };
-    std::unordered_map<std::type_index, FindCache> findCache_;
+    std::unordered_map<std::type_index, size_t> findIndex_;
+    std::vector<FindCache> findCaches_;
+    struct EnabledIndex {
+        bool (*matches)(Component*) = nullptr;
+        std::vector<Component*> items;  // by creation order
+    };
+    std::unordered_map<std::type_index, size_t> enabledIndex_;
+    std::vector<EnabledIndex> enabledLists_;
+    // Per component class: which finding caches and enabled lists it joins,
+    // worked out once per type (and again when a new cache or list appears).
+    struct Membership {
+        size_t caches = 0, lists = 0;  // how many there were when worked out
+        std::vector<uint32_t> inCaches, inLists;
+    };
+    std::unordered_map<std::type_index, Membership> membership_;
+    Membership& MembershipOf(Component* c);
     struct TagCache {
         unsigned version = ~0u;
         bool complete = false;  // every match, not only the first

@@ -57,6 +57,19 @@ void TurnTo(GameObject& obj, std::optional<float> y, float z) {
 void GimmickCreator::Awake() {
     gm = FindObjectOfType<GameMaster>();
     FieldObjectParent = FindObject("FieldObject");
+    if (GameMaster::createStage) PreloadTemplates(GameMaster::stageNo);
+}
+
+void GimmickCreator::PreloadTemplates(int32_t stageNo) {
+    std::optional<Stage> stage = Stage::Load(stageNo);
+    if (!stage) return;  // the build reports it
+    for (const GimmickInfo& g : stage->gimmicks)
+        if (std::optional<std::string> path = g.TemplatePath())
+            PreloadTemplate(path->empty() ? dontMoveObj : TemplateRef(*path));
+    if (!stage->ropes.empty()) PreloadTemplate(ropePointObj);
+    for (const WallInfo& w : stage->walls)
+        if (std::optional<std::string> path = w.TemplatePath()) PreloadTemplate(*path);
+    for (const DeviceInfo& d : stage->devices) PreloadTemplate(d.templatePath);
 }
 
 bool GimmickCreator::CreateGimmick(int32_t stageNo) {

@@ -31,6 +31,9 @@ class GimmickCreator : public Behaviour {
     bool CreateGimmick(int32_t stageNo);
 
   private:
+    // The templates the record of stage `stageNo` copies, read and parsed into the cache
+    // while the scene loads, so the stage's first frame builds without reading files.
+    void PreloadTemplates(int32_t stageNo);
     // Each returns false after one error line when the entry cannot be built.
     bool BuildGimmicks(const Stage& stage, const std::string& record);
     bool BuildRopes(const Stage& stage, const std::string& record);

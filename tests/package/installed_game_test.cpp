@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -71,11 +72,23 @@ TEST_F(Installed, EveryFileTheDesktopAndTheGameLookForIsInPlace) {
     auto perms = fs::status(kPrefix / "bin/sunrise").permissions();
     EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none);
 
-    // Every asset is installed as it is in the source tree; the format notes are not.
+    // Every asset is installed as it is in the source tree; the format notes are not, nor
+    // the scenes outside the build order (for tests and practice: no player reaches them).
+    auto project = nlohmann::json::parse(Slurp(kAssets / "project.json"));
+    std::set<std::string> playerScenes;
+    for (auto& s : project["scenes"]) playerScenes.insert(s.get<std::string>() + ".json");
+    std::set<std::string> installedScenes;
+    for (auto& e : fs::directory_iterator(kPrefix / "share/sunrise/Scenes"))
+        installedScenes.insert(e.path().filename().string());
+    EXPECT_EQ(installedScenes, playerScenes);
     for (auto& e : fs::recursive_directory_iterator(kAssets)) {
         if (!e.is_regular_file()) continue;
         fs::path rel = fs::relative(e.path(), kAssets);
         fs::path got = kPrefix / "share/sunrise" / rel;
+        if (rel.parent_path() == "Scenes" && !playerScenes.count(rel.filename().string())) {
+            EXPECT_FALSE(fs::exists(got)) << rel;
+            continue;
+        }
         if (e.path().extension() == ".md") {
             EXPECT_FALSE(fs::exists(got)) << rel;
             continue;

@@ -63,8 +63,12 @@ class RenderFixture : public ::testing::Test {
     // Draws the current state and reads it back from a real PNG.
     void Shoot() {
         if (!Display::IsOpen()) {
-            // Windowed runs on SDL's dummy video driver: the renderer path with its atlas.
-            ASSERT_TRUE(Display::Init(!windowed, 200, 200));
+            // Windowed runs on SDL's dummy video driver: the renderer path with its atlas
+            // (left to itself the display would take the rasteriser there: no GPU).
+            Display::SetDrawing(windowed ? Display::Drawing::Gpu : Display::Drawing::Auto);
+            bool opened = Display::Init(!windowed, 200, 200);
+            Display::SetDrawing(Display::Drawing::Auto);
+            ASSERT_TRUE(opened);
         }
         std::string file = tmp / "shot.png";
         ASSERT_TRUE(Display::SaveScreenshot(file));

@@ -2,6 +2,8 @@
 // scenes and bad files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
@@ -412,5 +414,29 @@ TEST_F(SceneModel, WrongTypesAndDeepTreesGiveExactlyOneErrorLine) {
         EXPECT_EQ(FindObject("Pair"), nullptr);
     }
     EXPECT_TRUE(world->LoadSceneNow("A"));
+}
+}  // namespace
+
+namespace {
+// A template read at a scene load is copied later without reading its file again; one that
+// does not load is left quietly for the copy to report, once.
+TEST(TemplatePreload, ACachedTemplateCopiesWithoutItsFileAndABadOneIsReportedOnceByTheCopy) {
+    TempAssets assets;
+    Log::SetDestination("");
+    Log::ClearRecent();
+    World world(assets.root());
+    assets.Write("Prefabs/PreloadedBlock.json", R"({"name":"Block","tag":"Gimmick"})");
+    assets.Write("Prefabs/PreloadedBroken.json", R"({"name":)");
+    EXPECT_TRUE(PreloadTemplate(TemplateRef("Prefabs/PreloadedBlock")));
+    EXPECT_FALSE(PreloadTemplate(TemplateRef("Prefabs/PreloadedBroken")));
+    EXPECT_FALSE(PreloadTemplate(TemplateRef("Prefabs/PreloadedMissing")));
+    EXPECT_FALSE(PreloadTemplate(TemplateRef("../outside")));
+    EXPECT_TRUE(Log::Recent().empty());
+    std::filesystem::remove(std::filesystem::path(assets.root()) / "Prefabs/PreloadedBlock.json");
+    GameObject* copy = Instantiate(TemplateRef("Prefabs/PreloadedBlock"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->CompareTag("Gimmick"));
+    EXPECT_EQ(Instantiate(TemplateRef("Prefabs/PreloadedBroken")), nullptr);
+    EXPECT_EQ(Log::Recent().size(), 1u);
 }
 }  // namespace

@@ -23,4 +23,28 @@ TEST(FrameStatsRun, AHeadlessRunWritesOneSampleAFrame) {
         for (const char* key : {"median", "p95", "p99", "max", "over16_7ms", "over33ms"})
             EXPECT_TRUE(j[phase].contains(key)) << phase << " " << key;
     EXPECT_GT(j["simulation"]["max"].get<double>(), 0);
+    EXPECT_EQ(j["drawing"], "offscreen");
+    EXPECT_EQ(j["renderer"], "");
+}
+
+// In a window (SDL's dummy video driver: no GPU), the record says which way frames were drawn.
+TEST(FrameStatsRun, AWindowedRunSaysWhichDrawingPathRan) {
+    struct Case {
+        const char* drawing;
+        const char* path;
+    };
+    for (const Case& c : {Case{"auto", "raster"}, Case{"raster", "raster"}, Case{"gpu", "gpu"}}) {
+        TempDir data;
+        std::string out = data / "stats.json";
+        std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                          std::string(SUNRISE_BINARY_DIR) + "/sunrise --scene main --frames 5 " +
+                          "--drawing " + c.drawing + " --data-dir " + data.path() +
+                          " --log '' --frame-stats " + out + " 2>&1";
+        auto run = RunCommand(cmd);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(out);
+        auto j = nlohmann::json::parse(in);
+        EXPECT_EQ(j["drawing"], c.path) << c.drawing;
+        EXPECT_FALSE(j["renderer"].get<std::string>().empty()) << c.drawing;
+    }
 }

@@ -43,6 +43,10 @@ TEST(Options, NumbersAreWholeAndInRange) {
         {"--window 720", "--window needs a size in pixels"},
         {"--window 0x400", "--window needs a size in pixels"},
         {"--window 720x-4", "--window needs a size in pixels"},
+        {"--frames 1 --headless --drawing raster", nullptr},
+        {"--drawing", "--drawing needs auto, gpu or raster"},
+        {"--drawing soft", "--drawing needs auto, gpu or raster"},
+        {"--drawing GPU", "--drawing needs auto, gpu or raster"},
     };
     for (const Case& c : cases) {
         CommandResult r = Sunrise(std::string(c.args) + dir);
