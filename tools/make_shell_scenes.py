@@ -96,8 +96,11 @@ def camera():
 # ---------------------------------------------------------------- launch scene
 
 def launch_scene():
+    # GAManager checks the analytics SDK's dependencies and reports the screen; it does so
+    # only in this scene, so the shipped launch scene must carry it.
     return {"objects": [camera(), {"name": "Launch", "components": [{"type": "InitializeMaster"},
-                                                                     {"type": "MainController"}]}]}
+                                                                     {"type": "MainController"},
+                                                                     {"type": "GAManager"}]}]}
 
 
 # ---------------------------------------------------------------- stage buttons
