@@ -114,7 +114,6 @@ void RopeBehavior::Draw() {
             SetColor(ngColor);
             continue;
         }
-        Log::Info("hitしたよ");
         if (a->haveRope) {
             snapped = a == endRC.get();
             continue;
@@ -124,6 +123,8 @@ void RopeBehavior::Draw() {
             SetColor(ngColor);
             ReleaseEnd();
         } else {
+            // Once per snap, not once per frame the finger rests on the anchor.
+            if (endRC.get() != a) Log::Info("Rope end snapped to an anchor");
             endRC = Ref<RopeController>(a);
             a->haveRope = true;
             a->Grab(true);
