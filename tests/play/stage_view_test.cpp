@@ -177,6 +177,12 @@ TEST_F(StageView, SunLooksWhereItFliesAndUpWhileReady) {
     // The pupils' offset stays inside the eye whites: 0.5 in the sprite's tenths is 0.05 units.
     Vector3 shift = pupils.position() - sun->transform().Find("Sprite/eye1")->position();
     EXPECT_LE(std::abs(shift.y), 0.051f);
+    // A failing sun still looks where it flies: up and left as it is flung up and away.
+    sun->status = BallController::STATUS::DEAD;
+    sun->rb->SetVelocity({-2, 6});
+    Step(2);
+    EXPECT_NEAR(pupils.localPosition().x, -0.2f, 1e-4f);
+    EXPECT_NEAR(pupils.localPosition().y, 0.5f, 1e-4f);
 }
 
 class Tutorial : public StageView {
