@@ -209,7 +209,8 @@ def follow_camera_and_backdrop(objs):
         wall["components"][1]["size"][1] = 80
 
 def hud_bombs_and_daybar(objs):
-    """The bomb-count row (filled by the stage controller's SetBombUI) and the day bar up the
+    """The bomb-count row (filled at start-up with the bombs the stage's throwers throw, hidden
+    on stages without them) and the day bar up the
     left edge: the sun's height on its way to the goal, the sun on the bar as its handle."""
     hud = child(named(objs, "Canvas"), "HUD")
     hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (40, -180), (420, 100), (0, 1)),
@@ -282,7 +283,7 @@ def pause_and_restart(objs):
     pause = panel_card("PausePanel", (0, 40), (900, 940), [
         text("Title", "PAUSED", 100, (0, 350), (760, 140), "#FFD166"),
         icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 190), (620, 170), "Canvas", "SetNormalTimescale"),
-        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, 20), (620, 150), "GameMaster", "ReLoad",
+        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_checkpoint", (0, 20), (620, 150), "GameMaster", "ReLoad",
                     sprite="Sprites/UI/button_secondary"),
         icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -150), (620, 150), None, "Click",
                     sprite="Sprites/UI/button_secondary", extra=[{"type": "RetryButton"}])], active=False)
