@@ -4,6 +4,7 @@
 #include "play/CameraController.h"
 #include "play/Daybar.h"
 #include "play/Eye3Controller.h"
+#include "play/StartPipeController.h"
 #include "play/TutorialController.h"
 #include "scenarios/stage_fixture.h"
 
@@ -220,5 +221,38 @@ TEST_F(Tutorial, OtherStagesRemoveIt) {
     Load();
     EXPECT_EQ(FindObject("Canvas/Tutorial"), nullptr);
     EXPECT_EQ(FindObjectOfType<TutorialController>(), nullptr);
+}
+}  // namespace
+
+namespace {
+// The villain's window in every shipped stage with a thrower stands clear of the HUD's row
+// (stage label, candles, vibration, sound, pause) while the stage waits to start.
+TEST_F(StageView, EveryThrowersVillainStandsClearOfTheHud) {
+    int checked = 0;
+    for (int no = 1; no <= 45; ++no) {
+        GameMaster::stageNo = no;
+        GameMaster::createStage = true;
+        Load();
+        StepSeconds(1);  // the window has opened
+        for (auto* pipe : FindObjectsOfType<StartPipeController>()) {
+            ++checked;
+            Transform* window = pipe->transform().Find("Window");
+            ASSERT_NE(window, nullptr);
+            // The window's ring: 0.65 units about its centre.
+            Vector3 c = window->position();
+            Vector3 lo = Camera::main()->WorldToScreenPoint({c.x - 0.65f, c.y - 0.65f, 0});
+            Vector3 hi = Camera::main()->WorldToScreenPoint({c.x + 0.65f, c.y + 0.65f, 0});
+            for (const char* name :
+                 {"StageLabel", "Candles", "VibrationButton", "SoundButton", "PauseButton"}) {
+                auto* rt =
+                    FindObject(std::string("Canvas/HUD/") + name)->GetComponent<RectTransform>();
+                UIRect r = rt->screenRect();
+                bool overlaps =
+                    lo.x < r.xMax() && hi.x > r.xMin() && lo.y < r.yMax() && hi.y > r.yMin();
+                EXPECT_FALSE(overlaps) << "stage " << no << ": the villain is under the " << name;
+            }
+        }
+    }
+    EXPECT_GE(checked, 7);
 }
 }  // namespace
