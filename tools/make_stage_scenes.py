@@ -207,6 +207,8 @@ def follow_camera_and_backdrop(objs):
         wall["position"][1] = 29
         wall["components"][0]["size"][1] = 80
         wall["components"][1]["size"][1] = 80
+        # Night stone like the stage's own walls: gone with the night on a clear.
+        wall["components"].append({"type": "MorningFade"})
 
 def hud_bombs_and_daybar(objs):
     """The bomb-count row (filled at start-up with the bombs the stage's throwers throw, hidden
@@ -421,6 +423,19 @@ def add_panel_controls(objs):
 objects += shell_objects()
 add_panel_controls(objects)
 clear_caption_backs(objects)
+
+def clear_card_candles(objs):
+    """The candles lit on the way, beside the clear card's sun: a pill with a candle and "+N"
+    (`ClearCandles`); a stage cleared without lighting one shows no pill."""
+    card = child(named(objs, "Canvas"), "ClearPanel/Card")
+    card["children"].append(ui("Candles", [
+        rect((0.5, 0.5), (0.5, 0.5), (265, -40), (230, 110)),
+        {"type": "Image", "color": "#0B1030B3", "cornerRadius": 55, "raycastTarget": False},
+        {"type": "ClearCandles", "countText": "Canvas/ClearPanel/Card/Candles/Count"}], [
+        image("Icon", "Sprites/UI/icon_candle", (-60, 0), (84, 84)),
+        text("Count", "+0", 60, (40, 0), (130, 90), "#FFD166")]))
+
+clear_card_candles(objects)
 
 def link_retry_offer(objs):
     """While the video offer stands, the failure card's ordinary buttons wait hidden."""

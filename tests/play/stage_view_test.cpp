@@ -122,6 +122,29 @@ TEST_F(StageView, NightFadesToMorningOneStepPerClearedFrame) {
     EXPECT_FLOAT_EQ(Renderer("Backdrop/Morning")->color.a, 1);
 }
 
+// Night stone goes with the night: the stage's side walls and its built walls fade as the
+// night picture does once the stage is cleared, so none crosses the morning or the clear card.
+TEST_F(StageView, NightWallsFadeWithTheNightOnAClear) {
+    GameMaster::stageNo = 5;  // a wall of its own besides the side walls
+    GameMaster::createStage = true;
+    Load();
+    Step(30);
+    std::vector<SpriteRenderer*> stone;
+    for (const char* path : {"Stage/WallLeft", "Stage/WallRight", "FieldObject/wallL_4/Sprite"}) {
+        GameObject* o = FindObject(path);
+        ASSERT_NE(o, nullptr) << path;
+        stone.push_back(o->GetComponent<SpriteRenderer>());
+        EXPECT_FLOAT_EQ(stone.back()->color.a, 1) << path;
+    }
+    auto* night = Renderer("Backdrop/Night");
+    gm->status = STATUS::CLEARED;
+    for (int frames : {50, 70}) {
+        Step(frames);
+        for (auto* r : stone) EXPECT_NEAR(r->color.a, std::max(night->color.a, 0.f), 0.011f);
+    }
+    for (auto* r : stone) EXPECT_EQ(r->color.a, 0);
+}
+
 TEST_F(StageView, DayBarIsTheBallsHeightOverTheGoals) {
     struct Case {
         float ball, value;
