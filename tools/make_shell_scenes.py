@@ -330,7 +330,7 @@ def skin_button():
         {"type": "Button", "pressedScale": 0.94, "onClick": [{"method": "click"}, {"method": "Click"}]},
         {"type": "BtnController"},
         {"type": "SkinSelectButton", "skinName": "01", "eyeImages": ["eye1", "eye1/eye2", "eye1/eye2/eye3"],
-         "selectedObj": "Selected", "lockMark": "Lock"}], [
+         "selectedObj": "Selected", "bodyImage": "Body", "lockMark": "Lock"}], [
         image("Selected", "Sprites/UI/skin_selected", (0, 0), (118, 118), active=False),
         image("Body", "Sprites/Ball/sun_body", (0, 0), (80, 80)),
         eyes,
