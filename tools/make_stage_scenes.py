@@ -215,7 +215,7 @@ def hud_bombs_and_daybar(objs):
     on stages without them) and the day bar up the
     left edge: the sun's height on its way to the goal, the sun on the bar as its handle."""
     hud = child(named(objs, "Canvas"), "HUD")
-    hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (40, -180), (420, 100), (0, 1)),
+    hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (370, -170), (420, 100), (0, 1)),
                                         {"type": "LifeController", "bombObj": "UI/BombIcon", "spacing": [104, 0]}]))
     bar = "Canvas/HUD/DayBar"
     hud["children"].append(ui("DayBar", [
