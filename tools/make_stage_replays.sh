@@ -60,7 +60,10 @@ want 39 && solve 39
 want 40 && solve 40 --via 0,1.2 --via -2.6,3.8
 want 41 && solve 41
 want 42 && solve 42
-want 43 && solve 43
+# Stage 43 from a prefix: the first six ropes of its earlier replay lift the sun into the
+# channel by the right wall; the search takes over from there (a plain search finds no way
+# past the upper windmill, which turns anticlockwise on screen as a RIGHT one).
+want 43 && solve 43 --prefix "$out/stage043_prefix.json" --budget 3000
 want 44 && solve 44 --via -1,6 --via -1.5,10 --budget 4000
 want 45 && solve 45
 exit 0
