@@ -191,6 +191,10 @@ TEST_F(BombRow, ShippedStagesShowTheirThrowersBombsAndGreyThemOutAsTheyAreThrown
         EXPECT_EQ(thrown, 1) << c.stage;
         EXPECT_EQ(lc->GetLifeCount(), c.bombs - 1) << c.stage;
         EXPECT_TRUE(Shows(lc->bombUIs.back(), "Bomb_shadow")) << c.stage;
+        // A run started again (a rewarded retry's Initialize) shows the bombs to come afresh.
+        gm->status = STATUS::READY;
+        Step(2);
+        EXPECT_EQ(lc->GetLifeCount(), c.bombs) << c.stage;
     }
 }
 }  // namespace
