@@ -126,10 +126,11 @@ TEST_F(Moments, TheClearCardShowsTheCandlesLitOnTheStage) {
         StepUntil([&] { return Shown("Canvas/ClearPanel"); }, 6);
         Step(1);
         EXPECT_EQ(Shown("Canvas/ClearPanel/Card/Candles"), c.litCandles > 0);
-        if (c.litCandles)
+        if (c.litCandles) {
             EXPECT_EQ(
                 FindObject("Canvas/ClearPanel/Card/Candles/Count")->GetComponent<Text>()->text,
                 "+" + std::to_string(c.litCandles));
+        }
     }
 }
 }  // namespace
