@@ -285,7 +285,8 @@ def make_walls():
 def wall_template(name, pts, art):
     # Plain walls are not gimmicks: the wall behaviour sits on the root the builder places.
     return {"name": name, "tag": "Gimmick",
-            "components": [collider_poly(pts, 0.2, 0.4), {"type": "WallController"}],
+            # Night stone: it fades with the night when the stage is cleared.
+            "components": [collider_poly(pts, 0.2, 0.4), {"type": "WallController"}, {"type": "MorningFade"}],
             "children": [sprite("Sprite", art, 3)]}
 
 

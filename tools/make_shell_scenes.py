@@ -96,8 +96,11 @@ def camera():
 # ---------------------------------------------------------------- launch scene
 
 def launch_scene():
+    # GAManager checks the analytics SDK's dependencies and reports the screen; it does so
+    # only in this scene, so the shipped launch scene must carry it.
     return {"objects": [camera(), {"name": "Launch", "components": [{"type": "InitializeMaster"},
-                                                                     {"type": "MainController"}]}]}
+                                                                     {"type": "MainController"},
+                                                                     {"type": "GAManager"}]}]}
 
 
 # ---------------------------------------------------------------- stage buttons
@@ -327,7 +330,7 @@ def skin_button():
         {"type": "Button", "pressedScale": 0.94, "onClick": [{"method": "click"}, {"method": "Click"}]},
         {"type": "BtnController"},
         {"type": "SkinSelectButton", "skinName": "01", "eyeImages": ["eye1", "eye1/eye2", "eye1/eye2/eye3"],
-         "selectedObj": "Selected", "lockMark": "Lock"}], [
+         "selectedObj": "Selected", "bodyImage": "Body", "lockMark": "Lock"}], [
         image("Selected", "Sprites/UI/skin_selected", (0, 0), (118, 118), active=False),
         image("Body", "Sprites/Ball/sun_body", (0, 0), (80, 80)),
         eyes,

@@ -15,7 +15,7 @@ want 1 && solve 1
 want 2 && solve 2
 want 3 && solve 3
 want 4 && solve 4 --via -1.1,1.4
-# Stage 4 again through its checkpoint: the prefix is that replay's first three ropes (the sun
+# Stage 4 again through its checkpoint: the prefix is that replay's first five ropes (the sun
 # passes the lantern), a fall, "No thanks", retry and start; the solver clears it from the perch.
 want 4 && printf 'stage 4 from its checkpoint: ' &&
     "$build/stage_solver" "$out/checkpoint_stage004.json" --stage 4 --frames 3000 \
@@ -69,7 +69,10 @@ want 39 && solve 39
 want 40 && solve 40 --via 0,1.2 --via -2.6,3.8
 want 41 && solve 41
 want 42 && solve 42
-want 43 && solve 43
-want 44 && solve 44 --budget 4000
+# Stage 43 from a prefix: the first six ropes of its earlier replay lift the sun into the
+# channel by the right wall; the search takes over from there (a plain search finds no way
+# past the upper windmill, which turns anticlockwise on screen as a RIGHT one).
+want 43 && solve 43 --prefix "$out/stage043_prefix.json" --budget 3000
+want 44 && solve 44 --via -1,6 --via -1.5,10 --budget 4000
 want 45 && solve 45
 exit 0

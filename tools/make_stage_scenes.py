@@ -207,12 +207,15 @@ def follow_camera_and_backdrop(objs):
         wall["position"][1] = 29
         wall["components"][0]["size"][1] = 80
         wall["components"][1]["size"][1] = 80
+        # Night stone like the stage's own walls: gone with the night on a clear.
+        wall["components"].append({"type": "MorningFade"})
 
 def hud_bombs_and_daybar(objs):
-    """The bomb-count row (filled by the stage controller's SetBombUI) and the day bar up the
+    """The bomb-count row (filled at start-up with the bombs the stage's throwers throw, hidden
+    on stages without them) and the day bar up the
     left edge: the sun's height on its way to the goal, the sun on the bar as its handle."""
     hud = child(named(objs, "Canvas"), "HUD")
-    hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (40, -180), (420, 100), (0, 1)),
+    hud["children"].append(ui("Bombs", [rect((0, 1), (0, 1), (370, -170), (420, 100), (0, 1)),
                                         {"type": "LifeController", "bombObj": "UI/BombIcon", "spacing": [104, 0]}]))
     bar = "Canvas/HUD/DayBar"
     hud["children"].append(ui("DayBar", [
@@ -282,7 +285,7 @@ def pause_and_restart(objs):
     pause = panel_card("PausePanel", (0, 40), (900, 940), [
         text("Title", "PAUSED", 100, (0, 350), (760, 140), "#FFD166"),
         icon_button("ResumeButton", "RESUME", "Sprites/UI/icon_play", (0, 190), (620, 170), "Canvas", "SetNormalTimescale"),
-        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_retry", (0, 20), (620, 150), "GameMaster", "ReLoad",
+        icon_button("RestartButton", "RETRY", "Sprites/UI/icon_checkpoint", (0, 20), (620, 150), "GameMaster", "ReLoad",
                     sprite="Sprites/UI/button_secondary"),
         icon_button("StartOverButton", "START OVER", "Sprites/UI/icon_retry", (0, -150), (620, 150), None, "Click",
                     sprite="Sprites/UI/button_secondary", extra=[{"type": "RetryButton"}])], active=False)
@@ -437,6 +440,19 @@ def add_panel_controls(objs):
 objects += shell_objects()
 add_panel_controls(objects)
 clear_caption_backs(objects)
+
+def clear_card_candles(objs):
+    """The candles lit on the way, beside the clear card's sun: a pill with a candle and "+N"
+    (`ClearCandles`); a stage cleared without lighting one shows no pill."""
+    card = child(named(objs, "Canvas"), "ClearPanel/Card")
+    card["children"].append(ui("Candles", [
+        rect((0.5, 0.5), (0.5, 0.5), (265, -40), (230, 110)),
+        {"type": "Image", "color": "#0B1030B3", "cornerRadius": 55, "raycastTarget": False},
+        {"type": "ClearCandles", "countText": "Canvas/ClearPanel/Card/Candles/Count"}], [
+        image("Icon", "Sprites/UI/icon_candle", (-60, 0), (84, 84)),
+        text("Count", "+0", 60, (40, 0), (130, 90), "#FFD166")]))
+
+clear_card_candles(objects)
 
 def link_retry_offer(objs):
     """While the video offer stands, the failure card's ordinary buttons wait hidden."""

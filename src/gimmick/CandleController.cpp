@@ -4,6 +4,7 @@
 #include "feedback/SeManager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "play/GameMaster.h"
 #include "progress/CandleManager.h"
 
 SUNRISE_DEFINE_TYPE(
@@ -28,6 +29,7 @@ void CandleController::OnTriggerEnter2D(Collider2D& other) {
     if (auto* se = FindObjectOfType<SeManager>()) se->playCandle();
     CandleManager::IncrementCandleCount();
     CandleManager::SaveCandleCount();
+    if (auto* gm = FindObjectOfType<GameMaster>()) ++gm->candlesLit;
 }
 
 void CandleController::Unlight() {

@@ -118,8 +118,18 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
             if (GameObject* fx =
                     Instantiate(hitEffectObj, Vector3{p.x, p.y, 0}, Quaternion::Identity()))
                 Destroy(fx, 1.0f);
-        if (rb) rb->AddForce({0, 100});
+        if (rb && ApproachSpeed(collision) >= kGimmickHitSpeed) rb->AddForce({0, 100});
     }
+}
+
+float BallController::ApproachSpeed(const Collision2D& collision) const {
+    if (collision.contacts.empty()) return 0;
+    Vector3 c = transform().position();
+    Vector2 away{};  // from the contact points towards this object's centre
+    for (Vector2 p : collision.contacts) away = away + (Vector2{c.x, c.y} - p);
+    if (away.Magnitude() < 1e-5f) return collision.relativeVelocity.Magnitude();
+    Vector2 n = away.Normalized();
+    return collision.relativeVelocity.x * n.x + collision.relativeVelocity.y * n.y;
 }
 
 void BallController::OnTriggerEnter2D(Collider2D& other) {

@@ -34,6 +34,10 @@ class BallController : public Behaviour {
     bool cantExplode = false;
     float vx = 0, vy = 0;
     float maxspeed = 12;
+    // A gimmick met slower than this (units/s towards its surface) is a landing, not a hit:
+    // no push. The push alone lifts a resting sun about 2 units/s, so a sun sitting on a
+    // gimmick would otherwise hop on it for ever (it lands at most at 2 / (1 - 0.3)).
+    static constexpr float kGimmickHitSpeed = 4.0f;
     bool isVibrate = false;
     STATUS status = STATUS::NORMAL;
 
@@ -41,6 +45,8 @@ class BallController : public Behaviour {
     void Update() override;
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    // How fast the object closes on the other body at the contact points (units/s).
+    float ApproachSpeed(const Collision2D& collision) const;
 
     void SetSkin();
     // All sprites stored under `fileName`, searched in order for `spriteName`.

@@ -24,11 +24,7 @@ void Eye3Controller::Update() {
         return;
     }
     if (!bc) return;
-    // A failing sun looks down, under its drooping lids.
-    if (bc->status == BallController::STATUS::DEAD) {
-        Place({0, -0.45f, 0});
-        return;
-    }
+    // A failing sun too looks where it flies (its sad face is in the lids and brows).
     x = Offset(bc->vx);
     y = Offset(bc->vy);
     Place({x, y, 0});

@@ -86,6 +86,7 @@ void GameMaster::Start() {
         if (t) t->text = std::to_string(stageNo);
     if (NextstageNoTxt) NextstageNoTxt->text = std::to_string(stageNo + 1);
     lc = Ref<LifeController>(FindObjectOfType<LifeController>());
+    if (lc) lc->ShowThrowersBombs();
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
     // No banner over the play area: it comes back with the clear and failure panels.
     if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();

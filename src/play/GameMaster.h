@@ -55,6 +55,8 @@ class GameMaster : public Behaviour {
     // The bomb-count display of the scene, if it has one.
     Ref<LifeController> lc;
     int32_t bombNum = 3;
+    // Candles lit in this visit of the stage (restarts included): the clear card shows them.
+    int32_t candlesLit = 0;
     STATUS status = STATUS::READY;
     // The cause of the run's first failure; kept until the run fails again.
     FAIL_CAUSE failCause = FAIL_CAUSE::FELL;

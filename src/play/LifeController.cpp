@@ -2,6 +2,7 @@
 #include "play/LifeController.h"
 
 #include "platform/ui.h"
+#include "play/StartPipeController.h"
 
 SUNRISE_DEFINE_TYPE(LifeController, Behaviour,
                     .Field("bombObj", &LifeController::bombObj)
@@ -49,4 +50,19 @@ int32_t LifeController::GetLifeCount() const {
     for (auto& icon : bombUIs)
         if (BombShown(icon)) ++n;
     return n;
+}
+
+void LifeController::ShowThrowersBombs() {
+    int32_t bombs = 0;
+    bool uncounted = false;
+    for (auto* pipe : FindObjectsOfType<StartPipeController>()) {
+        if (!pipe->ThrowsBombs()) continue;
+        if (pipe->bomNum <= 0)
+            uncounted = true;  // 0: no limit, nothing to count down
+        else
+            bombs += static_cast<int32_t>(pipe->bomNum);
+    }
+    if (uncounted) bombs = 0;
+    SetBombUI(bombs);
+    gameObject()->SetActive(bombs > 0);
 }

@@ -22,4 +22,7 @@ class LifeController : public Behaviour {
     void SetBombUI(int32_t count);
     void HandleBomb();
     int32_t GetLifeCount() const;
+    // The row for the stage's throwers: one icon per bomb they throw in a run, shown; a
+    // stage whose throwers throw no bombs (or no counted number of them) hides the row.
+    void ShowThrowersBombs();
 };

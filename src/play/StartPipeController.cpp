@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "play/BallController.h"
 #include "play/GameMaster.h"
+#include "play/LifeController.h"
 
 SUNRISE_DEFINE_TYPE(StartPipeController, Behaviour,
                     .Field("delay", &StartPipeController::delay)
@@ -48,6 +49,8 @@ void StartPipeController::Update() {
     if (!gm) gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
     if (!gm) return;
     if (gm->status == GameMaster::STATUS::READY) {
+        // A run started again: the bombs to come are shown again.
+        if (throwedNum > 0 && ThrowsBombs() && gm->lc) gm->lc->ShowThrowersBombs();
         throwedNum = 0;
         time = frequency - delay;
         if (anim_w) anim_w->SetTrigger("open");
@@ -78,6 +81,11 @@ void StartPipeController::throwBomb() {
         ball->SetStart();
         ball->SetInitialVelocity(initVelo, initAngVelo);
     }
+    if (ThrowsBombs() && gm && gm->lc) gm->lc->HandleBomb();
+}
+
+bool StartPipeController::ThrowsBombs() const {
+    return villanItem >= FALL_OBJECT::BOMB_LIGHT && villanItem <= FALL_OBJECT::BOMB_TIME;
 }
 
 void StartPipeController::SetInit(float delay_, float frequency_, float bomNum_, Vector2 initVelo_,

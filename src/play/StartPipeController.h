@@ -48,8 +48,11 @@ class StartPipeController : public Behaviour {
     void Start() override;
     void Update() override;
 
-    // Makes one thrown object at the instantiate point.
+    // Makes one thrown object at the instantiate point; a bomb greys out one icon of the
+    // HUD's bomb row.
     void throwBomb();
+    // The item is one of the bombs (light, normal, heavy, time).
+    bool ThrowsBombs() const;
     void SetInit(float delay, float frequency, float bomNum, Vector2 initVelo, float initAngVelo,
                  FALL_OBJECT villanItem, int32_t limit);
 

@@ -37,7 +37,7 @@ void InventoryMaster::Awake() {
         return;
     }
     Settings::SetString(Const::prefSelectSkin, "01");
-    Log::Info("初回起動、スキン獲得");
+    Log::Info("First start: skin 01 given and worn");
 }
 
 Inventory InventoryMaster::LoadInventory() {

@@ -115,7 +115,6 @@ void RopeBehavior::Draw() {
             SetColor(ngColor);
             continue;
         }
-        Log::Info("hitしたよ");
         if (a->haveRope) {
             snapped = a == endRC.get();
             continue;
@@ -125,6 +124,8 @@ void RopeBehavior::Draw() {
             SetColor(ngColor);
             ReleaseEnd();
         } else {
+            // Once per snap, not once per frame the finger rests on the anchor.
+            if (endRC.get() != a) Log::Info("Rope end snapped to an anchor");
             endRC = Ref<RopeController>(a);
             a->haveRope = true;
             a->Grab(true);

@@ -14,6 +14,7 @@ SUNRISE_DEFINE_TYPE(SkinSelectButton, Behaviour,
                     .Field("skinName", &SkinSelectButton::skinName)
                         .Field("eyeImages", &SkinSelectButton::eyeImages)
                         .Field("selectedObj", &SkinSelectButton::selectedObj)
+                        .Field("bodyImage", &SkinSelectButton::bodyImage)
                         .Field("lockMark", &SkinSelectButton::lockMark)
                         .Field("locked", &SkinSelectButton::locked)
                         .Method("Click", &SkinSelectButton::Click))
@@ -87,7 +88,7 @@ void SkinSelectButton::ChangeStatus(BUTTON_STATUS st) {
             break;
         case BUTTON_STATUS::UNENABLE:
             ChangeButtonBack(false);
-            Tint({0.12f, 0.12f, 0.12f, 1});
+            Tint(kLockedTint);
             break;
     }
     status = st;
@@ -101,4 +102,5 @@ void SkinSelectButton::ChangeButtonBack(bool select) {
 void SkinSelectButton::Tint(Color c) {
     for (auto& img : eyeImages)
         if (img) img->color = c;
+    if (bodyImage) bodyImage->color = c;
 }

@@ -18,9 +18,14 @@ class SkinSelectButton : public Behaviour {
     std::string skinName;
     std::vector<Ref<Image>> eyeImages;
     Ref<GameObject> selectedObj;
-    // The padlock over a skin not owned yet, so that the state shows by more than the
-    // darkened eyes; may be unset.
+    // The tile's sun body: a locked skin dims it with the eyes, so the face keeps its own
+    // look (darkened eyes alone read as another skin's); may be unset.
+    Ref<Image> bodyImage;
+    // The padlock over a skin not owned yet, so that the state shows by more than the dimmed
+    // face; may be unset.
     Ref<GameObject> lockMark;
+    // How a skin not owned yet is shown: its own face, dimmed as a whole.
+    static constexpr Color kLockedTint{0.55f, 0.55f, 0.62f, 1};
     bool locked = false;
     BUTTON_STATUS status = BUTTON_STATUS::UNENABLE;
 

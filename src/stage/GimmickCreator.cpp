@@ -74,15 +74,22 @@ void GimmickCreator::PreloadTemplates(int32_t stageNo) {
 
 bool GimmickCreator::CreateGimmick(int32_t stageNo) {
     // The stage maker opens the player's own layout of a stage when one was kept.
+    // Errors name the record that was read: the kept file or the shipped resource.
     std::optional<Stage> stage;
-    if (gm && gm->makeStage) stage = CreateScriptable::LoadSaved(stageNo);
-    if (!stage) stage = Stage::Load(stageNo);
+    std::string record;
+    if (gm && gm->makeStage) {
+        stage = CreateScriptable::LoadSaved(stageNo);
+        if (stage) record = CreateScriptable::SavedPath(stageNo);
+    }
+    if (!stage) {
+        stage = Stage::Load(stageNo);
+        record = Stage::ResourcePath(stageNo);
+    }
     if (!stage) {
         SceneManager::LoadScene("StageSelect");
         return false;
     }
     builtType = stage->stagetype;
-    const std::string record = Stage::ResourcePath(stageNo);
     if (goal && stage->goal) {
         PlaceAt(*goal, stage->goal->pos);
         goal->transform().SetLocalScale(stage->goal->scale);
@@ -142,6 +149,7 @@ bool GimmickCreator::BuildGimmicks(const Stage& stage, const std::string& record
         obj->transform().SetLocalScale(info.size);
         if (!error.empty()) {
             Log::Error(record + ": " + entry + ": " + error);
+            Discard(*obj);
             return false;
         }
     }
@@ -195,6 +203,7 @@ bool GimmickCreator::BuildDevices(const Stage& stage, const std::string& record)
         JsonRecord::Document doc(info.fields.text);
         if (!doc.ok() || !doc.Root().IsObject()) {
             Log::Error(record + ": " + entry + "/fields: expected an object");
+            Discard(*obj);
             return false;
         }
         for (const std::string& key : doc.Root().Keys()) {
@@ -211,11 +220,18 @@ bool GimmickCreator::BuildDevices(const Stage& stage, const std::string& record)
             }
             if (!error.empty()) {
                 Log::Error(record + ": " + entry + "/fields/" + key + ": " + error);
+                Discard(*obj);
                 return false;
             }
         }
     }
     return true;
+}
+
+void GimmickCreator::Discard(GameObject& obj) {
+    // A faulty entry is not left half-built: it is gone before it runs a frame.
+    obj.SetActive(false);
+    Destroy(&obj);
 }
 
 void GimmickCreator::RemoveStandingSunIfThrown() {

@@ -41,5 +41,7 @@ class GimmickCreator : public Behaviour {
     bool BuildDevices(const Stage& stage, const std::string& record);
     GameObject* Create(const TemplateRef& tmpl, const std::string& record,
                        const std::string& entry);
+    // Takes out the object of an entry that failed part-way.
+    void Discard(GameObject& obj);
     void RemoveStandingSunIfThrown();
 };

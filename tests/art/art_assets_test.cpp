@@ -159,6 +159,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/UI/button_round", 160, 160, 0.5f, 0.5f, {72, 72, 72, 72}},
         {"Sprites/UI/icon_candle", 128, 128},
         {"Sprites/UI/icon_retry", 128, 128},
+        {"Sprites/UI/icon_checkpoint", 128, 128},
         {"Sprites/UI/icon_next", 128, 128},
         {"Sprites/UI/icon_play", 128, 128},
         {"Sprites/UI/icon_map", 128, 128},

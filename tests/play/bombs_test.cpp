@@ -1,6 +1,7 @@
 // The time bomb's countdown and the bomb-count row.
 #include "play/BombController.h"
 #include "play/LifeController.h"
+#include "play/StartPipeController.h"
 #include "scenarios/stage_fixture.h"
 
 namespace {
@@ -103,7 +104,8 @@ TEST_F(TimeBomb, TheRealTimeBombExplodesAtZero) {
 
 class BombRow : public StageScenario {
   protected:
-    LifeController* Row() { return FindObjectOfType<LifeController>(); }
+    // The stage controller's row (hidden, and so not found by type, on stages without bombs).
+    LifeController* Row() { return gm->lc.get(); }
     static bool Shows(const Ref<GameObject>& icon, const char* part) {
         return icon->transform().Find(part)->gameObject()->activeSelf();
     }
@@ -161,5 +163,41 @@ TEST_F(BombRow, TheStageControllersSetBombUIFillsTheRowThenStartsTheRun) {
     EXPECT_EQ(gm->status, STATUS::READY);
     StepSeconds(1.2f);
     EXPECT_EQ(gm->status, STATUS::START);
+}
+// Shipped stages: a stage whose villain throws bombs shows one icon per bomb from start-up
+// and greys one out as each is thrown (START stays the plain start); any other stage hides
+// the row.
+TEST_F(BombRow, ShippedStagesShowTheirThrowersBombsAndGreyThemOutAsTheyAreThrown) {
+    struct Case {
+        int stage;
+        int bombs;  // 0: the row is hidden
+    } cases[] = {{19, 1}, {29, 1}, {38, 1}, {26, 0}, {15, 0}, {1, 0}};
+    for (auto c : cases) {
+        GameMaster::stageNo = c.stage;
+        GameMaster::createStage = true;
+        Load();
+        LifeController* lc = Row();
+        ASSERT_NE(lc, nullptr) << c.stage;
+        EXPECT_EQ(lc->gameObject()->activeInHierarchy(), c.bombs > 0) << c.stage;
+        EXPECT_EQ(lc->GetLifeCount(), c.bombs) << c.stage;
+        if (!c.bombs) continue;
+        ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+        int thrown = 0;
+        StepUntil(
+            [&] {
+                thrown = 0;
+                for (auto* b : FindObjectsOfType<BallController>())
+                    if (!b->gameObject()->CompareTag("Ball")) ++thrown;
+                return thrown > 0;
+            },
+            3);
+        EXPECT_EQ(thrown, 1) << c.stage;
+        EXPECT_EQ(lc->GetLifeCount(), c.bombs - 1) << c.stage;
+        EXPECT_TRUE(Shows(lc->bombUIs.back(), "Bomb_shadow")) << c.stage;
+        // A run started again (a rewarded retry's Initialize) shows the bombs to come afresh.
+        gm->status = STATUS::READY;
+        Step(2);
+        EXPECT_EQ(lc->GetLifeCount(), c.bombs) << c.stage;
+    }
 }
 }  // namespace

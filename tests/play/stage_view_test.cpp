@@ -4,6 +4,7 @@
 #include "play/CameraController.h"
 #include "play/Daybar.h"
 #include "play/Eye3Controller.h"
+#include "play/StartPipeController.h"
 #include "play/TutorialController.h"
 #include "scenarios/stage_fixture.h"
 
@@ -121,6 +122,29 @@ TEST_F(StageView, NightFadesToMorningOneStepPerClearedFrame) {
     EXPECT_FLOAT_EQ(Renderer("Backdrop/Morning")->color.a, 1);
 }
 
+// Night stone goes with the night: the stage's side walls and its built walls fade as the
+// night picture does once the stage is cleared, so none crosses the morning or the clear card.
+TEST_F(StageView, NightWallsFadeWithTheNightOnAClear) {
+    GameMaster::stageNo = 5;  // a wall of its own besides the side walls
+    GameMaster::createStage = true;
+    Load();
+    Step(30);
+    std::vector<SpriteRenderer*> stone;
+    for (const char* path : {"Stage/WallLeft", "Stage/WallRight", "FieldObject/wallL_4/Sprite"}) {
+        GameObject* o = FindObject(path);
+        ASSERT_NE(o, nullptr) << path;
+        stone.push_back(o->GetComponent<SpriteRenderer>());
+        EXPECT_FLOAT_EQ(stone.back()->color.a, 1) << path;
+    }
+    auto* night = Renderer("Backdrop/Night");
+    gm->status = STATUS::CLEARED;
+    for (int frames : {50, 70}) {
+        Step(frames);
+        for (auto* r : stone) EXPECT_NEAR(r->color.a, std::max(night->color.a, 0.f), 0.011f);
+    }
+    for (auto* r : stone) EXPECT_EQ(r->color.a, 0);
+}
+
 TEST_F(StageView, DayBarIsTheBallsHeightOverTheGoals) {
     struct Case {
         float ball, value;
@@ -177,6 +201,12 @@ TEST_F(StageView, SunLooksWhereItFliesAndUpWhileReady) {
     // The pupils' offset stays inside the eye whites: 0.5 in the sprite's tenths is 0.05 units.
     Vector3 shift = pupils.position() - sun->transform().Find("Sprite/eye1")->position();
     EXPECT_LE(std::abs(shift.y), 0.051f);
+    // A failing sun still looks where it flies: up and left as it is flung up and away.
+    sun->status = BallController::STATUS::DEAD;
+    sun->rb->SetVelocity({-2, 6});
+    Step(2);
+    EXPECT_NEAR(pupils.localPosition().x, -0.2f, 1e-4f);
+    EXPECT_NEAR(pupils.localPosition().y, 0.5f, 1e-4f);
 }
 
 class Tutorial : public StageView {
@@ -238,5 +268,38 @@ TEST_F(Tutorial, OtherStagesRemoveIt) {
     Load();
     EXPECT_EQ(FindObject("Canvas/Tutorial"), nullptr);
     EXPECT_EQ(FindObjectOfType<TutorialController>(), nullptr);
+}
+}  // namespace
+
+namespace {
+// The villain's window in every shipped stage with a thrower stands clear of the HUD's row
+// (stage label, candles, vibration, sound, pause) while the stage waits to start.
+TEST_F(StageView, EveryThrowersVillainStandsClearOfTheHud) {
+    int checked = 0;
+    for (int no = 1; no <= 45; ++no) {
+        GameMaster::stageNo = no;
+        GameMaster::createStage = true;
+        Load();
+        StepSeconds(1);  // the window has opened
+        for (auto* pipe : FindObjectsOfType<StartPipeController>()) {
+            ++checked;
+            Transform* window = pipe->transform().Find("Window");
+            ASSERT_NE(window, nullptr);
+            // The window's ring: 0.65 units about its centre.
+            Vector3 c = window->position();
+            Vector3 lo = Camera::main()->WorldToScreenPoint({c.x - 0.65f, c.y - 0.65f, 0});
+            Vector3 hi = Camera::main()->WorldToScreenPoint({c.x + 0.65f, c.y + 0.65f, 0});
+            for (const char* name :
+                 {"StageLabel", "Candles", "VibrationButton", "SoundButton", "PauseButton"}) {
+                auto* rt =
+                    FindObject(std::string("Canvas/HUD/") + name)->GetComponent<RectTransform>();
+                UIRect r = rt->screenRect();
+                bool overlaps =
+                    lo.x < r.xMax() && hi.x > r.xMin() && lo.y < r.yMax() && hi.y > r.yMin();
+                EXPECT_FALSE(overlaps) << "stage " << no << ": the villain is under the " << name;
+            }
+        }
+    }
+    EXPECT_GE(checked, 7);
 }
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(InventoryScene, FirstStartGrantsAndSelectsTheFirstSkin) {
     auto* inv = Start();
     ASSERT_NE(inv, nullptr);
     EXPECT_TRUE(inv->IsExistItem("01"));
-    EXPECT_TRUE(Log::Contains("初回起動、スキン獲得"));
+    EXPECT_TRUE(Log::Contains("First start: skin 01 given and worn"));
     Reopen();
     EXPECT_EQ(Stored("Inventory"), R"({"items":[{"itemName":"01"}]})");
     EXPECT_EQ(Stored("Skin"), "01");
@@ -164,7 +164,7 @@ TEST_F(InventoryScene, LaterStartsWriteNothing) {
     Reopen();
     auto* inv = Start();
     ASSERT_NE(inv, nullptr);
-    EXPECT_FALSE(Log::Contains("初回起動"));
+    EXPECT_FALSE(Log::Contains("First start"));
     Reopen();
     EXPECT_EQ(Stored("Inventory"), spaced);
     EXPECT_EQ(Stored("Skin"), "04");

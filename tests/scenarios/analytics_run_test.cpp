@@ -31,3 +31,24 @@ TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
     }
     EXPECT_NE(lines[0]["session"], lines[1]["session"]);
 }
+
+// A real launch (no --scene: the shipped launch scene) runs the dependency check and reports
+// the screen active when it completes: the launch scene, or "main" once it has handed over.
+TEST(AnalyticsRun, TheShippedLaunchSceneChecksDependenciesAndReportsTheScreen) {
+    TempDir data;
+    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
+                      "/sunrise --headless --frames 30 --data-dir " + data.path() +
+                      " --log '' 2>&1";
+    auto [exitCode, out] = RunCommand(cmd);
+    ASSERT_EQ(exitCode, 0) << out;
+    std::ifstream in(data / "analytics.jsonl");
+    std::vector<nlohmann::ordered_json> screens;
+    for (std::string line; std::getline(in, line);) {
+        auto l = nlohmann::ordered_json::parse(line);
+        if (l["event"] == "screen_view") screens.push_back(l);
+    }
+    ASSERT_EQ(screens.size(), 1u);
+    std::string name = screens[0]["params"]["screen_name"];
+    EXPECT_TRUE(name == "Launch" || name == "main") << name;
+    EXPECT_EQ(screens[0]["params"]["screen_class"], name);
+}

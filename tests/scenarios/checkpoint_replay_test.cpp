@@ -42,14 +42,18 @@ TEST_F(CheckpointReplay, TheStageClearsFromItsCheckpointAfterTheSunFalls) {
     std::string err;
     std::optional<Replay> replay = Replay::Load(kReplay, err);
     ASSERT_TRUE(replay) << err;
-    Load("main");
+    // Frame 1's events go in before the first frame, so every event lands on the frame the
+    // executable (and the solver that made the replay) gives it.
+    Load("main", [&] {
+        for (const ReplayEvent* e : replay->EventsAt(1)) ApplyReplayEvent(*e, ToScreen);
+    });
     auto* checkpoint = FindObjectOfType<CheckpointController>();
     ASSERT_NE(checkpoint, nullptr) << "stage " << kStage << " has no checkpoint";
     const Vector3 perch = checkpoint->transform().position();
 
     bool reachedBeforeFailing = false, failed = false, restarted = false;
     Vector3 restartAt;
-    for (long frame = 1; frame <= replay->lastFrame() + 600 && Status() != STATUS::CLEARED;
+    for (long frame = 2; frame <= replay->lastFrame() + 600 && Status() != STATUS::CLEARED;
          ++frame) {
         for (const ReplayEvent* e : replay->EventsAt(frame)) {
             bool retry = e->type == "click" && e->target == "Canvas/FailedPanel/Card/Retry";

@@ -170,6 +170,14 @@ TEST_F(Checkpoints, RestartFromThePausePanelMovesTheSunThatIsInPlay) {
     EXPECT_EQ(gm->status, STATUS::PAUSE);
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_TRUE(Shown("Canvas/PausePanel"));
+    // RETRY (from the checkpoint) and START OVER read apart by their icons too.
+    auto icon = [&](const char* button) {
+        auto* img = FindObject(std::string("Canvas/PausePanel/Card/") + button + "/Icon")
+                        ->GetComponent<Image>();
+        return img && img->sprite ? img->sprite->name : std::string();
+    };
+    EXPECT_EQ(icon("RestartButton"), "icon_checkpoint");
+    EXPECT_EQ(icon("StartOverButton"), "icon_retry");
     ASSERT_TRUE(Click("Canvas/PausePanel/Card/RestartButton"));
     Step(1);
     EXPECT_FALSE(Log::Contains("checkpoint"));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "gimmick/CannonController.h"
 #include "gimmick/ChaseEnemyController.h"
@@ -12,6 +13,7 @@
 #include "gimmick/medamaController.h"
 #include "platform/replay.h"
 #include "scenarios/stage_fixture.h"
+#include "stage/Stage.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -187,3 +189,80 @@ TEST_F(DeviceStage, WindmillsFromTheRecordSpinTheirWayWithTheStepGivenInFields) 
 }
 
 }  // namespace
+
+namespace {
+// What a device shows when a run starts: a windmill's sense of turning on screen (+1
+// anticlockwise, -1 clockwise), a swing board's world slant.
+struct DeviceStart {
+    std::string what;
+    float value;
+};
+
+std::vector<DeviceStart> DeviceStarts(const std::function<void(int)>& step) {
+    std::vector<DeviceStart> out;
+    std::vector<Vector3> before;
+    auto mills = FindObjectsOfType<WindmillController>();
+    for (auto* w : mills) before.push_back(w->transform().right());
+    step(3);
+    for (size_t i = 0; i < mills.size(); ++i) {
+        Vector3 a = before[i], b = mills[i]->transform().right();
+        float turn = a.x * b.y - a.y * b.x;
+        out.push_back({"windmill " + std::to_string(i), turn > 0 ? 1.f : turn < 0 ? -1.f : 0.f});
+    }
+    int n = 0;
+    for (auto* s : FindObjectsOfType<SwingController>())
+        out.push_back({"swing " + std::to_string(n++), s->transform().eulerAngles().z});
+    return out;
+}
+}  // namespace
+
+// Every shipped stage with windmills or swings: a run after a retry (the devices'
+// Initialize) starts with the devices as the first run had them, and a RIGHT windmill turns
+// against a LEFT one.
+TEST_F(DeviceStage, ShippedDevicesStartEveryRetryAsTheFirstTry) {
+    int checked = 0;
+    for (int no = 1;; ++no) {
+        char file[32];
+        std::snprintf(file, sizeof file, "/Stage/stage%03d.json", no);
+        std::ifstream in(std::string(SUNRISE_ASSET_DIR) + file);
+        if (!in) break;
+        std::stringstream text;
+        text << in.rdbuf();
+        bool ok = false;
+        Stage parsed = Stage::Parse(text.str(), file, &ok);
+        ASSERT_TRUE(ok) << no;
+        std::optional<Stage> record = parsed;
+        bool hasDevice = false;
+        for (auto& d : record->devices)
+            hasDevice = hasDevice || d.templatePath == "Yokai/Devices/Windmill" ||
+                        d.templatePath == "Yokai/Devices/Swing";
+        if (!hasDevice) continue;
+        ++checked;
+        GameMaster::createStage = true;
+        GameMaster::stageNo = no;
+        world = std::make_unique<World>(SUNRISE_ASSET_DIR);
+        ASSERT_TRUE(world->LoadSceneNow("main"));
+        gm = FindObjectOfType<GameMaster>();
+        Step(2);
+        ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton")) << no;
+        Step(1);
+        auto step = [&](int frames) { Step(frames); };
+        auto first = DeviceStarts(step);
+        for (auto* w : FindObjectsOfType<WindmillController>()) {
+            float expected =
+                w->rotateDirect == WindmillController::ROTATE_DIRECT::LEFT ? -1.f : 1.f;
+            Vector3 a = w->transform().right();
+            Step(1);
+            Vector3 b = w->transform().right();
+            EXPECT_EQ(a.x * b.y - a.y * b.x > 0 ? 1.f : -1.f, expected)
+                << "stage " << no << ": a windmill turns the wrong way on screen";
+        }
+        for (auto* g : FindObjectsOfType<MoveObjectController>()) g->Initialize();
+        auto again = DeviceStarts(step);
+        ASSERT_EQ(first.size(), again.size()) << no;
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_NEAR(again[i].value, first[i].value, 0.01f)
+                << "stage " << no << ": " << first[i].what << " starts differently on a retry";
+    }
+    EXPECT_GE(checked, 5);
+}

@@ -161,7 +161,8 @@ TEST_F(Feel, AFailureShowsTheSunsSadFaceOverAnySkin) {
         StepSeconds(0.3f);
         EXPECT_GT(sad->color.a, 0.9f);
         EXPECT_EQ(eyes->sprite->name, std::string("character_") + skin + "_0");
-        EXPECT_LT(pupils.localPosition().y, -0.3f) << "looking down";
+        // The pupils look where the sun goes: held still in the fall, straight ahead.
+        EXPECT_NEAR(pupils.localPosition().y, 0, 1e-4f);
         StepSeconds(1.45f);
         EXPECT_LT(sad->color.a, 0.15f) << "fades with the body";
     }

@@ -146,3 +146,74 @@ INSTANTIATE_TEST_SUITE_P(Thrown, ThroughTheGoal,
                                            ThrownCase{"Prefabs/Scissors"}));
 
 }  // namespace
+
+namespace {
+class SettlingSun : public StageScenario {
+  protected:
+    // Stage `no` started, with the sun set down at `at`, at rest.
+    void SetSunDown(int no, Vector2 at) {
+        GameMaster::stageNo = no;
+        GameMaster::createStage = true;
+        Load();
+        ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+        Step(2);
+        BallController* sun = Ball();
+        ASSERT_NE(sun, nullptr);
+        sun->transform().SetPosition({at.x, at.y, 0});
+        sun->rb->SetVelocity({0, 0});
+    }
+    // How far the sun goes up and down, and sideways, over `seconds`.
+    struct Span {
+        float rise, drift;
+    };
+    Span Watch(float seconds) {
+        float lo = 1e9f, hi = -1e9f, x0 = Ball()->transform().position().x, x1 = x0;
+        for (int f = 0; f < seconds * 60 && Ball(); ++f) {
+            Step(1);
+            if (!Ball()) break;
+            Vector3 p = Ball()->transform().position();
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
+            x1 = p.x;
+        }
+        return {hi - lo, std::abs(x1 - x0)};
+    }
+};
+}  // namespace
+
+// A sun set down on gimmicks comes to rest there: a landing is no hit, and no push makes it
+// hop for ever: on stage 36's block (top at y 5.5), and on stage 23 wedged between the
+// bouncing circle and the side wall.
+TEST_F(SettlingSun, ASunSetDownOnGimmicksComesToRest) {
+    struct Case {
+        int stage;
+        Vector2 at;
+    } cases[] = {{36, {-0.6f, 6.0f}}, {23, {-4.02f, 0}}};
+    for (auto c : cases) {
+        SetSunDown(c.stage, c.at);
+        StepSeconds(2);  // lands
+        Span later = Watch(3);
+        EXPECT_LT(later.rise, 0.01f) << c.stage;
+        EXPECT_LT(later.drift, 0.05f) << c.stage;
+        EXPECT_EQ(gm->status, GameMaster::STATUS::START) << c.stage;
+    }
+}
+
+// A real hit still gets its small push: dropped onto the same block from 2.5 units up, the
+// sun leaves it about 2 units/s faster than the bounce alone sends it (the push is given
+// after the contact's step, so it shows one step later).
+TEST_F(SettlingSun, AHitOnAGimmickStillPushesTheSunUp) {
+    SetSunDown(36, {-0.6f, 8.45f});
+    float bounce = 0, pushed = 0;
+    for (int f = 0; f < 60 && bounce <= 0; ++f) {
+        float before = Ball()->rb->velocity().y;
+        Step(1);
+        float after = Ball()->rb->velocity().y;
+        if (before < -BallController::kGimmickHitSpeed && after > 0) bounce = after;
+    }
+    ASSERT_GT(bounce, 0);
+    Step(1);
+    pushed = Ball()->rb->velocity().y;
+    // One step of gravity (3 x 9.81 x 1/60) off, the push's 100 x 0.02 / 1 on.
+    EXPECT_NEAR(pushed, bounce - 3 * 9.81f / 60 + 2, 0.3f);
+}

@@ -1,5 +1,7 @@
 // Ropes in the real stage scene: free drawing, snapping between anchors, collision by
 // stage mode, breaking, cutting and tap removal.
+#include <algorithm>
+
 #include "platform/time.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeCollisionController.h"
@@ -171,8 +173,14 @@ TEST_F(Ropes, SnapDrawingJoinsTwoAnchors) {
     Drag({-1.5f, 0}, {1.5f, 0});
     RopeBehavior* rope = RopesNow().at(0);
     EXPECT_EQ(rope->endRC.get(), b);  // snapped while the finger is over the anchor
-    EXPECT_TRUE(Log::Contains("hitしたよ"));
+    Step(10);                         // the finger rests on the anchor: still one snap
     Release({1.5f, 0});
+    auto snaps = std::count_if(Log::Recent().begin(), Log::Recent().end(), [](auto& line) {
+        return line.find("Rope end snapped to an anchor") != std::string::npos;
+    });
+    EXPECT_EQ(snaps, 1);
+    for (auto& line : Log::Recent())  // log lines are plain English text
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c > 0; })) << line;
     EXPECT_FALSE(rope->isStretching);
     EXPECT_TRUE(a->haveRope);
     EXPECT_TRUE(b->haveRope);

@@ -113,6 +113,24 @@ TEST_F(StageMaker, ACapturedLayoutRebuildsTheSameStageWithTheKindsRules) {
     EXPECT_FALSE(std::filesystem::exists(std::string(SUNRISE_ASSET_DIR) + "/Stage/stage900.json"));
 }
 
+// A faulty entry of a kept layout: the error names the kept file that was read, and the
+// entry's object is taken out whole rather than left half-built in the stage.
+TEST_F(StageMaker, AFaultyEntryOfAKeptLayoutNamesThatFileAndLeavesNoHalfBuiltObject) {
+    Stage record;
+    record.goal = GoalInfo({0, 4}, {1, 1, 1}, 0);
+    record.gimmicks = {Gimmick(T::FIRE, {-3, 2}, 0), Gimmick(T::ROCK, {2, -1}, 0, {2})};
+    OpenMaker(record);
+    std::string line;
+    for (auto& l : Log::Recent())
+        if (l.find("gimmicks/1") != std::string::npos) line = l;
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(line.find(CreateScriptable::SavedPath(900)), std::string::npos) << line;
+    EXPECT_EQ(line.find("Stage/stage900"), std::string::npos) << line;
+    Stage captured = CreateScriptable::Capture();
+    ASSERT_EQ(captured.gimmicks.size(), 1u);  // the fire stands, the rock is gone
+    EXPECT_EQ(captured.gimmicks[0].type, T::FIRE);
+}
+
 TEST_F(StageMaker, ASceneWithoutGimmicksCapturesOnlyTheGoal) {
     Stage record;
     record.goal = GoalInfo({0, 4}, {1, 1, 1}, 0);

@@ -1,5 +1,6 @@
 // The end of a stage as the player sees it: cards ease in (also while paused), a clear
 // bursts into stars and clears the HUD away, a sun that fell out of view comes back into it.
+#include "gimmick/CandleController.h"
 #include "platform/time.h"
 #include "play/PopIn.h"
 #include "play/TimeManager.h"
@@ -94,6 +95,41 @@ TEST_F(Moments, TheClearCardsSunWearsTheSkinThatWasPlayed) {
             if (s) {
                 EXPECT_EQ(s->name, "character_" + nn + suffix);
             }
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// The clear card says how many candles were lit on the way: two of stage 5's three give
+// "+2" by a candle; a clear that lit none shows no candle line.
+TEST_F(Moments, TheClearCardShowsTheCandlesLitOnTheStage) {
+    struct Case {
+        int litCandles;
+    } cases[] = {{2}, {0}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.litCandles);
+        GameMaster::stageNo = 5;
+        GameMaster::createStage = true;
+        Load("main");
+        Click("Canvas/StartPanel/Card/StartButton");
+        Step(2);
+        auto candles = FindObjectsOfType<CandleController>();
+        ASSERT_GE(candles.size(), 3u);
+        for (int i = 0; i < c.litCandles; ++i) {
+            Ball()->transform().SetPosition(candles[i]->transform().position());
+            Ball()->rb->SetVelocity({0, 0});
+            StepUntil([&] { return candles[i]->onFire; }, 0.5f);
+            ASSERT_TRUE(candles[i]->onFire);
+        }
+        Ball()->transform().SetPosition(FindObject("Goal")->transform().position());
+        StepUntil([&] { return Shown("Canvas/ClearPanel"); }, 6);
+        Step(1);
+        EXPECT_EQ(Shown("Canvas/ClearPanel/Card/Candles"), c.litCandles > 0);
+        if (c.litCandles) {
+            EXPECT_EQ(
+                FindObject("Canvas/ClearPanel/Card/Candles/Count")->GetComponent<Text>()->text,
+                "+" + std::to_string(c.litCandles));
         }
     }
 }

@@ -46,10 +46,12 @@ class VideoRetry : public StageScenario {
         Ads::ResetForTesting();
         StageScenario::TearDown();
     }
-    void Open(int stage) {
+    // Stage `stage`; `firstFrame` (a replay's frame-1 events, say) goes in before its first
+    // frame, so a replay's events land on the frames the executable and the solver give them.
+    void Open(int stage, const std::function<void()>& firstFrame = {}) {
         GameMaster::stageNo = stage;
         GameMaster::createStage = true;
-        Load("main");
+        Load("main", firstFrame);
     }
     int Thrown(const char* tag) {
         int n = 0;
@@ -72,7 +74,9 @@ TEST_P(VideoRetryReplay, TheWatchedVideoPutsTheSunBackAndTheStageClears) {
     std::string err;
     std::optional<Replay> replay = Replay::Load(ReplayFile(c.stage), err);
     ASSERT_TRUE(replay) << err;
-    Open(c.stage);
+    Open(c.stage, [&] {
+        for (const ReplayEvent* e : replay->EventsAt(1)) ApplyReplayEvent(*e, ToScreen);
+    });
     ASSERT_NE(Ball(), nullptr);
     const Vector3 start = Ball()->transform().position();
     auto* checkpoint = FindObjectOfType<CheckpointController>();
@@ -84,7 +88,7 @@ TEST_P(VideoRetryReplay, TheWatchedVideoPutsTheSunBackAndTheStageClears) {
     long closeFrame = -1;
     int bombsBefore = 0;
     Vector3 restartAt;
-    for (long frame = 1; frame <= replay->lastFrame() + 600 && gm->status != STATUS::CLEARED;
+    for (long frame = 2; frame <= replay->lastFrame() + 600 && gm->status != STATUS::CLEARED;
          ++frame) {
         for (const ReplayEvent* e : replay->EventsAt(frame)) {
             if (e->type == "click" && e->target == kWatch) {

@@ -152,8 +152,13 @@ TEST_F(SkinScreen, ButtonsShowOwnedSelectedAndLockedSkinsWithTheirOwnEyes) {
             EXPECT_EQ(b->eyeImages[k]->sprite->name, "character_" + name + "_" + std::to_string(k));
         }
         bool locked = s == ST::UNENABLE;
-        EXPECT_EQ(b->eyeImages[0]->color,
-                  locked ? (Color{0.12f, 0.12f, 0.12f, 1}) : Color::White());
+        // A locked skin shows its own face dimmed as a whole: eyes and body in one tint, so
+        // the face is the one the roulette gives (dark eyes alone read as another skin).
+        Color face = locked ? SkinSelectButton::kLockedTint : Color::White();
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(b->eyeImages[k]->color, face) << k;
+        ASSERT_TRUE(b->bodyImage);
+        EXPECT_EQ(b->bodyImage->color, face);
+        EXPECT_GT(face.r + face.g + face.b, 1.5f) << "dimmed, never blacked out";
         EXPECT_EQ(b->lockMark->activeSelf(), locked)
             << "locked shows a padlock, not only dark eyes";
         EXPECT_EQ(b->selectedObj->activeSelf(), s == ST::SELECED);

@@ -285,16 +285,24 @@ TEST_F(Builder, AFaultyEntryStopsTheBuildThereWithOneErrorLine) {
              R"(], "devices": [{"template": "Devices/Nothing", "pos": [0, 0]}])",
          "devices/0", 2},
         {std::string(R"("devices": [{"template": "../Block", "pos": [0, 0]}])"), "devices/0", 0},
-        // The device itself stands; the field that cannot be set stops what follows.
+        // A field that cannot be set takes its device out whole and stops what follows.
         {std::string(R"("devices": [{"template": "Devices/AnchorPair", "pos": [0, 0],
             "fields": {"RopeController.noSuchField": 1}}, {"template": "Block", "pos": [0, 0]}])"),
-         "devices/0/fields/RopeController.noSuchField", 1},
-        {std::string(R"("devices": [{"template": "Devices/AnchorPair", "pos": [0, 0],
-            "fields": {"RockController.RotateSpeed": 1}}])"),
+         "devices/0/fields/RopeController.noSuchField", 0},
+        {std::string(R"("gimmicks": [)") + before + R"(], "devices": [{"template":
+            "Devices/AnchorPair", "pos": [0, 0], "fields": {"RockController.RotateSpeed": 1}}])",
          "devices/0/fields/RockController.RotateSpeed", 1},
+        {std::string(R"("devices": [{"template": "Devices/AnchorPair", "pos": [0, 0],
+            "fields": [1]}])"),
+         "devices/0/fields", 0},
+        // A rock without its spin is not left standing unspun.
+        {std::string(R"("gimmicks": [)") + before +
+             R"(, {"type": 5, "pos": [0, 0], "objParams": [2]}])",
+         "gimmicks/1", 1},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(Build(4, Record(c.lists))) << c.lists;
+        world->Frame(1.0f / 60);  // what the build takes out is gone at the end of a frame
         EXPECT_EQ(Built().size(), c.standing) << c.lists;
         ASSERT_EQ(ErrorLines(), 1) << c.lists;
         const std::string& line = Log::Recent().back();

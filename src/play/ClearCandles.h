@@ -1,0 +1,15 @@
+// The clear card's candle line: the candles lit on the way through this stage, as "+N" by a
+// candle, shown when the card comes up; a stage cleared without lighting any shows none.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/reflection.h"
+#include "platform/ui.h"
+
+class ClearCandles : public Behaviour {
+    SUNRISE_TYPE(ClearCandles)
+  public:
+    Ref<Text> countText;
+
+    void Start() override;
+};

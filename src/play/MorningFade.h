@@ -1,0 +1,30 @@
+// Night pieces of the stage (its stone walls and columns) that fade with the night once the
+// stage is cleared, so the morning sky and the clear card are not crossed by night stone.
+#pragma once
+
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/graphics.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+class BackgroundController;
+class GameMaster;
+
+class MorningFade : public Behaviour {
+    SUNRISE_TYPE(MorningFade)
+  public:
+    Ref<GameMaster> gm;
+    Ref<BackgroundController> backdrop;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    struct Piece {
+        Ref<SpriteRenderer> renderer;
+        float alpha;  // its own opacity before the fade
+    };
+    std::vector<Piece> pieces_;
+};
