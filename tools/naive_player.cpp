@@ -40,6 +40,12 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kGravity = 9.81f * 3;
 constexpr float kSunRadius = 0.45f;
+// A rising sun slows a little faster than it falls (as watched on the screen).
+constexpr float kRiseDecel = kGravity * 1.15f;
+// Motion is judged over a tenth of a second: the physics steps at its own rate, so frame to
+// frame the sun sometimes seems not to move.
+constexpr long kSpan = 6;
+constexpr float kBounceTime = 0.9f;  // a rope's throw up and down again, roughly
 constexpr float kRopeHalf = 1.3f;
 constexpr float kScreenHalfWidth = 3.4f;
 constexpr float kMinStroke = 0.2f;  // no human finger draws a rope faster
@@ -257,51 +263,56 @@ class NaivePlayer {
     std::optional<std::pair<Vector2, Vector2>> Decide(const std::vector<Sight>& seen, long frame,
                                                       long lastUp, float lastRopeY, Rng& rng) {
         long at = frame - 1 - reactionFrames_;  // the newest screen the player has taken in
-        if (at < 4) return std::nullopt;
+        if (at < 2 * kSpan) return std::nullopt;
         const Sight& s = seen[at];
-        const Sight& p = seen[at - 2];
-        const Sight& pp = seen[at - 4];
+        const Sight& p = seen[at - kSpan];
+        const Sight& pp = seen[at - 2 * kSpan];
         if (s.status != GameMaster::STATUS::START || !s.sun || !p.sun || !pp.sun || !s.goal)
             return std::nullopt;
-        Vector2 v = (s.sunPos - p.sunPos) * (1 / (2 * kFrame));
+        Vector2 v = (s.sunPos - p.sunPos) * (1 / (kSpan * kFrame));
         // Just bounced (the last frames disagree on up or down): look again next frame.
-        float vBefore = (p.sunPos.y - pp.sunPos.y) / (2 * kFrame);
+        float vBefore = (p.sunPos.y - pp.sunPos.y) / (kSpan * kFrame);
         if ((v.y > 1 && vBefore < -1) || (v.y < -1 && vBefore > 1)) return std::nullopt;
-        // Resting a while (on a perch, on a ledge above its last rope): a rope right under
-        // it, to kick it off.
+        // Resting a while (on a perch, on a ledge above its last rope): a rope through the bottom
+        // of it, to kick it off.
         const Sight& q = seen[at - std::min(at, reactionFrames_)];
         bool resting = v.Magnitude() < 0.3f && q.sun && (q.sunPos - s.sunPos).Magnitude() < 0.05f;
-        // Otherwise the last rope waits for the sun as long as the sun has not risen off
-        // something since it was drawn and is still above it.
+        // Otherwise the last rope waits for the sun as long as the sun is above it and has
+        // not been seen rising off it since it was drawn.
         if (!resting && lastUp >= 0 && s.sunPos.y - kSunRadius > lastRopeY - 0.3f) {
-            bool risen = false;
-            for (long f = std::max(lastUp - strokeFrames_, 3L); f <= at && !risen; ++f)
-                risen = seen[f].sun && seen[f - 3].sun &&
-                        seen[f].sunPos.y - seen[f - 3].sunPos.y > 2.5f * 3 * kFrame;
-            if (!risen) return std::nullopt;
+            bool used = false;
+            for (long f = std::max(lastUp - strokeFrames_, kSpan); f <= at && !used; ++f)
+                used = seen[f].sun && seen[f - kSpan].sun &&
+                       seen[f].sunPos.y - seen[f - kSpan].sunPos.y > 2.5f * kSpan * kFrame &&
+                       seen[f - kSpan].sunPos.y - kSunRadius < lastRopeY + 0.6f;
+            if (!used) return std::nullopt;
         }
         float ropeY, t;
         if (v.Magnitude() < 0.3f) {
             if (!resting) return std::nullopt;
-            ropeY = s.sunPos.y - kSunRadius - 0.15f;
+            ropeY = s.sunPos.y - kSunRadius + 0.1f;
             t = 0;
         } else {
             // Where the sun comes down, seen from its flight so far: a rope a little under
             // its highest point, and never through the sun as it will be once drawn.
             float lead = (frame - at + strokeFrames_) * kFrame;
-            float y = s.sunPos.y + v.y * lead - kGravity * lead * lead / 2;
-            float apex = s.sunPos.y + std::max(0.f, v.y) * v.y / (2 * kGravity);
+            float rise = std::max(0.f, v.y) / kRiseDecel;  // time to the top
+            float apex = s.sunPos.y + std::max(0.f, v.y) * rise / 2;
+            float y = lead < rise ? s.sunPos.y + v.y * lead - kRiseDecel * lead * lead / 2
+                                  : apex - kGravity * (lead - rise) * (lead - rise) / 2;
             ropeY = std::min({apex - kSunRadius - 1.0f, y - kSunRadius - 0.4f, s.goalPos.y - 0.3f});
-            // Time from the seen position down to the rope: y0 + vy t - g t^2 / 2 = rope.
-            float drop = s.sunPos.y - kSunRadius - ropeY;
-            t = (v.y + std::sqrt(std::max(0.f, v.y * v.y + 2 * kGravity * drop))) / kGravity;
+            // Time from the seen position over the top and down to the rope.
+            float fall = std::sqrt(2 * std::max(0.f, apex - kSunRadius - ropeY) / kGravity);
+            t = rise + fall;
         }
         float cx = std::clamp(s.sunPos.x + v.x * t, -kScreenHalfWidth, kScreenHalfWidth);
         // The rope's tilt: its upward normal (-sin a, cos a) leans the bounce toward the goal.
         float a = 0;
         float dx = s.goalPos.x - cx;
         if (opt_.habit == Habit::CLIMB) {
-            a = -std::clamp(dx * 0.14f, -0.4f, 0.4f);
+            // Tilted by how far the sun's sideways drift falls short of reaching the goal's
+            // column in about one bounce.
+            a = -std::clamp((dx / kBounceTime - v.x) * 0.05f, -0.4f, 0.4f);
         } else {
             // The normal that reflects the incoming velocity onto the line to the goal.
             Vector2 vin{v.x, v.y - kGravity * t};

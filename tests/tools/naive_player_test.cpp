@@ -2,9 +2,9 @@
 // limits: the same seed gives the same figures, no stroke is quicker than 0.2 s, and the
 // first stage, built to be climbed, is cleared.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/run_command.h"
