@@ -99,6 +99,7 @@ struct Sight {
 };
 
 struct Attempt {
+    bool started = false;  // START was pressed and the run began
     bool cleared = false;
     int ropes = 0;
     long framesToClear = 0;
@@ -150,7 +151,10 @@ class NaivePlayer {
         Rng rng(opt_.seed * 1000003ull + static_cast<uint64_t>(index));
         Attempt out;
         World world(SUNRISE_ASSET_DIR);
-        if (!world.LoadSceneNow(opt_.scene.empty() ? "main" : opt_.scene)) return out;
+        if (!world.LoadSceneNow(opt_.scene.empty() ? "main" : opt_.scene)) {
+            noScene_ = true;
+            return out;
+        }
 
         std::vector<Sight> seen(1);  // seen[f]: the screen after frame f
         std::vector<ReplayEvent> pending;
@@ -197,13 +201,15 @@ class NaivePlayer {
             world.Frame(kFrame);
             Sight now = Look();
             seen.push_back(now);
+            out.started = out.started || now.status == GameMaster::STATUS::START;
             if (now.status == GameMaster::STATUS::CLEARED) {
                 out.cleared = true;
                 out.framesToClear = frame - kStartClick;
                 break;
             }
             if (now.status == GameMaster::STATUS::FAILED) break;
-            if (!now.sun || !FindObjectOfType<GameMaster>()) break;
+            // (A boss's sun comes in later, thrown by the villain: no sun is no end.)
+            if (!FindObjectOfType<GameMaster>()) break;
             const Sight& before = seen[frame - 1];
             if (!before.sun || (now.sunPos - before.sunPos).Magnitude() > 0.01f)
                 stillSince = frame;
@@ -227,6 +233,14 @@ class NaivePlayer {
         std::vector<long> times;
         for (int i = 0; i < opt_.attempts; ++i) {
             Attempt a = Play(i);
+            if (noScene_) {
+                std::fprintf(stderr, "naive_player: no scene \"%s\"\n", opt_.scene.c_str());
+                return 1;
+            }
+            if (!a.started) {  // no such stage, or a scene with no START to press
+                std::fprintf(stderr, "naive_player: %s never started\n", Name().c_str());
+                return 1;
+            }
             if (i == 0 && !opt_.replayOut.empty() && !a.replay.Save(opt_.replayOut)) {
                 std::fprintf(stderr, "naive_player: cannot write %s\n", opt_.replayOut.c_str());
                 return 1;
@@ -242,8 +256,7 @@ class NaivePlayer {
         if (!times.empty())
             median = times.size() % 2 ? times[times.size() / 2]
                                       : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-        std::string name =
-            opt_.stage ? "stage " + std::to_string(*opt_.stage) : "scene " + opt_.scene;
+        std::string name = Name();
         if (opt_.tsv)
             std::printf("%s\t%d\t%d\t%.1f\t%ld\t%.1f\n",
                         opt_.stage ? std::to_string(*opt_.stage).c_str() : opt_.scene.c_str(),
@@ -259,6 +272,10 @@ class NaivePlayer {
     }
 
   private:
+    std::string Name() const {
+        return opt_.stage ? "stage " + std::to_string(*opt_.stage) : "scene " + opt_.scene;
+    }
+
     // The stroke the player starts on `frame`, from what it saw a reaction time ago.
     std::optional<std::pair<Vector2, Vector2>> Decide(const std::vector<Sight>& seen, long frame,
                                                       long lastUp, float lastRopeY, Rng& rng) {
@@ -334,6 +351,7 @@ class NaivePlayer {
     Options opt_;
     long reactionFrames_ = 18, strokeFrames_ = 12;
     std::filesystem::path data_;
+    bool noScene_ = false;
 };
 
 int Usage() {

@@ -1,6 +1,6 @@
 // The naive player measures difficulty only if it is repeatable and keeps to a human's
-// limits: the same seed gives the same figures, no stroke is quicker than 0.2 s, and the
-// first stage, built to be climbed, is cleared.
+// limits: the same seed gives the same figures, no stroke is quicker than 0.2 s, and a
+// stage a naive player can climb is cleared.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,22 +16,28 @@ std::string Player(const std::string& args) {
 }
 }  // namespace
 
-TEST(NaivePlayer, SameSeedSameFiguresAndTheFirstStageClears) {
-    auto [code, first] = RunCommand(Player("--stage 1 --attempts 4 --seed 3 --tsv"));
-    ASSERT_EQ(code, 0) << first;
-    auto [code2, again] = RunCommand(Player("--stage 1 --attempts 4 --seed 3 --tsv"));
-    ASSERT_EQ(code2, 0) << again;
-    EXPECT_EQ(first, again);
-    // stage, attempts, clears, ropes, frames, seconds
-    int stage = 0, attempts = 0, clears = 0;
-    ASSERT_EQ(std::sscanf(first.c_str(), "%d\t%d\t%d", &stage, &attempts, &clears), 3) << first;
-    EXPECT_EQ(stage, 1);
-    EXPECT_EQ(attempts, 4);
-    EXPECT_GE(clears, 1) << first;
-    // A different seed misses its aim differently: the plays are not all the same.
-    auto [code3, other] = RunCommand(Player("--stage 1 --attempts 4 --seed 4 --tsv"));
-    ASSERT_EQ(code3, 0) << other;
-    EXPECT_NE(first, other);
+// Stage 1 is built to be climbed; the first boss's sun is thrown in only after START, so an
+// attempt must go on without a sun on the screen.
+TEST(NaivePlayer, SameSeedSameFiguresAndAClimbableStageClears) {
+    for (int stage : {1, 15}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        std::string args = "--stage " + std::to_string(stage) + " --attempts 4 --tsv --seed ";
+        auto [code, first] = RunCommand(Player(args + "3"));
+        ASSERT_EQ(code, 0) << first;
+        auto [code2, again] = RunCommand(Player(args + "3"));
+        ASSERT_EQ(code2, 0) << again;
+        EXPECT_EQ(first, again);
+        // stage, attempts, clears, ropes, frames, seconds
+        int shown = 0, attempts = 0, clears = 0;
+        ASSERT_EQ(std::sscanf(first.c_str(), "%d\t%d\t%d", &shown, &attempts, &clears), 3) << first;
+        EXPECT_EQ(shown, stage);
+        EXPECT_EQ(attempts, 4);
+        EXPECT_GE(clears, 1) << first;
+        // A different seed misses its aim differently: the plays are not all the same.
+        auto [code3, other] = RunCommand(Player(args + "4"));
+        ASSERT_EQ(code3, 0) << other;
+        EXPECT_NE(first, other);
+    }
 }
 
 TEST(NaivePlayer, NoStrokeIsQuickerThanAHumanAndTooQuickAStrokeIsRefused) {
@@ -65,4 +71,8 @@ TEST(NaivePlayer, NoStrokeIsQuickerThanAHumanAndTooQuickAStrokeIsRefused) {
     auto [badHabit, habitMessage] = RunCommand(Player("--stage 1 --habit fly"));
     EXPECT_EQ(badHabit, 2);
     EXPECT_NE(habitMessage.find("no habit"), std::string::npos) << habitMessage;
+    // A stage that does not exist is an error, not a stage nobody clears.
+    auto [noStage, stageMessage] = RunCommand(Player("--stage 999 --attempts 1"));
+    EXPECT_EQ(noStage, 1);
+    EXPECT_NE(stageMessage.find("never started"), std::string::npos) << stageMessage;
 }
