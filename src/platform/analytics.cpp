@@ -228,6 +228,12 @@ Provider& CurrentProvider() {
 
 void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) {
     Provider* provider = &CurrentProvider();
+#ifdef __EMSCRIPTEN__
+    // A page runs on one thread: the check and its continuation run here and now.
+    DependencyStatus status = provider->CheckDependencies();
+    if (continuation) continuation(status);
+    return;
+#endif
     std::lock_guard lock(S().mutex);
     S().workers.emplace_back([provider, continuation = std::move(continuation)] {
         DependencyStatus status = provider->CheckDependencies();

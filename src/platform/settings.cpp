@@ -28,8 +28,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/detail/shortest_number.h"
 #include "platform/log.h"
 #include "platform/world.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -328,6 +333,18 @@ std::string MoveAside(const std::string& file) {
     return target;
 }
 
+// In a browser the data folder is in the page's memory and reaches the browser's persistent
+// storage only when the page copies it there: each change tells the page to (it copies in
+// the background, and again when the tab is hidden). On the desktop the write is already on
+// the disk.
+void Changed() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.onStoreChanged) Module.onStoreChanged();
+    });
+#endif
+}
+
 // Runs a statement to its end; on failure `error` (when given) says why.
 bool Step(sqlite3_stmt* st, std::string* error = nullptr) {
     int rc = sqlite3_step(st);
@@ -395,7 +412,10 @@ Attempt RunOnce(Store& s, const std::function<bool()>& body) {
         return s.transactionFailed ? Attempt::Failed : Attempt::Kept;
     }
     rc = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK) return Attempt::Kept;
+    if (rc == SQLITE_OK) {
+        Changed();
+        return Attempt::Kept;
+    }
     s.lastError = msg ? msg : sqlite3_errmsg(s.db);
     sqlite3_free(msg);
     if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK", ignored);
@@ -503,9 +523,7 @@ const char* KindName(Kind k) {
 // 0.30000001192092896).
 nlohmann::json FloatJson(float f) {
     if (!std::isfinite(f)) return nullptr;
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return nlohmann::json::parse(std::string(buf, res.ptr));
+    return nlohmann::json::parse(ShortestNumber::Text(f));
 }
 }  // namespace
 
@@ -540,6 +558,7 @@ bool Settings::Open(const std::string& dir) {
         if (!aside.empty() && TryOpen(s, s.file, error2) == Outcome::Ok) {
             Log::Error("settings: " + s.file + " is damaged (" + error + "); kept as " + aside +
                        ", starting a fresh store");
+            Changed();
             return false;
         }
         if (!aside.empty())
