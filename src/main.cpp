@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "game_version.h"
 #include "host.h"
 #include "platform/analytics.h"
 #include "platform/app.h"
@@ -35,7 +36,8 @@ const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
     "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
-    "               [--frame-stats FILE] [--window WxH]\n";
+    "               [--frame-stats FILE] [--window WxH]\n"
+    "       sunrise --version | --help\n";
 
 struct Options {
     bool headless = false;
@@ -115,6 +117,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.screenshot)) return "--screenshot needs a PNG file";
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("sunrise %s\n", SunriseVersion());
             std::exit(0);
         } else {
             return "unknown option " + a;
@@ -227,6 +232,7 @@ int main(int argc, char** argv) {
         fs::remove(logTarget + ".1", ec);
     }
     Log::SetDestination(logTarget, kLogFileBytes);
+    Log::Info(std::string("sunrise ") + SunriseVersion());
 
     CatchStopSignals();
     Application::SetDataDir(dataDir);
