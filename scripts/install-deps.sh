@@ -10,8 +10,9 @@ packages=(
   fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
   xvfb  # scripts/measure-windowed.sh: windowed frame times under a virtual display
   dpkg-dev file  # scripts/package.sh: the .deb's dependencies (dpkg-shlibdeps)
-  # the package tests: what the installed game writes, the man page, the desktop entry
-  strace groff-base desktop-file-utils appstream
+  # the package tests: what the installed game writes, the man page, the desktop entry, the
+  # .deb's lint and its copyright file
+  strace groff-base desktop-file-utils appstream lintian python3-debian
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -26,7 +26,7 @@ const std::string kReplay =
 class Installed : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::is_regular_file(kPrefix / "bin/sunrise"))
+        ASSERT_TRUE(fs::is_regular_file(kPrefix / "games/sunrise"))
             << "no installed tree in " << kPrefix << "; ctest makes it (test PackageInstall)";
     }
 
@@ -50,7 +50,7 @@ class Installed : public ::testing::Test {
     }
 
     TempDir home, cwd, tmp;
-    fs::path pathDir = kPrefix / "bin";  // where PATH finds `sunrise`
+    fs::path pathDir = kPrefix / "games";  // where PATH finds `sunrise`
 };
 
 std::string Slurp(const fs::path& p) { return ReadFile(p.string()); }
@@ -65,23 +65,30 @@ TEST_F(Installed, EveryFileTheDesktopAndTheGameLookForIsInPlace) {
         "share/doc/sunrise/copyright",
         "share/doc/sunrise/LICENSE-DejaVu.txt",
         "share/doc/sunrise/LICENSE-VLGothic.txt",
-        "share/sunrise/Fonts/LICENSE-DejaVu.txt",
+        "share/doc/sunrise/changelog.Debian.gz",
     };
     for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(kPrefix / f)) << f;
-    auto perms = fs::status(kPrefix / "bin/sunrise").permissions();
+    auto perms = fs::status(kPrefix / "games/sunrise").permissions();
     EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none);
 
-    // Every asset is installed as it is in the source tree; the format notes are not.
+    // Every asset is installed as it is in the source tree; the format notes and the fonts'
+    // licences (in share/doc) are not. The DejaVu fonts are links to the system's copies
+    // (fonts-dejavu-core), which are the source tree's fonts.
     for (auto& e : fs::recursive_directory_iterator(kAssets)) {
         if (!e.is_regular_file()) continue;
         fs::path rel = fs::relative(e.path(), kAssets);
         fs::path got = kPrefix / "share/sunrise" / rel;
-        if (e.path().extension() == ".md") {
+        if (e.path().extension() == ".md" || rel.filename().string().rfind("LICENSE-", 0) == 0) {
             EXPECT_FALSE(fs::exists(got)) << rel;
             continue;
         }
         ASSERT_TRUE(fs::is_regular_file(got)) << rel;
         EXPECT_EQ(fs::file_size(got), e.file_size()) << rel;
+        bool system = rel.filename().string().rfind("DejaVuSans", 0) == 0;
+        EXPECT_EQ(fs::is_symlink(got), system) << rel;
+        if (system) {
+            EXPECT_EQ(fs::read_symlink(got), fs::path(SUNRISE_SYSTEM_DEJAVU_DIR) / rel.filename());
+        }
     }
     for (auto& e : fs::recursive_directory_iterator(kPrefix / "share/sunrise")) {
         if (!e.is_regular_file()) continue;
@@ -129,7 +136,7 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIconAndIsListed) {
         if (auto eq = line.find('='); eq != std::string::npos)
             entry[line.substr(0, eq)] = line.substr(eq + 1);
     EXPECT_EQ(entry["Type"], "Application");
-    EXPECT_TRUE(fs::is_regular_file(kPrefix / "bin" / entry["Exec"])) << entry["Exec"];
+    EXPECT_TRUE(fs::is_regular_file(kPrefix / "games" / entry["Exec"])) << entry["Exec"];
     EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/icons/hicolor/256x256/apps" /
                                     (entry["Icon"] + ".png")))
         << entry["Icon"];
@@ -268,7 +275,7 @@ TEST_F(Installed, StartedThroughASymlinkElsewhereItStillFindsItsInstalledAssets)
     if (!CanTrace()) GTEST_SKIP() << "strace cannot trace in this environment";
     pathDir = tmp / "links";
     fs::create_directories(pathDir);
-    fs::create_symlink(kPrefix / "bin/sunrise", pathDir / "sunrise");
+    fs::create_symlink(kPrefix / "games/sunrise", pathDir / "sunrise");
     const std::string trace = tmp / "trace.txt";
     auto [exitCode, out] = Run("--headless --stage 1 --frames 30", "",
                                "strace -f -qq -y -s 4096 -e trace=%file -o '" + trace + "'");
