@@ -25,7 +25,8 @@ bool Have(const std::string& program) {
 class DebianPackage : public ::testing::Test {
   protected:
     void SetUp() override {
-        deb = kBuild / "package" / ("sunrise_" + std::string(SUNRISE_DEBIAN_VERSION) + "_amd64.deb");
+        deb =
+            kBuild / "package" / ("sunrise_" + std::string(SUNRISE_DEBIAN_VERSION) + "_amd64.deb");
         ASSERT_TRUE(fs::is_regular_file(deb))
             << "no package " << deb << "; ctest makes it (test PackageDeb)";
     }
@@ -58,9 +59,9 @@ TEST_F(DebianPackage, IsAGameInUsrGamesWithItsChangelogAndADependencyForTheFonts
     ASSERT_FALSE(files.empty());
     EXPECT_TRUE(files.count("/usr/games/sunrise"));
     EXPECT_FALSE(files.count("/usr/bin")) << "the game belongs in /usr/games";
-    for (const char* f : {"/usr/share/doc/sunrise/copyright",
-                          "/usr/share/doc/sunrise/changelog.Debian.gz",
-                          "/usr/share/man/man6/sunrise.6.gz", "/usr/share/sunrise/project.json"})
+    for (const char* f :
+         {"/usr/share/doc/sunrise/copyright", "/usr/share/doc/sunrise/changelog.Debian.gz",
+          "/usr/share/man/man6/sunrise.6.gz", "/usr/share/sunrise/project.json"})
         EXPECT_TRUE(files.count(f)) << f;
     EXPECT_EQ(Field("Section"), "games");
     EXPECT_EQ(Field("Version"), SUNRISE_DEBIAN_VERSION);
@@ -80,8 +81,7 @@ TEST_F(DebianPackage, IsAGameInUsrGamesWithItsChangelogAndADependencyForTheFonts
         EXPECT_EQ(target, std::string("../../fonts/truetype/dejavu/") + font);
         const fs::path system = (fs::path("/usr/share/sunrise/Fonts") / target).lexically_normal();
         ASSERT_TRUE(fs::is_regular_file(system)) << system << ": fonts-dejavu-core missing?";
-        EXPECT_EQ(ReadFile(system.string()),
-                  ReadFile((kSource / "assets/Fonts" / font).string()));
+        EXPECT_EQ(ReadFile(system.string()), ReadFile((kSource / "assets/Fonts" / font).string()));
     }
     // The fallback font is ours to ship; the licences are in the documentation only.
     EXPECT_EQ(files.at("/usr/share/sunrise/Fonts/VLPGothic-Kana.ttf")[0], '-');
@@ -95,7 +95,8 @@ TEST_F(DebianPackage, IsAGameInUsrGamesWithItsChangelogAndADependencyForTheFonts
 // build also none of the hardening tags (stack protector, fortified calls, RELRO, bind-now,
 // PIE).
 TEST_F(DebianPackage, LintianFindsNoErrorOrWarning) {
-    if (!Have("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/install-deps.sh installs it)";
+    if (!Have("lintian"))
+        GTEST_SKIP() << "lintian is not installed (scripts/install-deps.sh installs it)";
     auto [exitCode, out] =
         RunCommand("lintian --pedantic --info --no-tag-display-limit --fail-on error,warning '" +
                    deb.string() + "' 2>&1");
@@ -128,8 +129,8 @@ TEST_F(DebianPackage, EveryPlaceNamesTheVersionTheGamePrints) {
               "sunrise (" + std::string(SUNRISE_DEBIAN_VERSION) + ") unstable; urgency=medium\n");
     std::string man = ReadFile((kBuild / "man/sunrise.6").string());
     EXPECT_NE(man.find("\"Sunrise " + std::string(SUNRISE_VERSION) + "\""), std::string::npos);
-    std::string record =
-        ReadFile((kBuild / "package-test/share/metainfo/org.sunrise.Sunrise.metainfo.xml").string());
+    std::string record = ReadFile(
+        (kBuild / "package-test/share/metainfo/org.sunrise.Sunrise.metainfo.xml").string());
     std::smatch first;
     ASSERT_TRUE(std::regex_search(record, first, std::regex(R"re(<release version="([^"]+)")re")));
     EXPECT_EQ(first[1], SUNRISE_VERSION);
