@@ -158,6 +158,28 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIconAndIsListed) {
     EXPECT_EQ(valid.exitCode, 0) << valid.output;
 }
 
+// The record's screenshots are the pictures committed under docs/screenshots/ (made by
+// tools/make_screenshots.sh), portrait PNGs of the game; the README shows each of them too.
+TEST_F(Installed, SoftwareCentreScreenshotsAreTheCommittedPictures) {
+    std::string record = Slurp(kPrefix / "share/metainfo/org.sunrise.Sunrise.metainfo.xml");
+    std::string readme = Slurp(fs::path(SUNRISE_SOURCE_DIR) / "README.md");
+    std::regex image(R"re(<image>https://[^<]*/screenshots/([a-z_]+\.png)</image>)re");
+    int listed = 0;
+    for (std::sregex_iterator it(record.begin(), record.end(), image), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        SCOPED_TRACE(name);
+        ++listed;
+        const fs::path png = fs::path(SUNRISE_SOURCE_DIR) / "docs/screenshots" / name;
+        SDL_Surface* s = IMG_Load(png.string().c_str());
+        ASSERT_TRUE(s) << png << ": " << IMG_GetError();
+        EXPECT_GT(s->h, s->w);  // portrait, as the game is played
+        SDL_FreeSurface(s);
+        EXPECT_NE(readme.find("(docs/screenshots/" + name + ")"), std::string::npos);
+    }
+    EXPECT_EQ(listed, 4);  // the map, READY, in play, cleared
+    EXPECT_NE(record.find("<screenshot type=\"default\">"), std::string::npos);
+}
+
 // The man page names exactly the options the program's usage lists.
 TEST_F(Installed, ManPageDocumentsEveryOptionOfTheUsage) {
     auto options = [](const std::string& text) {
