@@ -26,15 +26,22 @@ if ! lintian --pedantic --info --no-tag-display-limit --fail-on error,warning "$
   exit 1
 fi
 
-# The packaged game, from PATH with an empty home, plays stage 1 from the shipped replay.
+# The packaged game, from PATH with an empty home, plays stage 1 from the shipped replay and
+# draws its last frame (text too), logging no error. Its DejaVu fonts are links into fonts-dejavu-core, a dependency: the
+# scratch root gets the system's copy where the links lead.
 dpkg-deb -x "$deb" "$scratch/root"
-mkdir "$scratch/home"
+mkdir -p "$scratch/home" "$scratch/root/usr/share/fonts/truetype"
+ln -s /usr/share/fonts/truetype/dejavu "$scratch/root/usr/share/fonts/truetype/dejavu"
 env -i PATH="$scratch/root/usr/games:/usr/bin:/bin" HOME="$scratch/home" \
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   sunrise --headless --stage 1 --replay tests/scenarios/replays/clear_stage1.json \
-  --frames 420 --dump-settings "$scratch/settings.json"
+  --frames 420 --dump-settings "$scratch/settings.json" --screenshot "$scratch/last.png"
 if ! grep -qF 'clearStageNos\":[1]' "$scratch/settings.json"; then
   echo "package.sh: the packaged game did not clear stage 1 (settings: $(cat "$scratch/settings.json"))" >&2
+  exit 1
+fi
+if grep "^error: " "$scratch/home/.local/share/sunrise/sunrise.log" >&2; then
+  echo "package.sh: the packaged game logged the errors above" >&2
   exit 1
 fi
 echo "$deb ($(du -h "$deb" | cut -f1)), stage 1 cleared from the package"
