@@ -26,6 +26,7 @@ mirror=$(awk '/^URIs:/ { print $2; exit }' "$sources")
 
 if [ ! -x "$root/usr/bin/apt-get" ]; then
   debootstrap --variant=minbase "$VERSION_CODENAME" "$root" "$mirror"
+  echo "ci_in_fresh_root: debootstrap took ${SECONDS} s"
 fi
 # The same apt configuration a new machine of this kind starts with.
 cp "$sources" "$root/etc/apt/sources.list.d/"
@@ -60,5 +61,5 @@ set +e
 chroot "$root" /usr/bin/env -i "${env_args[@]}" bash -c 'cd /ci/repo && bash .ci/run' </dev/null
 rc=$?
 set -e
-echo "ci_in_fresh_root: .ci/run exited $rc after $((SECONDS - start)) s"
+echo "ci_in_fresh_root: .ci/run exited $rc after $((SECONDS - start)) s (${SECONDS} s in all)"
 exit $rc
