@@ -77,10 +77,15 @@ def small(path, width):
     im = Image.open(path).convert("RGB")
     return im.resize((width, im.height * width // im.width), Image.LANCZOS)
 
-# Stills at half size, in a 256-colour palette: a fifth of the bytes, no visible change.
+# A 256-colour palette: a third of the bytes. Median cut alone loses the small bright
+# colours (the yokai's purple, an eye's red); a few k-means passes bring them back.
+def palette_of(im, colours):
+    return im.quantize(colours, method=Image.Quantize.MEDIANCUT, kmeans=4,
+                       dither=Image.Dither.NONE)
+
+# Stills at half size.
 for name in ("map", "ready", "play", "clear"):
-    im = small(scratch / f"{name}.png", 270).quantize(256, method=Image.Quantize.MEDIANCUT,
-                                                      dither=Image.Dither.NONE)
+    im = palette_of(small(scratch / f"{name}.png", 270), 256)
     im.save(out / f"{name}.png", optimize=True)
 
 # The animation: 8 of the game's frames apart, played at that pace (133 ms), the last held.
@@ -90,7 +95,7 @@ picks = shots[:: max(1, len(shots) // 6)] + [shots[-1]]
 sheet = Image.new("RGB", (shots[0].width, shots[0].height * len(picks)))
 for i, s in enumerate(picks):
     sheet.paste(s, (0, i * s.height))
-palette = sheet.quantize(255, method=Image.Quantize.MEDIANCUT)
+palette = palette_of(sheet, 255)
 gif = [s.quantize(palette=palette, dither=Image.Dither.NONE) for s in shots]
 durations = [133] * (len(gif) - 1) + [2000]
 gif[0].save(out / "clear.gif", save_all=True, append_images=gif[1:], duration=durations,
