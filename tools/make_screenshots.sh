@@ -7,7 +7,7 @@
 #   clear.png  stage 33 cleared, its CLEAR! panel in the morning
 #   clear.gif  the end of stage 33: the last bounces, the sun rising into the goal, the
 #              night turning into morning, the panel
-#   tools/make_screenshots.sh [BUILD_DIR]    (default build/release, built when missing)
+#   tools/make_screenshots.sh [BUILD_DIR]    (default build/release, brought up to date first)
 # The frame numbers below follow tests/scenarios/replays/stage033.json: a re-solved replay
 # may want new ones (look at the pictures).
 set -euo pipefail
@@ -23,10 +23,14 @@ if ! dpkg-query -W -f='${Status}' python3-pil 2>/dev/null | grep -q "install ok 
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends python3-pil
 fi
-if [ ! -x "$build/sunrise" ]; then
-  [ "$build" = build/release ] || { echo "make_screenshots: no $build/sunrise" >&2; exit 2; }
+# The release game is brought up to date first (pictures of a stale build would lie); a build
+# folder given is used as it is.
+if [ "$build" = build/release ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j"${JOBS:-$(nproc)}" --target sunrise
+  cmake --build --preset release -j"${JOBS:-$(nproc)}" --target sunrise >/dev/null
+elif [ ! -x "$build/sunrise" ]; then
+  echo "make_screenshots: no $build/sunrise" >&2
+  exit 2
 fi
 
 scratch=$(mktemp -d)
