@@ -13,8 +13,13 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
-    'tools/*.cpp' 'tools/*.h' 'bench/*.cpp' 'bench/*.h')
+  # A list that cannot be had (no git, not a clone) is a failure, not a clean tree.
+  if ! listing=$(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
+    'tools/*.cpp' 'tools/*.h' 'bench/*.cpp' 'bench/*.h') || [ -z "$listing" ]; then
+    echo "check-format: cannot list the tracked C++ files (git ls-files; scripts/install-deps.sh installs git)" >&2
+    exit 2
+  fi
+  mapfile -t files <<<"$listing"
 fi
 bad=0
 for f in "${files[@]}"; do

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "game_version.h"
 #include "host.h"
 #include "platform/analytics.h"
 #include "platform/app.h"
@@ -38,7 +39,8 @@ const char* kUsage =
     "usage: sunrise [--headless] [--frames N] [--frame-time S] [--data-dir DIR] [--scene NAME]\n"
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
     "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
-    "               [--frame-stats FILE] [--window WxH] [--drawing auto|gpu|raster]\n";
+    "               [--frame-stats FILE] [--window WxH] [--drawing auto|gpu|raster]\n"
+    "       sunrise --version | --help\n";
 
 struct Options {
     bool headless = false;
@@ -122,6 +124,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.screenshot)) return "--screenshot needs a PNG file";
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("sunrise %s\n", SunriseVersion());
             std::exit(0);
         } else {
             return "unknown option " + a;
@@ -239,6 +244,7 @@ int main(int argc, char** argv) {
         fs::remove(logTarget + ".1", ec);
     }
     Log::SetDestination(logTarget, kLogFileBytes);
+    Log::Info(std::string("sunrise ") + SunriseVersion());
 
     CatchStopSignals();
     Application::SetDataDir(dataDir);

@@ -27,7 +27,7 @@ const std::string kReplay =
 class Installed : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::is_regular_file(kPrefix / "bin/sunrise"))
+        ASSERT_TRUE(fs::is_regular_file(kPrefix / "games/sunrise"))
             << "no installed tree in " << kPrefix << "; ctest makes it (test PackageInstall)";
     }
 
@@ -51,7 +51,7 @@ class Installed : public ::testing::Test {
     }
 
     TempDir home, cwd, tmp;
-    fs::path pathDir = kPrefix / "bin";  // where PATH finds `sunrise`
+    fs::path pathDir = kPrefix / "games";  // where PATH finds `sunrise`
 };
 
 std::string Slurp(const fs::path& p) { return ReadFile(p.string()); }
@@ -66,14 +66,16 @@ TEST_F(Installed, EveryFileTheDesktopAndTheGameLookForIsInPlace) {
         "share/doc/sunrise/copyright",
         "share/doc/sunrise/LICENSE-DejaVu.txt",
         "share/doc/sunrise/LICENSE-VLGothic.txt",
-        "share/sunrise/Fonts/LICENSE-DejaVu.txt",
+        "share/doc/sunrise/changelog.Debian.gz",
     };
     for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(kPrefix / f)) << f;
-    auto perms = fs::status(kPrefix / "bin/sunrise").permissions();
+    auto perms = fs::status(kPrefix / "games/sunrise").permissions();
     EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none);
 
-    // Every asset is installed as it is in the source tree; the format notes are not, nor
-    // the scenes outside the build order (for tests and practice: no player reaches them).
+    // Every asset is installed as it is in the source tree; the format notes and the fonts'
+    // licences (in share/doc) are not, nor the scenes outside the build order (for tests and
+    // practice: no player reaches them). The DejaVu fonts are links to the system's copies
+    // (fonts-dejavu-core), which are the source tree's fonts.
     auto project = nlohmann::json::parse(Slurp(kAssets / "project.json"));
     std::set<std::string> playerScenes;
     for (auto& s : project["scenes"]) playerScenes.insert(s.get<std::string>() + ".json");
@@ -89,12 +91,17 @@ TEST_F(Installed, EveryFileTheDesktopAndTheGameLookForIsInPlace) {
             EXPECT_FALSE(fs::exists(got)) << rel;
             continue;
         }
-        if (e.path().extension() == ".md") {
+        if (e.path().extension() == ".md" || rel.filename().string().rfind("LICENSE-", 0) == 0) {
             EXPECT_FALSE(fs::exists(got)) << rel;
             continue;
         }
         ASSERT_TRUE(fs::is_regular_file(got)) << rel;
         EXPECT_EQ(fs::file_size(got), e.file_size()) << rel;
+        bool system = rel.filename().string().rfind("DejaVuSans", 0) == 0;
+        EXPECT_EQ(fs::is_symlink(got), system) << rel;
+        if (system) {
+            EXPECT_EQ(fs::read_symlink(got), fs::path(SUNRISE_SYSTEM_DEJAVU_DIR) / rel.filename());
+        }
     }
     for (auto& e : fs::recursive_directory_iterator(kPrefix / "share/sunrise")) {
         if (!e.is_regular_file()) continue;
@@ -142,7 +149,7 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIconAndIsListed) {
         if (auto eq = line.find('='); eq != std::string::npos)
             entry[line.substr(0, eq)] = line.substr(eq + 1);
     EXPECT_EQ(entry["Type"], "Application");
-    EXPECT_TRUE(fs::is_regular_file(kPrefix / "bin" / entry["Exec"])) << entry["Exec"];
+    EXPECT_TRUE(fs::is_regular_file(kPrefix / "games" / entry["Exec"])) << entry["Exec"];
     EXPECT_TRUE(fs::is_regular_file(kPrefix / "share/icons/hicolor/256x256/apps" /
                                     (entry["Icon"] + ".png")))
         << entry["Icon"];
@@ -162,6 +169,28 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramWithItsIconAndIsListed) {
     EXPECT_EQ(record.find('@'), std::string::npos) << "a placeholder left in " << metainfo;
     auto valid = RunCommand("appstreamcli validate --no-net '" + metainfo.string() + "' 2>&1");
     EXPECT_EQ(valid.exitCode, 0) << valid.output;
+}
+
+// The record's screenshots are the pictures committed under docs/screenshots/ (made by
+// tools/make_screenshots.sh), portrait PNGs of the game; the README shows each of them too.
+TEST_F(Installed, SoftwareCentreScreenshotsAreTheCommittedPictures) {
+    std::string record = Slurp(kPrefix / "share/metainfo/org.sunrise.Sunrise.metainfo.xml");
+    std::string readme = Slurp(fs::path(SUNRISE_SOURCE_DIR) / "README.md");
+    std::regex image(R"re(<image>https://[^<]*/screenshots/([a-z_]+\.png)</image>)re");
+    int listed = 0;
+    for (std::sregex_iterator it(record.begin(), record.end(), image), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        SCOPED_TRACE(name);
+        ++listed;
+        const fs::path png = fs::path(SUNRISE_SOURCE_DIR) / "docs/screenshots" / name;
+        SDL_Surface* s = IMG_Load(png.string().c_str());
+        ASSERT_TRUE(s) << png << ": " << IMG_GetError();
+        EXPECT_GT(s->h, s->w);  // portrait, as the game is played
+        SDL_FreeSurface(s);
+        EXPECT_NE(readme.find("(docs/screenshots/" + name + ")"), std::string::npos);
+    }
+    EXPECT_EQ(listed, 4);  // the map, READY, in play, cleared
+    EXPECT_NE(record.find("<screenshot type=\"default\">"), std::string::npos);
 }
 
 // The man page names exactly the options the program's usage lists.
@@ -281,7 +310,7 @@ TEST_F(Installed, StartedThroughASymlinkElsewhereItStillFindsItsInstalledAssets)
     if (!CanTrace()) GTEST_SKIP() << "strace cannot trace in this environment";
     pathDir = tmp / "links";
     fs::create_directories(pathDir);
-    fs::create_symlink(kPrefix / "bin/sunrise", pathDir / "sunrise");
+    fs::create_symlink(kPrefix / "games/sunrise", pathDir / "sunrise");
     const std::string trace = tmp / "trace.txt";
     auto [exitCode, out] = Run("--headless --stage 1 --frames 30", "",
                                "strace -f -qq -y -s 4096 -e trace=%file -o '" + trace + "'");

@@ -92,7 +92,8 @@ TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
         {"--bogus", 2, "sunrise: unknown option --bogus (see --help)", 1},
         {"--frames many", 2, "sunrise: --frames needs a whole number of frames (see --help)", 1},
         {"--stage", 2, "sunrise: --stage needs a stage number from 1 (see --help)", 1},
-        {"--help", 0, "usage: sunrise", 4},
+        {"--help", 0, "usage: sunrise", 5},
+        {"--version", 0, "sunrise 0.", 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
