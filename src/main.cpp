@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/facilities.h"
+#include "platform/frame_loop.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -180,6 +182,11 @@ std::string AssetRoot(const char* argv0) {
 #endif
 }
 
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
 bool WriteOut(const std::string& target, const std::string& text) {
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -234,73 +241,93 @@ int main(int argc, char** argv) {
     Settings::Open(dataDir);
     float frameTime = opt.frameTime.value_or(1.0f / 60.0f);
 
-    int status = 0;
-    {
-        World world(AssetRoot(argv[0]));
-        LaunchOptions launch;
-        launch.seed = opt.seed;
-        launch.stage = opt.stage;
-        launch.headless = opt.headless;
-        launch.width = opt.width;
-        launch.height = opt.height;
-        launch.shrinkToFit = !opt.windowGiven;  // a size asked for is kept as asked
-        launch.screenshot = !opt.screenshot.empty();
-        if (!StartHost(launch)) {
-            std::fprintf(stderr, "sunrise: cannot start the display\n");
-            Settings::Close();
-            return 1;
-        }
-        const auto& order = world.project().scenes;
-        // --stage plays that stage as the map would start it, so the launch step is skipped.
-        std::string first = !opt.scene.empty()             ? opt.scene
-                            : (opt.stage || order.empty()) ? "main"
-                                                           : order.front();
-        if (!world.LoadSceneNow(first)) {
-            std::fprintf(stderr, "sunrise: cannot load scene %s\n", first.c_str());
-            status = 2;
-        }
-
+    // Everything the frames use lives here, off main's stack: in a browser, main returns to
+    // the page before the first frame runs (FrameLoop).
+    struct Session {
+        Options opt;
+        std::optional<Replay> replay;
+        std::unique_ptr<World> world;
         Replay recording;
-        if (!opt.record.empty()) StartRecording(&recording, &world);
-
-        float measured = 1.0f / 60.0f;
-        using Clock = std::chrono::steady_clock;
-        auto Seconds = [](Clock::time_point a, Clock::time_point b) {
-            return std::chrono::duration<double>(b - a).count();
-        };
         FrameStats stats;
-        Clock::time_point lastEnd = Clock::now();
-        for (long frame = 1; status == 0; ++frame) {
-            if (opt.frames >= 0 && frame > opt.frames) break;
-            if (Application::quitRequested()) break;
-            if (g_stopSignal) {
-                Log::Info(std::string("quitting on ") +
-                          (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
-                status = 128 + g_stopSignal;
-                break;
-            }
-            bool lastFrame = opt.frames >= 0 && frame == opt.frames;
-            const auto t0 = Clock::now();
-            PumpHostEvents();
-            if (replay)
-                for (const ReplayEvent* e : replay->EventsAt(frame))
-                    ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
-            float dt = frameTime;
-            if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(measured);
-            if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
-            const auto t1 = Clock::now();
-            world.Frame(dt);
-            const auto t2 = Clock::now();
-            measured = EndHostFrame();
-            const auto t3 = Clock::now();
-            if (!opt.frameStats.empty()) {
-                const auto& w = world.lastFrameTimes;
-                stats.Add({Seconds(t0, t1) + w.input, w.simulation, w.draw, Seconds(t2, t3),
-                           frame > 1 ? Seconds(lastEnd, t3) : Seconds(t0, t3)});
-            }
-            lastEnd = t3;
+        float frameTime = 1.0f / 60.0f, measured = 1.0f / 60.0f;
+        long frame = 1;
+        int status = 0;
+        Clock::time_point lastEnd;
+    };
+    auto* run = new Session;
+    run->opt = opt;
+    run->replay = std::move(replay);
+    run->frameTime = frameTime;
+    run->world = std::make_unique<World>(AssetRoot(argv[0]));
+    World& world = *run->world;
+    LaunchOptions launch;
+    launch.seed = opt.seed;
+    launch.stage = opt.stage;
+    launch.headless = opt.headless;
+    launch.width = opt.width;
+    launch.height = opt.height;
+    launch.shrinkToFit = !opt.windowGiven;  // a size asked for is kept as asked
+    launch.screenshot = !opt.screenshot.empty();
+    if (!StartHost(launch)) {
+        std::fprintf(stderr, "sunrise: cannot start the display\n");
+        delete run;
+        Settings::Close();
+        return 1;
+    }
+    const auto& order = world.project().scenes;
+    // --stage plays that stage as the map would start it, so the launch step is skipped.
+    std::string first = !opt.scene.empty()             ? opt.scene
+                        : (opt.stage || order.empty()) ? "main"
+                                                       : order.front();
+    if (!world.LoadSceneNow(first)) {
+        std::fprintf(stderr, "sunrise: cannot load scene %s\n", first.c_str());
+        run->status = 2;
+    }
+    if (!opt.record.empty()) StartRecording(&run->recording, &world);
+    run->lastEnd = Clock::now();
+
+    auto frame = [run] {
+        const Options& opt = run->opt;
+        World& world = *run->world;
+        const long frame = run->frame;
+        if (run->status != 0) return false;
+        if (opt.frames >= 0 && frame > opt.frames) return false;
+        if (Application::quitRequested()) return false;
+        if (g_stopSignal) {
+            Log::Info(std::string("quitting on ") +
+                      (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+            run->status = 128 + g_stopSignal;
+            return false;
         }
-        if (!opt.frameStats.empty() && !stats.Write(opt.frameStats)) {
+        bool lastFrame = opt.frames >= 0 && frame == opt.frames;
+        const auto t0 = Clock::now();
+        PumpHostEvents();
+        if (run->replay)
+            for (const ReplayEvent* e : run->replay->EventsAt(frame))
+                ApplyReplayEvent(*e, WorldToScreenOfMainCamera);
+        float dt = run->frameTime;
+        if (!opt.headless && !opt.frameTime) dt = World::ClampFrameTime(run->measured);
+        if (lastFrame && !opt.screenshot.empty()) RequestHostRender();
+        const auto t1 = Clock::now();
+        world.Frame(dt);
+        const auto t2 = Clock::now();
+        run->measured = EndHostFrame();
+        const auto t3 = Clock::now();
+        if (!opt.frameStats.empty()) {
+            const auto& w = world.lastFrameTimes;
+            run->stats.Add({Seconds(t0, t1) + w.input, w.simulation, w.draw, Seconds(t2, t3),
+                            frame > 1 ? Seconds(run->lastEnd, t3) : Seconds(t0, t3)});
+        }
+        run->lastEnd = t3;
+        ++run->frame;
+        return true;
+    };
+    // After the last frame: the run's files, the store closed, the display shut.
+    auto finish = [run] {
+        std::unique_ptr<Session> done(run);
+        const Options& opt = run->opt;
+        int& status = run->status;
+        if (!opt.frameStats.empty() && !run->stats.Write(opt.frameStats)) {
             std::fprintf(stderr, "sunrise: cannot write %s\n", opt.frameStats.c_str());
             status = status ? status : 1;
         }
@@ -310,15 +337,17 @@ int main(int argc, char** argv) {
         }
         if (!opt.record.empty()) {
             StopRecording();
-            if (!recording.Save(opt.record))
+            if (!run->recording.Save(opt.record))
                 std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
         }
         if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpScenes());
         Settings::Save();
         if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
         StopHost();
-    }
-    Analytics::WaitForPendingChecks();
-    Settings::Close();
-    return status;
+        run->world.reset();
+        Analytics::WaitForPendingChecks();
+        Settings::Close();
+        return status;
+    };
+    return FrameLoop::Run(frame, finish);
 }

@@ -58,6 +58,8 @@ struct Ack {
             inv.items.emplace_back(name);
             StoredRecord::Save(Const::prefInventory, inv);
         }
+        // Acknowledged only once on disk: a deferred write is not yet the store's.
+        if (Settings::PendingWrites() > 0) continue;
         if (write(fd, &ack, sizeof ack) != static_cast<ssize_t>(sizeof ack)) _exit(4);
     }
 }

@@ -417,8 +417,25 @@ def skin_select_scene():
     return {"objects": [canvas]}
 
 
+# ---------------------------------------------------------------- save notice
+
+def save_notice():
+    """Shown over the stage or the map while progress cannot be saved (a full disk, a store
+    another program holds): a card under the top bar that takes no presses."""
+    card = ui("Card", [rect((0.5, 1), (0.5, 1), (0, -190), (900, 150), (0.5, 1)), {"type": "CanvasGroup"}], [
+        image("Back", "Sprites/UI/panel", (0, 0), (900, 150), sliced=True),
+        image("Icon", "Sprites/UI/icon_save_failed", (-365, 0), (104, 104)),
+        text("Title", "Progress could not be saved", 40, (55, 26), (700, 56)),
+        text("Detail", "It will be saved again as soon as it can", 29, (55, -30), (700, 44), "#E8D8B0")])
+    return {"name": "SaveNotice", "layer": "UI",
+            "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
+                            "sortingOrder": 880}, rect((0, 0), (1, 1)), {"type": "SaveNotice"}],
+            "children": [card]}
+
+
 def main():
     write("Scenes/Launch.json", launch_scene())
+    write("UI/SaveNotice.json", save_notice())
     for kind, path in BUTTON_TEMPLATES.items():
         write(path + ".json", stage_button(kind))
     write("UI/StageButtonMake.json", make_stage_button())

@@ -41,11 +41,12 @@ std::string GAManager::ElapsedItemId(int64_t elapsedSeconds) {
     return Format::General(tenths / 10.f) + "h";
 }
 
-void GAManager::GaPlayStageLog(bool clear) {
-    Analytics::LogEvent(
-        Analytics::kEventSelectContent,
-        {{Analytics::kParameterContentType, StageContentType(GameMaster::stageNo, clear)},
-         {Analytics::kParameterItemId, ElapsedItemId(GetResumeTime())}});
+void GAManager::GaPlayStageLog(bool clear) { LogStageResult(GameMaster::stageNo, clear); }
+
+void GAManager::LogStageResult(int32_t stageNo, bool clear) {
+    Analytics::LogEvent(Analytics::kEventSelectContent,
+                        {{Analytics::kParameterContentType, StageContentType(stageNo, clear)},
+                         {Analytics::kParameterItemId, ElapsedItemId(GetResumeTime())}});
 }
 
 void GAManager::GaPurchaseNoads() {

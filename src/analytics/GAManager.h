@@ -15,6 +15,8 @@ class GAManager : public Behaviour {
     void Awake() override;
 
     void GaPlayStageLog(bool clear);
+    // The event of a finished attempt at `stageNo`; GaPlayStageLog logs the current stage.
+    static void LogStageResult(int32_t stageNo, bool clear);
     void GaPurchaseNoads();
     static void SaveTime();
     // Seconds since the stored first open (0 when absent or -1).

@@ -10,6 +10,7 @@
 
 #include "platform/ads.h"
 #include "platform/app.h"
+#include "platform/data_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -259,16 +260,11 @@ Config LoadConfig() {
         ApplyText(*text, "Config/ads.json", c);
     const std::string& dir = Application::dataDir();
     if (!dir.empty()) {
-        std::string path = dir + "/ads.json";
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::string text;
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20))
-                text.append(buf, n);
-            std::fclose(f);
-            ApplyText(text, path, c);
-        }
+        std::string path = dir + "/ads.json", error;
+        if (auto text = DataFile::Read(path, error, 1u << 20))
+            ApplyText(*text, path, c);
+        else if (static std::string said; !error.empty() && error != said)
+            Log::Error((said = error) + "; ad settings there are ignored");  // read twice a run
     }
     return c;
 }

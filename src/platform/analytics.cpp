@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/app.h"
+#include "platform/data_file.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 
@@ -91,8 +93,10 @@ class LocalProvider final : public Provider {
     DependencyStatus CheckDependencies() override {
         std::lock_guard lock(mutex_);
         if (path_.empty()) return DependencyStatus::Available;
-        std::ofstream probe(path_, std::ios::app);
-        return probe ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
+        std::string error;
+        // The caller reports a missing provider; a worker thread does not log here.
+        return DataFile::Append(path_, "", error) ? DependencyStatus::Available
+                                                  : DependencyStatus::UnavailableMissing;
     }
     void SetCurrentScreen(const std::string& screenName, const std::string& screenClass) override {
         Write("screen_view", {{"screen_name", screenName}, {"screen_class", screenClass}});
@@ -120,12 +124,19 @@ class LocalProvider final : public Provider {
         if (path_.empty()) return;
         // Opened per event: a crash loses nothing written before it, and the file may be
         // rotated or read by a log shipper between events.
-        std::ofstream out(path_, std::ios::app | std::ios::binary);
-        out << line;
+        std::string error;
+        if (!DataFile::Append(path_, line, error)) ReportOnce(error);
+    }
+    // Called with mutex_ held. One line per session: events go on being kept in memory.
+    void ReportOnce(const std::string& error) {
+        if (reported_) return;
+        reported_ = true;
+        Log::Error("analytics: " + error + "; events are not written to it");
     }
 
     std::string path_, session_;
     std::mutex mutex_;
+    bool reported_ = false;
 };
 
 struct State {
@@ -217,6 +228,12 @@ Provider& CurrentProvider() {
 
 void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) {
     Provider* provider = &CurrentProvider();
+#ifdef __EMSCRIPTEN__
+    // A page runs on one thread: the check and its continuation run here and now.
+    DependencyStatus status = provider->CheckDependencies();
+    if (continuation) continuation(status);
+    return;
+#endif
     std::lock_guard lock(S().mutex);
     S().workers.emplace_back([provider, continuation = std::move(continuation)] {
         DependencyStatus status = provider->CheckDependencies();

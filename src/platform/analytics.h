@@ -65,7 +65,8 @@ void SetProvider(std::unique_ptr<Provider> provider);
 Provider& CurrentProvider();
 
 // Starts the dependency check on a worker thread and calls `continuation` there with its
-// status. WaitForPendingChecks() joins the workers (app exit, tests).
+// status (in a browser, which has one thread: at once, on this one). WaitForPendingChecks()
+// joins the workers (app exit, tests).
 void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation);
 void WaitForPendingChecks();
 

@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <random>
 #include <regex>
+#include <string>
+#include <type_traits>
 
 #include "platform/log.h"
 
@@ -53,6 +56,12 @@ Civil CivilFromDays(int64_t z) {
 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 200000
+constexpr bool kNoFloatFromChars = true;
+#else
+constexpr bool kNoFloatFromChars = false;
+#endif
+
 // A whole decimal number with optional surrounding spaces and leading '+'.
 template <class T>
 std::optional<T> ParseNumber(std::string_view text) {
@@ -63,9 +72,23 @@ std::optional<T> ParseNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     T v{};
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-    return v;
+    // libc++ before 20 (emscripten's, in the web build) reads no floating point with
+    // from_chars: strtod reads the same numbers there (the page's only locale is "C"), less
+    // the hexadecimal ones from_chars does not take.
+    if constexpr (std::is_floating_point_v<T> && kNoFloatFromChars) {
+        if (text.find_first_of("xX") != std::string_view::npos || text.front() == '+')
+            return std::nullopt;
+        std::string copy(text);
+        char* end = nullptr;
+        errno = 0;
+        v = static_cast<T>(std::strtod(copy.c_str(), &end));
+        if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+        return v;
+    } else {
+        auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+        return v;
+    }
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/detail/json_parse.h"
+#include "platform/detail/shortest_number.h"
 
 using nlohmann::json;
 
@@ -83,9 +84,7 @@ void AppendFloat(std::string& out, float v) {
         return;
     }
     if (v == 0) v = 0;  // "-0" would read back as the integer 0: written as 0 from the start
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
-    out.append(buf, res.ptr);
+    out += ShortestNumber::Text(v);  // shortest text that reads back exactly
 }
 
 void AppendDouble(std::string& out, double v) {
@@ -94,9 +93,7 @@ void AppendDouble(std::string& out, double v) {
         return;
     }
     if (v == 0) v = 0;
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+    out += ShortestNumber::Text(v);
 }
 
 void AppendInt(std::string& out, int64_t v) { out += std::to_string(v); }

@@ -162,13 +162,15 @@ bool RenderBackend::Upload(SpriteImage& img) {
     return true;
 }
 
+// The viewport: the whole frame texture, or in a browser the play area of the window's
+// framebuffer the frame is drawn into directly (window.cpp).
 int RenderBackend::targetWidth() {
-    int w = 0, h = 0;
-    if (B().renderer) SDL_GetRendererOutputSize(B().renderer, &w, &h);
-    return w;
+    SDL_Rect v{};
+    if (B().renderer) SDL_RenderGetViewport(B().renderer, &v);
+    return v.w;
 }
 int RenderBackend::targetHeight() {
-    int w = 0, h = 0;
-    if (B().renderer) SDL_GetRendererOutputSize(B().renderer, &w, &h);
-    return h;
+    SDL_Rect v{};
+    if (B().renderer) SDL_RenderGetViewport(B().renderer, &v);
+    return v.h;
 }

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/app.h"
 #include "platform/detail/render_backend.h"
 #include "platform/input.h"
@@ -22,9 +26,12 @@ struct DisplayState {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // headless target
     SDL_Texture* target = nullptr;   // windowed: frames are drawn here, then shown
-    int width = 0, height = 0;       // drawable pixels
-    float aspect = 0;                // of the play area; 0: the whole drawable
-    SDL_Rect area{};                 // the play area in drawable pixels, y down
+    // In a browser frames are drawn straight into the play area of the window: WebGL waits
+    // for the GPU every time a texture becomes the target, which would stall every frame.
+    bool direct = false;
+    int width = 0, height = 0;  // drawable pixels
+    float aspect = 0;           // of the play area; 0: the whole drawable
+    SDL_Rect area{};            // the play area in drawable pixels, y down
     bool renderRequested = false;
     long renderedFrame = -1;  // world frame of the last drawn frame
     bool anyRendered = false;
@@ -72,6 +79,10 @@ void FitPlayArea() {
 
 bool MakeTarget() {
     auto& d = D();
+    if (d.direct) {
+        SDL_RenderSetViewport(d.renderer, &d.area);
+        return true;
+    }
     if (d.target) SDL_DestroyTexture(d.target);
     d.target = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                  d.area.w, d.area.h);
@@ -87,10 +98,10 @@ void Resized() {
     auto& d = D();
     int w = 0, h = 0;
     // Asked with the frame texture as target, the renderer would report the texture's size.
-    SDL_SetRenderTarget(d.renderer, nullptr);
+    if (!d.direct) SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_GetRendererOutputSize(d.renderer, &w, &h);
     if (w <= 0 || h <= 0 || (w == d.width && h == d.height)) {
-        SDL_SetRenderTarget(d.renderer, d.target);
+        if (!d.direct) SDL_SetRenderTarget(d.renderer, d.target);
         return;
     }
     d.width = w;
@@ -131,9 +142,30 @@ Vector2 ClampToPlayArea(Vector2 p) {
     return {std::clamp(p.x, 0.f, float(d.area.w)), std::clamp(p.y, 0.f, float(d.area.h))};
 }
 
+// The bars beside (or above and below) the play area, black.
+void FillBars() {
+    auto& d = D();
+    SDL_RenderSetViewport(d.renderer, nullptr);
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_Rect bars[2] = {{0, 0, d.area.x, d.height},
+                        {d.area.x + d.area.w, 0, d.width - d.area.x - d.area.w, d.height}};
+    if (d.area.x == 0) {
+        bars[0] = {0, 0, d.width, d.area.y};
+        bars[1] = {0, d.area.y + d.area.h, d.width, d.height - d.area.y - d.area.h};
+    }
+    for (const SDL_Rect& r : bars)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(d.renderer, &r);
+}
+
 void Present() {
     auto& d = D();
     if (d.headless || !d.renderer) return;
+    if (d.direct) {
+        FillBars();
+        SDL_RenderPresent(d.renderer);
+        SDL_RenderSetViewport(d.renderer, &d.area);
+        return;
+    }
     SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
@@ -141,6 +173,34 @@ void Present() {
     SDL_RenderPresent(d.renderer);
     SDL_SetRenderTarget(d.renderer, d.target);
 }
+
+// Escape, and Android's back button. In a browser only Escape: the browser's own back
+// (its key, or a mouse's back button) leaves the page, as players expect of it.
+bool IsBackKey(SDL_Keycode key) {
+#ifdef __EMSCRIPTEN__
+    return key == SDLK_ESCAPE;
+#else
+    return key == SDLK_ESCAPE || key == SDLK_AC_BACK;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// A hidden tab gets no animation frames, so its frame loop would not see the event that says
+// so until the tab came back: the pause is applied at once, as the browser reports it, as a
+// phone's app going to the background pauses the game.
+int WatchVisibility(void*, SDL_Event* e) {
+    if (e->type != SDL_WINDOWEVENT) return 0;
+    auto& d = D();
+    if (e->window.event == SDL_WINDOWEVENT_HIDDEN)
+        d.background = true;
+    else if (e->window.event == SDL_WINDOWEVENT_SHOWN)
+        d.background = false;
+    else
+        return 0;
+    UpdatePause();
+    return 0;
+}
+#endif
 
 void AfterDraw() {
     auto& d = D();
@@ -195,13 +255,10 @@ void HandleDisplayEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                Input::BackKeyDown();
+            if (!e.key.repeat && IsBackKey(e.key.keysym.sym)) Input::BackKeyDown();
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                Input::BackKeyUp();
+            if (IsBackKey(e.key.keysym.sym)) Input::BackKeyUp();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The GPU lost every texture (Android context loss, driver reset): upload again.
@@ -284,6 +341,11 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
             return false;
         }
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+        // Keys from the page's canvas only, so the rest of the page keeps its own keys.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+        SDL_AddEventWatch(&WatchVisibility, nullptr);
+#endif
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_Rect usable;
         if (shrinkToFit && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -313,6 +375,9 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
         }
         SDL_GetRendererOutputSize(d.renderer, &d.width, &d.height);
         FitPlayArea();
+#ifdef __EMSCRIPTEN__
+        d.direct = true;
+#endif
         if (!MakeTarget()) {
             SDL_DestroyRenderer(d.renderer);
             SDL_DestroyWindow(d.window);
@@ -345,6 +410,9 @@ void Display::Shutdown() {
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.surface) SDL_FreeSurface(d.surface);
     if (d.window) {
+#ifdef __EMSCRIPTEN__
+        SDL_DelEventWatch(&WatchVisibility, nullptr);
+#endif
         SDL_DestroyWindow(d.window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -389,7 +457,11 @@ float Display::EndFrame() {
         return float(double(SDL_GetPerformanceCounter() - d.lastEnd) / double(freq));
     };
     // Sleep off the rest of the frame even with vsync on: a driver that ignores it, or a
-    // faster display, must not run the game above its target rate.
+    // faster display, must not run the game above its target rate. In a browser the page's
+    // animation frames pace the game; waiting here would only hold up the page.
+#ifdef __EMSCRIPTEN__
+    target = 0;
+#endif
     if (target > 0) {
         float left = target - elapsed();
         if (left > 0.002f) SDL_Delay(Uint32((left - 0.001f) * 1000));
@@ -430,7 +502,8 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
         SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
         rc = SDL_BlitSurface(d.surface, nullptr, frame, nullptr);
     } else {
-        SDL_SetRenderTarget(d.renderer, d.target);
+        // The frame texture, or in a browser the play area (the viewport) of the window.
+        if (!d.direct) SDL_SetRenderTarget(d.renderer, d.target);
         rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
                                   frame->pitch);
     }

@@ -47,6 +47,8 @@ enum class SystemOrder : int {
                 // behaviours run): SDK events delivered; end of frame: the test network's load
                 // timers and count-downs, then their events
     Analytics,  // end of frame (after the scene loads): the active scene's name for workers
+    Settings,   // end of frame: stored-settings writes that were deferred are tried again
+    Notices,    // end of frame (after Settings): the game's notice while saving fails
 };
 
 class EngineSystem {

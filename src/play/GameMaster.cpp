@@ -166,9 +166,12 @@ Routine GameMaster::Failed() {
 }
 
 Routine GameMaster::Clear() {
-    ClearStageController clear;
-    clear.SaveClearStage(stageNo);
-    if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(true);
+    // The clear is reported once the store has kept it: a clear that could not be saved
+    // (a full disk) is reported when a later save point saves it, or never.
+    std::function<void()> report;
+    if (FindObjectOfType<GAManager>())
+        report = [no = stageNo] { GAManager::LogStageResult(no, true); };
+    ClearStageController().SaveClearStage(stageNo, std::move(report));
     co_await Wait(2.0f);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);

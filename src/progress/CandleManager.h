@@ -19,6 +19,8 @@ class CandleManager : public Behaviour {
     // CandleCount <- stored "Candle" + count (count may be negative; callers that spend
     // check the count first); not stored until SaveCandleCount.
     static void PlusCandleCount(int count);
-    // Stores CandleCount and writes the store out at once.
+    // Stores CandleCount and writes the store out at once. The change made since the last
+    // Increment/Plus read is added to the value stored now, in one transaction, so candles
+    // another copy of the game stored meanwhile are kept; CandleCount becomes the result.
     static void SaveCandleCount();
 };

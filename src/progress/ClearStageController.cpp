@@ -15,10 +15,16 @@ ClearStage ClearStageController::LoadClearList() {
     return StoredRecord::Load<ClearStage>(Const::prefClearStage);
 }
 
-void ClearStageController::SaveClearStage(int stageNo) {
-    ClearStage stored = LoadClearList();
-    auto& nos = stored.clearStageNos;
-    if (std::find(nos.begin(), nos.end(), stageNo) != nos.end()) return;
-    nos.push_back(stageNo);
-    StoredRecord::Save(Const::prefClearStage, stored);
+Settings::WriteResult ClearStageController::SaveClearStage(int stageNo,
+                                                           std::function<void()> onKept) {
+    return Settings::Atomically(
+        [stageNo] {
+            ClearStage stored = StoredRecord::Load<ClearStage>(Const::prefClearStage);
+            auto& nos = stored.clearStageNos;
+            if (std::find(nos.begin(), nos.end(), stageNo) != nos.end()) return false;
+            nos.push_back(stageNo);
+            StoredRecord::Save(Const::prefClearStage, stored);
+            return true;
+        },
+        std::move(onKept));
 }

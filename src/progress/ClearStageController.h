@@ -2,6 +2,9 @@
 // and the one place that stores a newly cleared stage.
 #pragma once
 
+#include <functional>
+
+#include "platform/settings.h"
 #include "progress/ClearStage.h"
 
 class ClearStageController {
@@ -15,6 +18,9 @@ class ClearStageController {
     // The stored list, without the in-memory 0; empty when nothing is stored. An unreadable
     // stored value is kept under a backup key and reads as empty.
     ClearStage LoadClearList();
-    // Stores `stageNo` once, reading the stored list afresh; clearStages is not updated.
-    void SaveClearStage(int stageNo);
+    // Stores `stageNo` once, reading the stored list afresh in the same transaction as the
+    // write, so a clear stored meanwhile by another copy of the game is kept; clearStages is
+    // not updated. `onKept` runs once the stage is on disk (at once, or when a deferred write
+    // lands; also when it was stored already).
+    Settings::WriteResult SaveClearStage(int stageNo, std::function<void()> onKept = {});
 };

@@ -57,8 +57,25 @@ void InventoryMaster::AddItem(const std::string& itemName) {
 bool InventoryMaster::DeleteItem(const std::string& itemName) {
     if (!IsExistItem(itemName)) return false;
     std::erase_if(inventory.items, [&](const InventoryItem& i) { return i.itemName == itemName; });
+    deleted_.push_back(itemName);
     SaveInventory();
     return true;
 }
 
-void InventoryMaster::SaveInventory() { StoredRecord::Save(Const::prefInventory, inventory); }
+void InventoryMaster::SaveInventory() {
+    auto has = [](const Inventory& inv, const std::string& name) {
+        return std::any_of(inv.items.begin(), inv.items.end(),
+                           [&](const InventoryItem& i) { return i.itemName == name; });
+    };
+    Settings::Atomically([mine = inventory, deleted = deleted_, has] {
+        Inventory merged = StoredRecord::Load<Inventory>(Const::prefInventory);
+        std::erase_if(merged.items, [&](const InventoryItem& i) {
+            return std::find(deleted.begin(), deleted.end(), i.itemName) != deleted.end() &&
+                   !has(mine, i.itemName);
+        });
+        for (auto& item : mine.items)
+            if (!has(merged, item.itemName)) merged.items.push_back(item);
+        StoredRecord::Save(Const::prefInventory, merged);
+        return true;
+    });
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/reflection.h"
@@ -24,6 +25,11 @@ class InventoryMaster : public Behaviour {
     void AddItem(const std::string& itemName);
     // Removes every item of that name and stores; false (and nothing stored) if none.
     bool DeleteItem(const std::string& itemName);
+    // Stores the inventory, merged in one transaction with what is stored then: skins another
+    // copy of the game stored meanwhile are kept, skins deleted here stay deleted.
     void SaveInventory();
     Inventory GetInventory() const { return inventory; }
+
+  private:
+    std::vector<std::string> deleted_;
 };

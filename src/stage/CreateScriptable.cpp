@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "gimmick/BoundWallController.h"
 #include "gimmick/BreakWallController.h"
@@ -19,6 +17,7 @@
 #include "gimmick/WallController.h"
 #include "gimmick/medamaController.h"
 #include "platform/app.h"
+#include "platform/data_file.h"
 #include "platform/facilities.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -123,40 +122,25 @@ std::string CreateScriptable::SavedPath(int32_t stageNo) {
 }
 
 bool CreateScriptable::Save(int32_t stageNo, const Stage& stage) {
-    namespace fs = std::filesystem;
-    fs::path path = SavedPath(stageNo);
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << stage.ToJson() << "\n";
-        out.flush();
-        if (!out) {
-            Log::Error("made stage " + std::to_string(stageNo) + ": cannot write " + tmp.string());
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        Log::Error("made stage " + std::to_string(stageNo) + ": cannot keep " + path.string() +
-                   ": " + ec.message());
-        fs::remove(tmp, ec);
+    std::string path = SavedPath(stageNo), error;
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (!DataFile::PlainDirectory(dir, error, true) ||
+        !DataFile::Replace(path, stage.ToJson() + "\n", error)) {
+        Log::Error("made stage " + std::to_string(stageNo) + ": cannot keep it: " + error);
         return false;
     }
     return true;
 }
 
 std::optional<Stage> CreateScriptable::LoadSaved(int32_t stageNo) {
-    std::string path = SavedPath(stageNo);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string path = SavedPath(stageNo), error;
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    std::optional<std::string> text;
+    if (DataFile::PlainDirectory(dir, error, false)) text = DataFile::Read(path, error);
+    if (!error.empty()) Log::Error("made stage " + std::to_string(stageNo) + ": " + error);
+    if (!text) return std::nullopt;
     bool ok = false;
-    Stage stage = Stage::Parse(text.str(), path, &ok);
+    Stage stage = Stage::Parse(*text, path, &ok);
     if (!ok) return std::nullopt;  // Parse has said what is wrong
     return stage;
 }

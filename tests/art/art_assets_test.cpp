@@ -166,6 +166,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/UI/icon_bomb", 128, 128},
         {"Sprites/UI/icon_bomb_off", 128, 128},
         {"Sprites/UI/icon_lock", 128, 128},
+        {"Sprites/UI/icon_save_failed", 128, 128},
         {"Sprites/UI/icon_check", 128, 128},
         {"Sprites/UI/icon_skin", 128, 128},
         {"Sprites/UI/icon_close", 128, 128},

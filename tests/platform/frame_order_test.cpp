@@ -83,8 +83,9 @@ class FrameOrder : public ::testing::Test {
 };
 
 TEST_F(FrameOrder, SystemsRunInTheTableOrder) {
-    const std::vector<std::string> expected = {"audio", "physics",    "render", "Animation",
-                                               "UI",    "UI drawing", "ads",    "analytics"};
+    const std::vector<std::string> expected = {"audio",    "physics",    "render", "Animation",
+                                               "UI",       "UI drawing", "ads",    "analytics",
+                                               "settings", "save notice"};
     EXPECT_EQ(world->systemNames(), expected);
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -409,4 +411,234 @@ TEST(SettingsFaults, ValuesCopyAsStoredWhateverTheirType) {
     EXPECT_FALSE(Settings::CopyValue("Nothing", "Nothing.damaged"));
     EXPECT_FALSE(Settings::HasKey("Nothing.damaged"));
     Settings::Close();
+}
+
+// A table of our shape that refuses or changes writes (a trigger, a CHECK) would lose every
+// write of every launch: the store checks at open that a write reads back, and one that does
+// not is kept aside like a damaged file, the fresh store taking every write.
+TEST(SettingsFaults, AStoreThatRefusesWritesIsKeptAside) {
+    const std::string table =
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value";
+    const struct {
+        const char* name;
+        std::string schema;
+    } cases[] = {
+        {"TriggerAbortsInserts",
+         table + "); CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, "
+                 "'read only'); END;"},
+        {"TriggerDropsInserts",
+         table + "); CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(IGNORE); END;"},
+        {"TriggerRewritesValues",
+         table + "); CREATE TRIGGER no AFTER INSERT ON settings BEGIN UPDATE settings SET value "
+                 "= 'x' WHERE key = new.key; END;"},
+        {"TriggerAbortsDeletes",
+         table + "); CREATE TRIGGER no BEFORE DELETE ON settings BEGIN SELECT RAISE(ABORT, "
+                 "'kept'); END;"},
+        {"CheckFails", table + " CHECK (type <> 2 OR key = 'Skin'));"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string schema = c.schema;
+        schema.insert(schema.find(';') + 1, " INSERT INTO settings VALUES ('Skin', 2, '04');");
+        RawSql(dir / "settings.db", schema);
+        Log::SetDestination("");
+        Log::ClearRecent();
+        EXPECT_FALSE(Settings::Open(dir.path()));
+        EXPECT_EQ(ErrorLines(), 1);
+        EXPECT_TRUE(Log::Contains("is damaged")) << Log::Recent().back();
+        ASSERT_EQ(DamagedCopies(dir.path()).size(), 1u);
+        EXPECT_EQ(Settings::SetInt("Candle", 5), Settings::WriteResult::Kept);
+        Settings::Close();
+        ASSERT_TRUE(Settings::Open(dir.path()));
+        EXPECT_EQ(Settings::GetInt("Candle"), 5);
+        Settings::Close();
+    }
+}
+
+namespace {
+// Another program holding the database's write lock (BEGIN EXCLUSIVE) in a child process
+// until `release` is written to.
+struct LockHolder {
+    explicit LockHolder(const std::string& dbFile) {
+        int held[2];
+        if (pipe(held) != 0 || pipe(release) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            sqlite3* db = nullptr;
+            char c = 0;
+            if (sqlite3_open(dbFile.c_str(), &db) != SQLITE_OK ||
+                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(1);
+            (void)!write(held[1], "x", 1);
+            (void)!read(release[0], &c, 1);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c;
+        ok = read(held[0], &c, 1) == 1;
+        close(held[0]);
+        close(held[1]);
+    }
+    void Release() {
+        if (pid <= 0) return;
+        (void)!write(release[1], "x", 1);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~LockHolder() { Release(); }
+    int release[2] = {-1, -1};
+    pid_t pid = -1;
+    bool ok = false;
+};
+}  // namespace
+
+// A write never waits for another program's lock on the frame thread: it is deferred, reads
+// go on, and it lands at the next save point once the lock is gone.
+TEST(SettingsLocks, AWriteWhileAnotherProgramHoldsTheLockIsDeferredNotWaitedFor) {
+    TempDir dir;
+    Log::SetDestination("");
+    Log::ClearRecent();
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    Settings::SetString("Skin", "04");
+    LockHolder other(dir / "settings.db");
+    ASSERT_TRUE(other.ok);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Settings::SetInt("Candle", 7), Settings::WriteResult::Deferred);
+    EXPECT_EQ(Settings::SetInt("Candle", 8), Settings::WriteResult::Deferred);
+    Settings::Save();
+    auto waited = std::chrono::steady_clock::now() - start;
+    // Far below the two seconds a busy wait took; not a speed goal, the absence of a wait.
+    EXPECT_LT(waited, std::chrono::milliseconds(500));
+    EXPECT_EQ(Settings::PendingWrites(), 2);
+    EXPECT_EQ(Settings::GetString("Skin"), "04");  // reads are not held up
+    EXPECT_FALSE(Settings::SavingFails());         // a short wait is not shown to the player
+    other.Release();
+    Settings::RetryPending();
+    EXPECT_EQ(Settings::PendingWrites(), 0);
+    EXPECT_EQ(ErrorLines(), 0);
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(dir.path()));
+    EXPECT_EQ(Settings::GetInt("Candle"), 8);
+    Settings::Close();
+}
+
+// settings.db, or one of its journals, that is a link or not a regular file: refused with one
+// line, nothing written where it points, the session carried on in memory.
+TEST(SettingsLinks, ALinkOrPipeAtTheStoreIsRefused) {
+    const char* cases[] = {"settings.db", "settings.db-wal", "pipe"};
+    for (std::string c : cases) {
+        SCOPED_TRACE(c);
+        TempDir dir, elsewhere;
+        std::string target = elsewhere / "target.db";
+        RawSql(target, "CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+        std::string before = ReadBytes(target);
+        if (c == "pipe")
+            ASSERT_EQ(mkfifo((dir / "settings.db").c_str(), 0644), 0);
+        else
+            fs::create_symlink(target, dir / c);
+        Log::SetDestination("");
+        Log::ClearRecent();
+        EXPECT_FALSE(Settings::Open(dir.path()));
+        EXPECT_EQ(ErrorLines(), 1);
+        EXPECT_TRUE(Log::Contains(c == "pipe" ? "not a regular file" : "symbolic link"))
+            << Log::Recent().back();
+        Settings::SetInt("Candle", 3);
+        EXPECT_EQ(Settings::GetInt("Candle"), 3);
+        Settings::Close();
+        EXPECT_EQ(ReadBytes(target), before);
+        EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    }
+}
+
+namespace {
+// A small tmpfs of its own, so the disk can really be filled (needs root; skipped otherwise).
+struct TinyDisk {
+    TinyDisk() {
+        if (geteuid() != 0) return;
+        std::string cmd = "mount -t tmpfs -o size=256k tmpfs " + dir.path() + " 2>/dev/null";
+        mounted = std::system(cmd.c_str()) == 0;
+    }
+    ~TinyDisk() {
+        if (mounted) (void)!std::system(("umount " + dir.path()).c_str());
+    }
+    // Fills what is left with a file; returns its path.
+    std::string Fill() {
+        std::string filler = dir / "filler";
+        std::string cmd = "dd if=/dev/zero of=" + filler + " bs=4k 2>/dev/null";
+        (void)!std::system(cmd.c_str());
+        return filler;
+    }
+    TempDir dir;
+    bool mounted = false;
+};
+}  // namespace
+
+// A full disk: the write is not lost silently. It is deferred and said once, progress shows
+// as not saved, and the write lands at a later save point once there is room again.
+TEST(SettingsFullDisk, AWriteThatFailsIsSaidOnceAndSavedWhenThereIsRoomAgain) {
+    TinyDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    Log::SetDestination("");
+    Log::ClearRecent();
+    ASSERT_TRUE(Settings::Open(disk.dir.path()));
+    Settings::SetString("Skin", "04");
+    std::string filler = disk.Fill();
+    std::string big(64 * 1024, 'c');
+    EXPECT_EQ(Settings::SetString("ClearStage", big), Settings::WriteResult::Deferred);
+    EXPECT_EQ(Settings::SetInt("Candle", 9), Settings::WriteResult::Deferred);
+    Settings::Save();
+    Settings::RetryPending();
+    EXPECT_TRUE(Settings::SavingFails());
+    EXPECT_EQ(ErrorLines(), 1) << ::testing::PrintToString(Log::Recent());
+    EXPECT_EQ(Settings::GetString("Skin"), "04");
+
+    fs::remove(filler);
+    Settings::RetryPending();
+    EXPECT_EQ(Settings::PendingWrites(), 0);
+    EXPECT_FALSE(Settings::SavingFails());
+    EXPECT_TRUE(Log::Contains("progress is saved again"));
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(disk.dir.path()));
+    EXPECT_EQ(Settings::GetString("ClearStage"), big);
+    EXPECT_EQ(Settings::GetInt("Candle"), 9);
+    Settings::Close();
+}
+
+// Copies of the game started at once on a new data directory all get the one database, none
+// a session-only store: creating it can find it locked without a busy wait.
+TEST(SettingsOpen, CopiesOpeningANewStoreAtOnceAllGetIt) {
+    for (int round = 0; round < 5; ++round) {
+        TempDir dir;
+        constexpr int kCopies = 6;
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            pid_t p = fork();
+            if (p == 0) {
+                Log::SetDestination("");
+                char c;
+                if (read(go[0], &c, 1) != 1) _exit(3);
+                bool opened = Settings::Open(dir.path());
+                Settings::SetInt("Copy" + std::to_string(i), i);
+                _exit(opened && Settings::Close() ? 0 : 1);
+            }
+            copies.push_back(p);
+        }
+        ASSERT_EQ(write(go[1], std::string(kCopies, 'x').data(), kCopies), kCopies);
+        for (pid_t p : copies) {
+            int status = 0;
+            waitpid(p, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        close(go[0]);
+        close(go[1]);
+        Log::SetDestination("");
+        ASSERT_TRUE(Settings::Open(dir.path()));
+        for (int i = 0; i < kCopies; ++i)
+            EXPECT_EQ(Settings::GetInt("Copy" + std::to_string(i), -1), i);
+        Settings::Close();
+    }
 }
