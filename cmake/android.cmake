@@ -29,13 +29,9 @@ foreach(dep SDL2 SDL2_image SDL2_ttf SDL2_mixer)
   add_subdirectory(${SUNRISE_ANDROID_DEPS}/${dep} deps/${dep} EXCLUDE_FROM_ALL)
 endforeach()
 
-set(BOX2D_BUILD_UNIT_TESTS OFF CACHE BOOL "")
-set(BOX2D_BUILD_TESTBED OFF CACHE BOOL "")
-set(BOX2D_BUILD_DOCS OFF CACHE BOOL "")
-add_subdirectory(${SUNRISE_ANDROID_DEPS}/box2d deps/box2d EXCLUDE_FROM_ALL)
-if(NOT TARGET box2d::box2d)
-  add_library(box2d::box2d ALIAS box2d)
-endif()
+# Box2D with the desktop's flags and portable trigonometry (cmake/box2d.cmake).
+set(SUNRISE_BOX2D_SOURCE ${SUNRISE_ANDROID_DEPS}/box2d CACHE PATH "")
+include(${CMAKE_CURRENT_LIST_DIR}/box2d.cmake)
 
 set(JSON_BuildTests OFF CACHE BOOL "")
 add_subdirectory(${SUNRISE_ANDROID_DEPS}/json deps/json EXCLUDE_FROM_ALL)

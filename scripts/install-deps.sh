@@ -6,7 +6,7 @@ packages=(
   g++ cmake make pkg-config lld
   git  # scripts/check-format.sh lists the tracked files
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev nlohmann-json3-dev libsqlite3-dev
+  nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-vlgothic python3-fonttools clang-format
   xvfb  # scripts/measure-windowed.sh: windowed frame times under a virtual display
@@ -18,11 +18,18 @@ packages=(
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# Box2D is built with the game from Debian's own source package (cmake/box2d.cmake), so
+# every architecture runs the same physics; it is unpacked once into build/deps/.
+fetch_box2d() {
+  scripts/debian-source.sh build/deps box2d >/dev/null
+}
+cd "$(dirname "$0")/.."
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  fetch_box2d
   exit 0
 fi
 echo "Installing: ${missing[*]}"
@@ -30,3 +37,4 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fetch_box2d

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gimmick/Reach.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "play/BallController.h"
@@ -33,7 +34,7 @@ void ChaseEnemyController::Update() {
         return;
     }
     Vector2 ball = player->transform().position().xy();
-    if (Vector2::Distance(ball, transform().position().xy()) <= 5) {
+    if (WithinReach(ball, transform().position().xy(), 5)) {
         if (anim) anim->SetBool("Noticed", true);
         ChaseStep(ball);
     } else {
@@ -48,6 +49,6 @@ void ChaseEnemyController::ChaseStep(Vector2 ball) {
     Vector2 d = at - prev;
     // Its y axis points where it has moved since the last step; tiny moves keep the facing.
     if (d.Magnitude() > 0.01f)
-        transform().SetEulerAngles({0, 0, std::atan2(d.y, d.x) * 57.29578f - 90});
+        transform().SetEulerAngles({0, 0, Mathf::Atan2(d.y, d.x) * 57.29578f - 90});
     prev = at;
 }

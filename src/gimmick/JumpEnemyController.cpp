@@ -1,6 +1,7 @@
 // Jumping enemy.
 #include "gimmick/JumpEnemyController.h"
 
+#include "gimmick/Reach.h"
 #include "platform/scene.h"
 
 SUNRISE_DEFINE_TYPE(
@@ -22,9 +23,8 @@ void JumpEnemyController::Update() {
         player = Ref<GameObject>(FindWithTag("Ball"));
         return;
     }
-    float d = Vector2::Distance(player->transform().position().xy(), transform().position().xy());
     if (!anim) return;
-    if (d <= Reach()) {
+    if (WithinReach(player->transform().position().xy(), transform().position().xy(), Reach())) {
         anim->SetBool("Notice", true);
         anim->SetBool("Jumping", true);
     } else {

@@ -37,9 +37,9 @@ void medamaController::Update() {
         x = self.x;
         y = self.y;
         // On a circle of radius 0.8 round a point 0.5 below the centre, towards the ball.
-        float a = std::atan2(by - y, bx - x);
-        x = std::cos(a) * 0.8f;
-        y = std::sin(a) * 0.8f - 0.5f;
+        float a = Mathf::Atan2(by - y, bx - x);
+        x = Mathf::Cos(a) * 0.8f;
+        y = Mathf::Sin(a) * 0.8f - 0.5f;
         PlaceEye();
     } else if (!Failed()) {
         bc = Ref<BallController>(FindObjectOfType<BallController>());

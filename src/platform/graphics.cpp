@@ -10,7 +10,8 @@
 // ---------------------------------------------------------------- placement
 
 Affine2D Affine2D::Rotate(float degrees) {
-    float r = degrees * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    float s, c;
+    Mathf::SinCosDeg(degrees, s, c);
     return {c, s, -s, c, 0, 0};
 }
 

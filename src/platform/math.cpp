@@ -60,9 +60,9 @@ float Mathf::Repeat360(float degrees) {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
-    float h = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s, c;
+    Mathf::SinCosDeg(degrees * 0.5f, s, c);
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
@@ -76,14 +76,14 @@ Vector3 Quaternion::EulerAngles() const {
     const auto& m = r.m;
     float sx = -m[1][2];
     sx = sx > 1 ? 1 : (sx < -1 ? -1 : sx);
-    float x = std::asin(sx);
+    float x = Mathf::Asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[0][2], m[2][2]);
-        z = std::atan2(m[1][0], m[1][1]);
+        y = Mathf::Atan2(m[0][2], m[2][2]);
+        z = Mathf::Atan2(m[1][0], m[1][1]);
     } else {
         z = 0;
-        y = std::atan2(-m[2][0], m[0][0]);
+        y = Mathf::Atan2(-m[2][0], m[0][0]);
     }
     return {Mathf::Repeat360(x * kRad2Deg), Mathf::Repeat360(y * kRad2Deg),
             Mathf::Repeat360(z * kRad2Deg)};

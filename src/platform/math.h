@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/portable_math.h"
+
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;

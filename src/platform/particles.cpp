@@ -69,7 +69,7 @@ void ParticleSystem::Clear() { particles_.clear(); }
 void ParticleSystem::Emit(int count) {
     Vector2 origin = worldSpace ? transform().position().xy() : Vector2{};
     Vector3 up3 = worldSpace ? transform().up() : Vector3{0, 1, 0};
-    float baseAngle = std::atan2(up3.y, up3.x) * kRad2Deg;
+    float baseAngle = Mathf::Atan2(up3.y, up3.x) * kRad2Deg;
     // World-space particles follow the emitter's scale at birth (a big explosion is a
     // scaled copy of the small one); local-space ones get it from the placement when drawn.
     Vector3 ls = transform().lossyScale();
@@ -77,11 +77,11 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && int(particles_.size()) < std::max(0, maxParticles); ++i) {
         Particle p;
         float angle = (baseAngle + (Random01() - 0.5f) * spreadAngle) * kDeg2Rad;
-        Vector2 dir{std::cos(angle), std::sin(angle)};
+        Vector2 dir{Mathf::Cos(angle), Mathf::Sin(angle)};
         float speed = startSpeed * (1 - speedVariation * Random01()) * scale;
         float offset = shapeRadius > 0 ? shapeRadius * std::sqrt(Random01()) * scale : 0;
         float offAngle = Random01() * 2 * kPi;
-        p.position = origin + Vector2{std::cos(offAngle), std::sin(offAngle)} * offset;
+        p.position = origin + Vector2{Mathf::Cos(offAngle), Mathf::Sin(offAngle)} * offset;
         p.velocity = dir * speed;
         p.age = 0;
         p.lifetime = std::max(0.01f, startLifetime * (1 - lifetimeVariation * Random01()));

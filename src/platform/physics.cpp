@@ -37,9 +37,9 @@ b2BodyType ToB2(RigidbodyType2D t) {
 // (a y turn of 180) is carried by the shapes, which are built from transformed points.
 float AngleOf(const Quaternion& q) {
     Vector3 x = q * Vector3{1, 0, 0};
-    if (x.x * x.x + x.y * x.y > 1e-10f) return std::atan2(x.y, x.x);
+    if (x.x * x.x + x.y * x.y > 1e-10f) return Mathf::Atan2(x.y, x.x);
     Vector3 y = q * Vector3{0, 1, 0};
-    return std::atan2(-y.x, y.y);
+    return Mathf::Atan2(-y.x, y.y);
 }
 
 // Box2D leaves a resting body asleep when what it rests on is moved or removed from outside

@@ -235,7 +235,9 @@ void AxisAlignedQuad(Target& t, const Texture& tex, int y0, int y1, int xa, int 
         tint.white && !additive && (tex.opaque || (single && (*texel >> 24) == 255));
     if (single) direct = false;
     int key[2] = {-1, -1};
-    bool lanesReady = false;
+#if SUNRISE_SOFT_RASTER_SSE2
+    bool lanesReady = false;  // colF4 filled for this run of columns
+#endif
     for (auto& r : rows) r.resize(size_t(n));
     // The texture row `iy` filtered at the columns; `other` is the row not to evict.
     auto filtered = [&](int iy, int other) -> const uint32_t* {

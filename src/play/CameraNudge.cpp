@@ -25,7 +25,7 @@ float CameraNudge::SwingAt(float t) const {
     if (t < 0 || duration <= 0 || t >= duration) return 0;
     float u = t / duration;
     // Out fast, one smaller swing back, settled: a sine under a falling envelope.
-    return std::sin(u * 2.5f * kPi) * (1 - u) * (1 - u);
+    return Mathf::Sin(u * 2.5f * kPi) * (1 - u) * (1 - u);
 }
 
 void CameraNudge::Kick(Vector2 direction, float strength) {

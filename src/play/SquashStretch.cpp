@@ -19,7 +19,7 @@ float SquashStretch::AmountAt(float amount, float t) const {
     if (t < 0 || t >= duration || duration <= 0) return 0;
     // A damped swing: flat at once, a smaller stretch past the middle, a fading echo.
     float u = t / duration;
-    float swing = std::cos(u * 2.2f * kPi) * std::exp(-3.2f * u);
+    float swing = Mathf::Cos(u * 2.2f * kPi) * Mathf::Exp(-3.2f * u);
     // Faded to nothing at the end, so the last frame before rest does not jump.
     return amount * swing * (1 - u * u);
 }
@@ -84,7 +84,7 @@ void SquashStretch::Update() {
 void SquashStretch::Apply(float amount) {
     // The normal in the sun's own frame, which turns with the body.
     float sunAngle = transform().eulerAngles().z;
-    float axis = std::atan2(normal_.y, normal_.x) * kRad2Deg - sunAngle;
+    float axis = Mathf::Atan2(normal_.y, normal_.x) * kRad2Deg - sunAngle;
     Transform& pic = picture->transform();
     pic.SetLocalRotation(Quaternion::Euler(0, 0, axis));
     // Flatter along the normal, a little wider across it (about the same area).

@@ -11,18 +11,26 @@ namespace {
 class Enemies : public DeviceTest {};
 
 TEST_F(Enemies, JumpingEnemyNoticesTheSunWithinSixUnitsTimesItsScale) {
+    // Exactly at the reach is within it, in every direction: up-left of the enemy the float
+    // sum of squares comes to 6.0000005, and a fused multiply-add does the same up-right.
     struct Case {
         float scale, distance;
+        Vector2 direction;
         bool jumps;
     };
+    const Vector2 upRight{0.6f, 0.8f}, upLeft{-0.6f, 0.8f}, right{1, 0};
     const Case cases[] = {
-        {1, 6, true}, {1, 6.01f, false}, {0.5f, 6, true}, {2, 12, true}, {2, 12.01f, false}};
+        {1, 6, upRight, true},      {1, 6, upLeft, true},      {1, 6, right, true},
+        {1, 6.01f, upRight, false}, {1, 6.01f, upLeft, false}, {0.5f, 6, upRight, true},
+        {2, 12, upRight, true},     {2, 12, upLeft, true},     {2, 12.01f, upRight, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.distance);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.distance
+                                        << " towards " << c.direction.x << ", " << c.direction.y);
         GameObject* holder = Place("Yokai/Enemys/JumpEnemy", {-3, -4});
         auto* e = Of<JumpEnemyController>(holder);
         e->transform().SetLocalScale({c.scale, c.scale, 1});
-        BallController* sun = Sun({-3 + c.distance * 0.6f, -4 + c.distance * 0.8f}, true);
+        BallController* sun =
+            Sun({-3 + c.distance * c.direction.x, -4 + c.distance * c.direction.y}, true);
         Step(2);
         EXPECT_EQ(AnimBool(e->anim, "Jumping"), c.jumps);
         EXPECT_EQ(AnimBool(e->anim, "Notice"), c.jumps);

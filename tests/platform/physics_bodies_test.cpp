@@ -311,7 +311,9 @@ std::vector<Vector2> RunPile(TempAssets& assets) {
     GameObject* ground = CreateGameObject("Ground");
     ground->AddComponent<BoxCollider2D>()->SetSize({30, 1});
     for (int i = 0; i < 40; ++i) {
-        GameObject* o = CreateGameObject("B" + std::to_string(i));
+        // Appended, not prefixed: GCC 12 at -O3 mistakes "B" + std::string for an overlapping
+        // copy (-Wrestrict) on some targets.
+        GameObject* o = CreateGameObject(std::string("B").append(std::to_string(i)));
         o->transform().SetPosition({(i % 7) * 0.9f - 3 + (i % 3) * 0.1f, 1.f + i * 0.6f, 0});
         o->transform().SetLocalEulerAngles({0, 0, i * 17.f});
         auto* rb = o->AddComponent<Rigidbody2D>();

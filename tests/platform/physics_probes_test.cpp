@@ -120,7 +120,8 @@ TEST_F(PhysicsTest, SameSceneGivesTheSameHitOrderEveryRun) {
         world.reset();
         world = std::make_unique<World>(assets.root());
         ASSERT_TRUE(world->LoadSceneNow("Empty"));
-        for (int i = 0; i < 12; ++i) Block("C" + std::to_string(i), {0.01f * i, 0}, {1, 1}, i % 2);
+        for (int i = 0; i < 12; ++i)
+            Block(std::string("C").append(std::to_string(i)), {0.01f * i, 0}, {1, 1}, i % 2);
         auto names = Names(Physics2D::OverlapPointAll({0.05f, 0}));
         ASSERT_EQ(names.size(), 12u);
         EXPECT_EQ(names.front(), "C11");

@@ -13,9 +13,8 @@ TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
     TempDir data;
     std::string replay =
         std::string(SUNRISE_SOURCE_DIR) + "/tests/scenarios/replays/clear_stage1.json";
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --scene main --stage 1 --replay " + replay +
-                      " --frames 420 --data-dir " + data.path() + " --log '' 2>&1";
+    std::string cmd = ProgramCommand("sunrise") + " --headless --scene main --stage 1 --replay " +
+                      replay + " --frames 420 --data-dir " + data.path() + " --log '' 2>&1";
     for (int run = 0; run < 2; ++run) {
         auto [exitCode, out] = RunCommand(cmd);
         ASSERT_EQ(exitCode, 0) << out;

@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Game() { return std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless"; }
+std::string Game() { return ProgramCommand("sunrise") + " --headless"; }
 std::string Replay(int stage) {
     char name[32];
     std::snprintf(name, sizeof name, "stage%03d.json", stage);
@@ -48,8 +48,11 @@ TEST(TwoCopiesRun, BothClearsAreKeptInEveryTrial) {
     int trials = Trials(), lost = 0;
     for (int trial = 1; trial <= trials; ++trial) {
         TempDir data;
-        std::string cmd = "(" + ClearRun(1, data.path(), "''") + "; echo one=$?) & (" +
-                          ClearRun(2, data.path(), "''") + "; echo two=$?) & wait";
+        // Appended piece by piece: GCC 12 at -O3 takes "(" + std::string for an overlapping
+        // copy (-Wrestrict) on arm64.
+        std::string cmd = "(";
+        cmd += ClearRun(1, data.path(), "''") + "; echo one=$?) & (";
+        cmd += ClearRun(2, data.path(), "''") + "; echo two=$?) & wait";
         auto [exitCode, out] = RunCommand("sh -c \"" + cmd + "\" 2>&1");
         ASSERT_NE(out.find("one=0"), std::string::npos) << out;
         ASSERT_NE(out.find("two=0"), std::string::npos) << out;

@@ -122,8 +122,7 @@ TEST_F(DeviceReplay, AChasingEnemyCatchesTheSunAndTheStageFails) {
 
 TEST(DeviceReplayExecutable, TheEnemyReplayEndsFailedInAHeadlessRun) {
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --scene DeviceTestEnemy --replay " +
+    std::string cmd = ProgramCommand("sunrise") + " --headless --scene DeviceTestEnemy --replay " +
                       ReplayFile("devices_enemy") + " --frames 260 --data-dir " + data.path() +
                       " --dump-scene " + (data / "scene.json") + " --log -";
     auto [exitCode, log] = RunCommand(cmd);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -52,10 +53,14 @@ TEST_P(StopSignal, EndsTheRunCleanly) {
                                          "--data-dir", data.path(),       "--log",
                                          log,          "--dump-settings", dump};
         if (GetParam().headless) args.push_back("--headless");
+        // In a cross build the emulator runs it, with the program and its options after its own.
+        std::istringstream emulator(SUNRISE_TEST_EMULATOR);
+        std::vector<std::string> front{std::istream_iterator<std::string>(emulator), {}};
+        args.insert(args.begin(), front.begin(), front.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(kBinary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     // Running: the stage controller has stored the stage it started.
@@ -98,7 +103,8 @@ TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
         TempDir data;
-        std::string cmd = kBinary + " --data-dir " + data.path() + " " + c.args + " 2>&1";
+        std::string cmd =
+            ProgramCommand("sunrise") + " --data-dir " + data.path() + " " + c.args + " 2>&1";
         auto [exitCode, out] = RunCommand(cmd);
         EXPECT_EQ(exitCode, c.exitCode);
         EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;

@@ -11,8 +11,8 @@
 TEST(FrameStatsRun, AHeadlessRunWritesOneSampleAFrame) {
     TempDir data;
     std::string out = data / "stats.json";
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --scene main --frames 90 --data-dir " + data.path() +
+    std::string cmd = ProgramCommand("sunrise") +
+                      " --headless --scene main --frames 90 --data-dir " + data.path() +
                       " --log '' --frame-stats " + out + " 2>&1";
     auto run = RunCommand(cmd);
     ASSERT_EQ(run.exitCode, 0) << run.output;

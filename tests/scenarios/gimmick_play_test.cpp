@@ -11,6 +11,7 @@
 #include "gimmick/GimmickSeController.h"
 #include "platform/replay.h"
 #include "scenarios/stage_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 const std::string kTrialReplay =
@@ -59,10 +60,10 @@ TEST_F(GimmickTrial, TheReplaySlidesACandleIntoPlaceBreaksTheLidAndLightsIt) {
 
 TEST(GimmickTrialExecutable, AHeadlessRunWithTheReplayStoresTheCandle) {
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --scene GimmickTrial --replay " + kTrialReplay +
-                      " --frames 500 --data-dir " + data.path() + " --dump-settings " +
-                      (data / "settings.json") + " --log " + (data / "log.txt");
+    std::string cmd = ProgramCommand("sunrise") + " --headless --scene GimmickTrial --replay " +
+                      kTrialReplay + " --frames 500 --data-dir " + data.path() +
+                      " --dump-settings " + (data / "settings.json") + " --log " +
+                      (data / "log.txt");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(data / "settings.json");
     auto dump = nlohmann::json::parse(in);

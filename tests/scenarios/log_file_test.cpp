@@ -13,8 +13,7 @@
 
 namespace {
 std::string RunGame(const std::string& args) {
-    auto run = RunCommand(std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --frames 5 " +
-                          args + " 2>&1");
+    auto run = RunCommand(ProgramCommand("sunrise") + " --headless --frames 5 " + args + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return run.output;
 }

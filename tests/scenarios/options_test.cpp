@@ -10,8 +10,7 @@
 
 namespace {
 CommandResult Sunrise(const std::string& args) {
-    return RunCommand(std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --log '' " + args +
-                      " 2>&1");
+    return RunCommand(ProgramCommand("sunrise") + " --headless --log '' " + args + " 2>&1");
 }
 
 TEST(Options, NumbersAreWholeAndInRange) {

@@ -82,9 +82,8 @@ TEST_F(ReplayClear, RopeUnderTheSunBounceNextRopeClearsStageOne) {
 
 TEST(ReplayExecutable, HeadlessRunWithTheReplayDumpsAClearedStage) {
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --scene main --stage 1 --replay " + kReplay +
-                      " --frames 420 --data-dir " + data.path() + " --dump-scene " +
+    std::string cmd = ProgramCommand("sunrise") + " --headless --scene main --stage 1 --replay " +
+                      kReplay + " --frames 420 --data-dir " + data.path() + " --dump-scene " +
                       (data / "scene.json") + " --log -";
     auto [exitCode, log] = RunCommand(cmd);
     ASSERT_EQ(exitCode, 0) << log;
@@ -98,7 +97,7 @@ TEST(ReplayExecutable, BadOptionsAndReplaysExitWithCodeTwoAndOneLine) {
     data.path();
     std::ofstream(data / "bad.json") << "[{\"frame\": 1, \"type\": \"jump\"}]";
     const std::string bin =
-        std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --data-dir " + data.path() + " ";
+        ProgramCommand("sunrise") + " --headless --data-dir " + data.path() + " ";
     const char* cases[] = {"--frames abc", "--no-such-option", "--stage 0",
                            "--replay /nonexistent.json"};
     for (const char* c : cases) {
@@ -116,9 +115,9 @@ namespace {
 TEST(ReplayExecutable, RecordingWritesThePointerEventsItSaw) {
     TempDir data;
     std::string out = data / "recorded.json";
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --scene main --replay " + kReplay + " --record " + out +
-                      " --frames 120 --data-dir " + data.path() + " --log " + (data / "log.txt");
+    std::string cmd = ProgramCommand("sunrise") + " --headless --scene main --replay " + kReplay +
+                      " --record " + out + " --frames 120 --data-dir " + data.path() + " --log " +
+                      (data / "log.txt");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string err;
     auto original = Replay::Load(kReplay, err);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/replay.h"
+#include "support/run_command.h"
 #include "support/scene_dump.h"
 #include "support/temp_assets.h"
 
@@ -71,8 +72,8 @@ TEST_P(StageReplay, ClearsTheStage) {
         }
     }
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) + "/sunrise --headless --stage " +
-                      std::to_string(stage) + " --replay " + replayFile + " --frames " +
+    std::string cmd = ProgramCommand("sunrise") + " --headless --stage " + std::to_string(stage) +
+                      " --replay " + replayFile + " --frames " +
                       std::to_string(replay->lastFrame() + 360) + " --data-dir " + data.path() +
                       " --dump-scene " + (data / "scene.json") + " --log " + (data / "log.txt") +
                       " 2>&1";

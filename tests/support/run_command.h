@@ -25,6 +25,14 @@ inline CommandResult RunCommand(const std::string& command) {
     return r;
 }
 
+// How a shell command runs one of the build's programs: directly, or in a cross build through
+// its emulator (SUNRISE_TEST_EMULATOR, e.g. "qemu-aarch64 -L <sysroot>").
+inline std::string ProgramCommand(const std::string& name) {
+    std::string command = SUNRISE_TEST_EMULATOR;
+    if (!command.empty()) command += ' ';
+    return command.append("'").append(SUNRISE_BINARY_DIR).append("/").append(name).append("'");
+}
+
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;

@@ -11,8 +11,8 @@
 
 TEST(KillTrial, KilledProgressWritesLoseNothingAndDamageNothing) {
     TempDir dir;
-    std::string cmd = std::string("\"") + SUNRISE_BINARY_DIR +
-                      "/kill_trial\" --trials 25 --seed 7 --dir \"" + dir.path() + "\" 2>&1";
+    std::string cmd =
+        ProgramCommand("kill_trial") + " --trials 25 --seed 7 --dir \"" + dir.path() + "\" 2>&1";
     auto [exitCode, out] = RunCommand(cmd);
     EXPECT_EQ(exitCode, 0) << out;
     EXPECT_NE(out.find("25 trials"), std::string::npos) << out;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_command.h"
 #include "support/temp_assets.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +67,7 @@ const std::set<std::string> kLoops = {"windmill", "windBGM"};
 
 TEST(SoundGenerator, RegeneratesTheCommittedClipsByteForByte) {
     TempDir out;
-    std::string cmd =
-        std::string("\"") + SUNRISE_BINARY_DIR + "/sfxgen\" \"" + out.path() + "\" > /dev/null";
+    std::string cmd = ProgramCommand("sfxgen") + " \"" + out.path() + "\" > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::set<std::string> made, committed;
     for (auto& e : fs::directory_iterator(out.path())) made.insert(e.path().filename().string());
