@@ -40,27 +40,45 @@ std::string OneLine(std::string_view message) {
     return line;
 }
 
+// A message quoting a whole file (a 15 MiB click target, say) keeps its head: the line is
+// cut at Log::MaxLineBytes, on a character boundary, and says how much was left out.
+std::string_view Cut(std::string_view message, std::size_t& cut) {
+    cut = 0;
+    if (message.size() <= Log::MaxLineBytes) return message;
+    std::size_t keep = Log::MaxLineBytes;
+    while (keep > 0 && (static_cast<unsigned char>(message[keep]) & 0xC0) == 0x80) --keep;
+    cut = message.size() - keep;
+    return message.substr(0, keep);
+}
+
+void Rotate(LogState& s) {
+    // Full: the filled file becomes "<path>.1" and a fresh one starts.
+    std::fclose(s.out);
+    std::error_code ec;
+    std::filesystem::rename(s.path, s.path + ".1", ec);
+    s.out = std::fopen(s.path.c_str(), "w");
+    s.written = 0;
+    if (!s.out) {
+        s.ownsFile = false;
+        s.out = stderr;
+    }
+}
+
 void Write(const char* prefix, std::string_view message) {
     auto& s = State();
-    std::string line = OneLine(message);
+    std::size_t cut = 0;
+    std::string line = OneLine(Cut(message, cut));
+    if (cut) line += " ... (" + std::to_string(cut) + " more bytes)";
     if (s.recent.size() > 20000) s.recent.erase(s.recent.begin(), s.recent.begin() + 10000);
     s.recent.push_back(std::string(prefix) + line);
     if (!s.out) return;
+    std::size_t bytes = std::strlen(prefix) + line.size() + 1;
+    // A line that would take the file past its size starts the next one.
+    if (s.ownsFile && s.maxBytes > 0 && s.written > 0 && s.written + bytes > s.maxBytes) Rotate(s);
     std::fprintf(s.out, "%s%s\n", prefix, line.c_str());
     std::fflush(s.out);
-    s.written += std::strlen(prefix) + line.size() + 1;
-    if (s.ownsFile && s.maxBytes > 0 && s.written >= s.maxBytes) {
-        // Full: the filled file becomes "<path>.1" and a fresh one starts.
-        std::fclose(s.out);
-        std::error_code ec;
-        std::filesystem::rename(s.path, s.path + ".1", ec);
-        s.out = std::fopen(s.path.c_str(), "w");
-        s.written = 0;
-        if (!s.out) {
-            s.ownsFile = false;
-            s.out = stderr;
-        }
-    }
+    s.written += bytes;
+    if (s.ownsFile && s.maxBytes > 0 && s.written >= s.maxBytes) Rotate(s);
 }
 }  // namespace
 

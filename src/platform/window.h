@@ -13,8 +13,13 @@ namespace Display {
 // Sets the sprite raster scale. False after an error line when SDL cannot provide either.
 // With `shrinkToFit`, a window larger than the desktop's usable area opens smaller, same
 // shape, so that all of it shows (a 960-point-tall window on a 768-pixel screen).
+// Whatever is asked, an offscreen surface is at most MaxOffscreenSide pixels a side and a
+// window fits the desktop's usable area (same shape, one error line; see sizeNote()).
 bool Init(bool headless, int width = 540, int height = 960, float playAreaAspect = 0,
           bool shrinkToFit = false);
+constexpr int MaxOffscreenSide = 4096;
+// Why the last Init opened smaller than asked ("16384x16384 is larger than ..."), or "".
+const std::string& sizeNote();
 // `width` x `height` scaled down, keeping the shape, to fit within `maxWidth` x `maxHeight`
 // (never up, never below 1).
 void FitWithin(int& width, int& height, int maxWidth, int maxHeight);

@@ -82,6 +82,39 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + (info.param.headless ? "Headless" : "Windowed");
     });
 
+// A signal while the run is still starting (reading a large replay) ends it as a quit
+// does too, not by the signal's default action.
+TEST(StopSignalAtStart, EndsTheRunCleanly) {
+    TempDir data;
+    const std::string replay = data / "replay.json";
+    {
+        std::ofstream out(replay);
+        out << "[";
+        for (int i = 0; i < 400000; ++i)
+            out << (i ? "," : "") << R"({"frame":99999,"type":"back"})";
+        out << "]";
+    }
+    for (int sig : {SIGTERM, SIGINT}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<std::string> args = {kBinary,      "--headless", "--scene",  "Launch",
+                                             "--data-dir", data.path(),  "--replay", replay};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(kBinary.c_str(), argv.data());
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        kill(child, sig);
+        int status = WaitFor(child, 20);
+        ASSERT_NE(status, -1) << "did not quit";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    }
+}
+
 TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
     const struct {
         const char* args;
