@@ -13,6 +13,7 @@ struct LogState {
     std::string path;
     std::size_t maxBytes = 0, written = 0;
     std::vector<std::string> recent;
+    std::size_t recentBytes = 0;
 };
 LogState& State() {
     static LogState s;
@@ -69,8 +70,14 @@ void Write(const char* prefix, std::string_view message) {
     std::size_t cut = 0;
     std::string line = OneLine(Cut(message, cut));
     if (cut) line += " ... (" + std::to_string(cut) + " more bytes)";
-    if (s.recent.size() > 20000) s.recent.erase(s.recent.begin(), s.recent.begin() + 10000);
+    // The recent lines for tests and tools: at most 20,000 of them and about 8 MB.
+    if (s.recent.size() > 20000 || s.recentBytes > (8u << 20)) {
+        auto half = s.recent.begin() + long(s.recent.size() / 2);
+        for (auto it = s.recent.begin(); it != half; ++it) s.recentBytes -= it->size();
+        s.recent.erase(s.recent.begin(), half);
+    }
     s.recent.push_back(std::string(prefix) + line);
+    s.recentBytes += s.recent.back().size();
     if (!s.out) return;
     std::size_t bytes = std::strlen(prefix) + line.size() + 1;
     // A line that would take the file past its size starts the next one.
@@ -110,7 +117,10 @@ void Log::SetDestination(const std::string& pathOrDash, std::size_t maxBytes) {
 }
 
 const std::vector<std::string>& Log::Recent() { return State().recent; }
-void Log::ClearRecent() { State().recent.clear(); }
+void Log::ClearRecent() {
+    State().recent.clear();
+    State().recentBytes = 0;
+}
 bool Log::Contains(std::string_view text) {
     for (auto& l : State().recent)
         if (l.find(text) != std::string::npos) return true;
