@@ -309,14 +309,14 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
         const char* driver = SDL_GetCurrentVideoDriver();
         bool screenless =
             driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen");
-        if (screenless) {
-            cap(MaxOffscreenSide, MaxOffscreenSide, "the largest offscreen target");
-        } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        bool knowsDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (knowsDesktop && shrinkToFit) {
             // Room for the title bar and borders the window manager adds.
-            if (shrinkToFit)
-                FitWithin(width, height, usable.w * 95 / 100, usable.h * 92 / 100);
-            else
-                cap(usable.w, usable.h, "the desktop");
+            FitWithin(width, height, usable.w * 95 / 100, usable.h * 92 / 100);
+        } else if (screenless) {
+            cap(MaxOffscreenSide, MaxOffscreenSide, "the largest offscreen target");
+        } else if (knowsDesktop) {
+            cap(usable.w, usable.h, "the desktop");
         }
         d.window = SDL_CreateWindow("Sunrise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
