@@ -19,7 +19,7 @@ namespace {
 constexpr int kWarmUpPlays = 3;     // caches (pictures, templates, glyphs) fill here
 constexpr int kMeasuredPlays = 12;  // then the memory must hold
 constexpr int kFramesPerPlay = 300;
-constexpr double kSecondsPerStage = 4;
+constexpr double kSecondsPerStage = 2;  // 90 s for the 45 stages at most
 // What the measured plays may add. The heap in use is the sharp measure: the bridge's call
 // record that grew on every bounce (stage 19's slow climb) added 240-920 KiB over them on
 // stages 3, 6 and 9, while a stage that holds nothing adds at most about 130 KiB of caches.
