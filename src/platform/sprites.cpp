@@ -106,13 +106,13 @@ bool SvgNaturalSize(const std::string& text, float& w, float& h, std::string& er
         if (!found) return false;
         char* endp = nullptr;
         out = std::strtod(v.c_str(), &endp);
-        if (endp == v.c_str()) return bad = true, false;
+        // Not a positive number is never a size, whatever the unit.
+        if (endp == v.c_str() || !(out > 0) || !std::isfinite(out)) return bad = true, false;
         std::string unit(endp);
         while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back())))
             unit.pop_back();
         double px = 1;
         if (!SvgUnitPixels(unit, px)) return false;
-        if (!(out > 0) || !std::isfinite(out)) bad = true;
         out *= px;
         return true;
     };

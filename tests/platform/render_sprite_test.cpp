@@ -249,6 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='nan' "
                               "viewBox='0 0 10 10'/>",
                               "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"SvgNegativePercentWidth", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='-5%' height='10' "
+                              "viewBox='0 0 10 10'/>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
                       BadFile{"SvgWithoutASize", "Sprites/Bad.svg",
                               "<svg xmlns='http://www.w3.org/2000/svg'><rect width='9' "
                               "height='9'/></svg>",
