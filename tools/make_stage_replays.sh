@@ -20,6 +20,15 @@ want 4 && solve 4 --via -1.1,1.4
 want 4 && printf 'stage 4 from its checkpoint: ' &&
     "$build/stage_solver" "$out/checkpoint_stage004.json" --stage 4 --frames 3000 \
         --prefix "$out/checkpoint_stage004_prefix.json"
+# The rewarded retry: each prefix fails the run (stage 1 a steep rope knocks the sun off its
+# ledge, stage 4 the checkpoint replay's fall, stage 19 the bomb's blast), watches the video
+# to its end and closes it; its last event is the frame the new run starts. The solver
+# clears the stage from the sun the video put back.
+for n in 1 4 19; do
+    want $n && printf 'stage %s after a retry video: ' "$n" &&
+        "$build/stage_solver" "$out/video_retry_stage$(printf %03d "$n").json" --stage "$n" \
+            --frames 3000 --prefix "$out/video_retry_stage$(printf %03d "$n")_prefix.json"
+done
 want 5 && solve 5
 want 6 && solve 6
 want 7 && solve 7

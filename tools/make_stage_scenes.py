@@ -312,6 +312,21 @@ def stage_moments(objs):
     sun["children"] = sun.get("children", []) + [eye("eye1"), eye("eye2", [eye("eye3")])]
     child(canvas, "ClearPanel/Dim")["components"][1]["color"] = "#FFB70326"
 
+def failure_cause(objs):
+    """The failure card tells why the run was lost: `FailureCard` writes the cause's line
+    into "Message" and its picture ("Sprites/Fail/*") into "Cause", at the message's left."""
+    card = child(named(objs, "Canvas"), "FailedPanel/Card")
+    message = child(card, "Message")
+    y = message["components"][0]["anchoredPosition"][1]
+    message["components"][0]["anchoredPosition"] = [95, y]
+    message["components"][0]["sizeDelta"] = [600, 130]
+    i = card["children"].index(message)
+    card["children"].insert(i, ui("Cause", [rect((0.5, 0.5), (0.5, 0.5), (-285, y), (170, 170)),
+                                            {"type": "Image", "sprite": "Sprites/Fail/fail_fell", "preserveAspect": True,
+                                             "raycastTarget": False}]))
+    card["components"].append({"type": "FailureCard", "message": "Canvas/FailedPanel/Card/Message",
+                               "picture": "Canvas/FailedPanel/Card/Cause"})
+
 follow_camera_and_backdrop(objects)
 hud_bombs_and_daybar(objects)
 tutorial(objects)
@@ -381,8 +396,10 @@ def tall_stage():
     return objs
 
 def shell_objects():
-    """The shell's side of the stage screen: the back key and camera fit, and button sounds."""
-    return [{"name": "Shell", "components": [{"type": "MainController"}, {"type": "BtnController"}]}]
+    """The shell's side of the stage screen: the back key and camera fit, and button sounds.
+    During a run the back key pauses first (`BackKeyPause`); pressed again it leaves."""
+    return [{"name": "Shell", "components": [{"type": "MainController"}, {"type": "BtnController"},
+                                             {"type": "BackKeyPause", "timeManager": "Canvas"}]}]
 
 def shell_control(name, behaviour, method, pos, size, sprite, kids, extra=None):
     """A control that carries the behaviour it calls (several share a method name, "Load");
@@ -450,6 +467,25 @@ def failure_card(objs):
     button["onClick"] = [{"target": "Shell", "method": "click"}, {"target": "GameMaster", "method": "ReLoad"}]
 
 failure_card(objects)
+failure_cause(objects)
+
+def stuck_retry(objs):
+    """A sun at rest for 3 s in a run (after a rope was placed) brings up a retry control under
+    the pause button, pulsing (`StuckHint` on the HUD): the failure card's retry, the last
+    checkpoint reached or the stage again."""
+    hud = child(named(objs, "Canvas"), "HUD")
+    control = ui("StuckRetry", [rect((1, 1), (1, 1), (-95, -250), (130, 130)),
+                                {"type": "Image", "sprite": "Sprites/UI/button_round", "imageType": 1},
+                                {"type": "Button", "pressedScale": 0.92,
+                                 "onClick": [{"target": "Shell", "method": "click"}, {"target": "GameMaster", "method": "ReLoad"}]}], [
+        image("Icon", "Sprites/UI/icon_retry", (0, 4), (84, 84)),
+        ui("CaptionBack", [rect((0.5, 0.5), (0.5, 0.5), (0, -92), (170, 54)),
+                           {"type": "Image", "color": "#1B2250E6", "cornerRadius": 27, "raycastTarget": False}]),
+        text("Caption", "RETRY", 34, (0, -92), (200, 54), "#FFF3D6")], active=False)
+    hud["children"].append(control)
+    hud["components"].append({"type": "StuckHint", "control": "Canvas/HUD/StuckRetry"})
+
+stuck_retry(objects)
 
 def pause_map(objs):
     """The map from the pause panel: the game runs again (time scale 1) as the map opens."""

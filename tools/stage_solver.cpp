@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/GoogleMobileAdManager.h"
 #include "platform/app.h"
 #include "platform/camera.h"
 #include "platform/facilities.h"
@@ -131,6 +132,9 @@ class Solver {
         Settings::Open(data_.string());
         Application::SetDataDir(data_.string());  // logs and analytics stay out of the way
         Random::SetSeed(1);
+        // A fresh start of the game: the ad manager of the play before is gone, and a prefix
+        // that watches a rewarded video needs one that loads its video anew.
+        GoogleMobileAdManager::ForgetSession();
         GameMaster::createStage = opt_.stage.has_value();
         GameMaster::stageNo = opt_.stage.value_or(1);
         World world(SUNRISE_ASSET_DIR);

@@ -285,3 +285,13 @@ void GoogleMobileAdManager::Update() {
     if (interstitial && !interstitial->IsLoaded() && !isInsteLoadingShared) RequestInterstitial();
     isInsteLoading = isInsteLoadingShared;
 }
+
+void GoogleMobileAdManager::ForgetSession() {
+    Ads::ResetForTesting();
+    isInstance = false;
+    isBannerHide = false;
+    insteOK = false;
+    interstitialTimer = 0;
+    interstitialClosedEvent = nullptr;
+    interstitialFailedEvent = nullptr;
+}

@@ -93,6 +93,10 @@ class GoogleMobileAdManager : public Behaviour {
     // Runs `continuation` after an interstitial if one is shown now, else at once: the
     // caller contract of the interstitial slots, in one place.
     static void AfterInterstitial(std::function<void()> continuation, bool force = false);
+    // The ad state of a fresh start of the game (the test network's units, this manager's
+    // flags and interstitial slots), for programs that start the game again in one process:
+    // the stage solver's plays, tests.
+    static void ForgetSession();
 
   private:
     static bool isInsteLoadingShared;  // interstitial load in flight (kept with the ad)

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "play/GameMaster.h"
+#include "play/Reload.h"
 
 SUNRISE_DEFINE_TYPE(MovieRetryButton, Behaviour,
                     .Field("noThanksBtn", &MovieRetryButton::noThanksBtn)
@@ -45,10 +46,18 @@ void MovieRetryButton::PlayMovie() {
     mrc->rewardExecute = [self] {
         if (self) self->PlayMovieExecute();
     };
+    // A video closed before its reward leaves the player on the failure card, its own
+    // controls back, rather than on an offer whose count-down ran out under the video.
+    mrc->failedRewardExecute = [self] {
+        if (self) self->NoThanks();
+    };
     mrc->PlayMovie();
 }
 
+// The stage controller's Initialize resets the gimmicks and begins the run, but makes no
+// sun, and the failed one is gone: the restart puts one back first.
 void MovieRetryButton::PlayMovieExecute() {
+    if (auto* reload = FindObjectOfType<Reload>()) reload->RestartRun();
     if (auto* gm = FindObjectOfType<GameMaster>()) gm->Initialize();
     NoThanks();
 }

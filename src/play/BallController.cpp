@@ -55,6 +55,7 @@ void BallController::Start() {
     anim = Ref<Animator>(gameObject()->GetComponent<Animator>());
     status = STATUS::NORMAL;
     if (gm) TouchGuardPanel = gm->TouchGuardPanel;
+    if (gm) cutsAtLastContact_ = gm->scissorsCuts;
     SetSkin();
 }
 
@@ -98,6 +99,7 @@ void BallController::Update() {
 
 void BallController::OnCollisionEnter2D(const Collision2D& collision) {
     if (!gm || gm->status == GameMaster::STATUS::READY) return;
+    cutsAtLastContact_ = gm->scissorsCuts;
     isVibrate = Settings::GetInt(Const::prefVibration, 0) == 1;
     if (isVibrate) VibrateScript::Vibrate(30);
     GameObject* other = collision.gameObject;
@@ -131,13 +133,20 @@ void BallController::OnTriggerEnter2D(Collider2D& other) {
         if (!gameObject()->CompareTag("Ball")) Destroy(gameObject());
         return;
     }
+    using CAUSE = GameMaster::FAIL_CAUSE;
+    bool isSun = gameObject()->CompareTag("Ball");
     if ((area->CompareTag("GameOverArea") || area->CompareTag("Enemy")) && status != STATUS::DEAD) {
-        if (gm) gm->status = GameMaster::STATUS::FAILED;
+        if (gm)
+            gm->Fail(!isSun                      ? CAUSE::BOMB_LOST
+                     : area->CompareTag("Enemy") ? CAUSE::ENEMY
+                                                 : CAUSE::FELL);
         status = STATUS::DEAD;
         StartRoutine(FailMove());
     }
     if (area->CompareTag("FallGameOverArea") && status != STATUS::DEAD) {
-        if (gm) gm->status = GameMaster::STATUS::FAILED;
+        // A sun that touched nothing since scissors cut a rope fell for want of that rope.
+        bool cut = gm && gm->scissorsCuts > cutsAtLastContact_;
+        if (gm) gm->Fail(!isSun ? CAUSE::BOMB_LOST : cut ? CAUSE::SCISSORS : CAUSE::FELL);
         ShowChild(fallFailEffect, true);
         status = STATUS::DEAD;
         StartRoutine(FailMove());
@@ -236,8 +245,13 @@ void BallController::Explode() {
     }
     if (Transform* count = transform().Find("TimeCount")) count->gameObject()->SetActive(false);
     Stop(true);
-    // A bomb that blows after the sun reached the goal takes nothing from the clear.
-    if (gm && gm->status != GameMaster::STATUS::CLEARED) gm->StartRoutine(gm->Failed());
+    // A blast fails the run at once, as a fall does: the sun bursts with everything thrown
+    // (below), and whatever looks for FAILED must see it now. A bomb that blows after the
+    // sun reached the goal takes nothing from the clear.
+    if (gm && gm->status != GameMaster::STATUS::CLEARED) {
+        gm->Fail(GameMaster::FAIL_CAUSE::BOMB);
+        gm->StartRoutine(gm->Failed());
+    }
     for (auto* thrown : FindObjectsOfType<BallController>()) thrown->ExplodeDelay();
     StartRoutine(RandomPosExplode());
     Log::Info("GameOver");

@@ -62,4 +62,6 @@ class BallController : public Behaviour {
     void SetTrail(bool on);
     void Stop(bool kinematic);
     GameObject* MakeExplosion(Vector3 position, float scale);
+    // The stage's count of scissor cuts at this object's last counted contact.
+    int32_t cutsAtLastContact_ = 0;
 };

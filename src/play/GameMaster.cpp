@@ -38,6 +38,7 @@ SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
                         .Field("makeStage", &GameMaster::makeStage)
                         .Field("bombNum", &GameMaster::bombNum)
                         .Field("status", &GameMaster::status)
+                        .Field("failCause", &GameMaster::failCause)
                         .Method("GameStart", &GameMaster::GameStart)
                         .Method("Initialize", &GameMaster::Initialize)
                         .Method("TaiyoDead", &GameMaster::TaiyoDead)
@@ -119,6 +120,11 @@ void GameMaster::Initialize() {
 }
 
 void GameMaster::TaiyoDead() { StartRoutine(Failed()); }
+
+void GameMaster::Fail(FAIL_CAUSE cause) {
+    if (status != STATUS::FAILED) failCause = cause;
+    status = STATUS::FAILED;
+}
 
 void GameMaster::GameOver() {
     if (isPlayFailSe) return;

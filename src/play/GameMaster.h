@@ -28,6 +28,14 @@ class GameMaster : public Behaviour {
         SNAP_DRAW_ALWAYSCOLLISION = 2,
         FREE_DRAW = 3
     };
+    // Why a run failed, for the failure card.
+    enum class FAIL_CAUSE : int32_t {
+        FELL = 0,       // the sun fell out of the stage
+        BOMB = 1,       // a bomb's blast burst it
+        SCISSORS = 2,   // it fell after scissors cut a rope on its way
+        ENEMY = 3,      // a night spirit caught it
+        BOMB_LOST = 4,  // a bomb fell out or was caught
+    };
 
     MODE mode = MODE::SNAP_DRAW;
     // Build the stage from its record when the stage scene starts; set by the app start and
@@ -48,6 +56,10 @@ class GameMaster : public Behaviour {
     Ref<LifeController> lc;
     int32_t bombNum = 3;
     STATUS status = STATUS::READY;
+    // The cause of the run's first failure; kept until the run fails again.
+    FAIL_CAUSE failCause = FAIL_CAUSE::FELL;
+    // Ropes cut by scissors so far in this scene, so a fall can tell it was theirs.
+    int32_t scissorsCuts = 0;
 
     void Start() override;
     void Update() override;
@@ -59,6 +71,8 @@ class GameMaster : public Behaviour {
     void TaiyoDead();
     Routine Clear();
     void GameOver();
+    // The run is lost: FAILED at once, whatever ended it, with the first cause kept.
+    void Fail(FAIL_CAUSE cause);
     void PlusCandle(int32_t count);
 
     Routine Ready();

@@ -33,6 +33,13 @@ void Reload::Start() {
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
     cc = Ref<CameraController>(FindObjectOfType<CameraController>());
     bc = Ref<BackgroundController>(FindObjectOfType<BackgroundController>());
+    // The built stage (on this object, started before) decided whether the sun stands or is
+    // thrown in.
+    if (GameObject* sun = FindWithTag("Ball")) {
+        hadStandingSun_ = true;
+        sunStart_ = sun->transform().position();
+    }
+    if (cc) viewStart_ = cc->transform().position();
 }
 
 // Taken on the first frame, while every wall still stands: a broken wall is inactive and can
@@ -71,17 +78,16 @@ void Reload::ReLoad() {
     BallController* ball = PlaceBall(p + Vector3{0, 1, 0});
     player = Ref<BallController>(ball);
     if (!ball) return;
-    ResetStage(ball, p);
+    ResetStage(ball, p + Vector3{0, 4, 0});
     if (pausepanel) pausepanel->SetActive(false);
     if (gm) gm->ShowStartPanel(true);
     TimeManager::nowGmStatus = GameMaster::STATUS::READY;
     ball->firstjump = false;
 }
 
-void Reload::ResetStage(BallController* ball, Vector3 checkpoint) {
-    Vector3 view = checkpoint + Vector3{0, 4, 0};
+void Reload::ResetStage(BallController* ball, Vector3 view) {
     if (cc) cc->setposition(view);
-    if (bc) bc->setposition(view);
+    if (bc) bc->setposition({view.x, view.y, 0});
     // Whole ropes go, with their anchors: the "Rope" tag is only on their collision child.
     for (auto* rope : FindObjectsOfType<RopeBehavior>()) rope->Remove();
     auto* first = FindObjectOfType<BallController>();
@@ -106,6 +112,40 @@ void Reload::ResetStage(BallController* ball, Vector3 checkpoint) {
         w->gameObject()->SetActive(true);
     }
     for (auto* c : FindObjectsOfType<CandleController>()) c->Unlight();
+}
+
+void Reload::RestartRun() {
+    Time::SetTimeScale(1);
+    // Nothing thrown in the failed run (a bomb still fusing, scissors, a sun that outlived a
+    // lost bomb) belongs to the new one.
+    for (auto* thrown : FindObjectsOfType<BallController>()) {
+        thrown->StopAllRoutines();
+        thrown->gameObject()->SetActive(false);
+        Destroy(thrown->gameObject());
+    }
+    BallController* ball = nullptr;
+    Vector3 view = viewStart_;
+    if (reloadposition) {
+        Log::Info("checkpoint");
+        Vector3 p = reloadposition->transform().position();
+        view = p + Vector3{0, 4, 0};
+        if (GameObject* sun = Instantiate(ballTemplate, &reloadposition->transform())) {
+            sun->transform().SetPosition(p + Vector3{0, 1, 0});
+            ball = sun->GetComponent<BallController>();
+        }
+    } else if (hadStandingSun_) {
+        if (GameObject* sun = Instantiate(ballTemplate)) {
+            sun->transform().SetPosition(sunStart_);
+            ball = sun->GetComponent<BallController>();
+        }
+    }
+    player = Ref<BallController>(ball);
+    ResetStage(ball, view);
+    if (pausepanel) pausepanel->SetActive(false);
+    TimeManager::nowGmStatus = GameMaster::STATUS::READY;
+    // From the start the stage waits as a fresh one does, so the thrower throws again. At a
+    // checkpoint it waits as the checkpoint restart leaves it: the thrower has thrown.
+    if (gm && !reloadposition) gm->status = GameMaster::STATUS::READY;
 }
 
 void Reload::initialize() {

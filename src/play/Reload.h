@@ -34,10 +34,18 @@ class Reload : public Behaviour {
     void ReLoad();
     void initialize();
     void LoadScene();
+    // After a watched retry video: a new run with a sun where the failure card's retry puts
+    // it, on the last checkpoint reached, else where the stage began (or the thrower throws
+    // it in again), every other thing thrown in the failed run gone. The stage controller's
+    // `Initialize` then begins the run.
+    void RestartRun();
 
   private:
     bool wallsTaken_ = false;
-    void ResetStage(BallController* ball, Vector3 checkpoint);
+    bool hadStandingSun_ = false;
+    Vector3 sunStart_{};
+    Vector3 viewStart_{};
+    void ResetStage(BallController* ball, Vector3 view);
     // The thrown object to restart with, or null when none is left.
     BallController* PlaceBall(Vector3 at);
 };

@@ -38,7 +38,8 @@ void StageMoments::Update() {
         }
         if (sun) StartRoutine(Flourish(sun));
         if (hud) StartRoutine(HudAway());
-    } else if (now == STATUS::FAILED && sun) {
+    } else if (now == STATUS::FAILED && sun && gm_->failCause != GameMaster::FAIL_CAUSE::BOMB) {
+        // (A blast has its own bang; the sun goes up with it rather than landing.)
         StartRoutine(PeekBack(sun));
     }
 }

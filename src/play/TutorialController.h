@@ -1,5 +1,6 @@
 // Stage 1's hints: while the stage waits to start, all hints together, then each alone, then
-// a pause, over and over, one step every `intervel` seconds.
+// a pause, over and over, one step every `intervel` seconds; after the start the first (the
+// hand drawing a rope) until a rope is placed, and again in a run that follows a failure.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "platform/reflection.h"
 
 class GameMaster;
+class RopeBehavior;
 
 class TutorialController : public Behaviour {
     SUNRISE_TYPE(TutorialController)
@@ -25,4 +27,7 @@ class TutorialController : public Behaviour {
 
   private:
     void ShowAll(bool shown);
+    bool KeepsHandHint();
+    bool ropePlaced_ = false;
+    std::vector<Ref<RopeBehavior>> strokes_;  // strokes of this run still in the hand
 };

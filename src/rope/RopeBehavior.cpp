@@ -2,6 +2,7 @@
 #include "rope/RopeBehavior.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -163,6 +164,7 @@ void RopeBehavior::Draw() {
         }
         SetColor(colColor);
         SetGlow(nullptr);
+        PlaceAcrossTheSun();
         GameObject* end = Instantiate(ropePoint, mousePos, Quaternion::Identity());
         endRC = Ref<RopeController>(end ? end->GetComponent<RopeController>() : nullptr);
         if (endRC) {
@@ -177,6 +179,51 @@ void RopeBehavior::Draw() {
     }
     isStretching = false;
     if (startRC) startRC->haveRope = true;
+}
+
+// The sun passes through a stroke while it is drawn, so a stroke can be let go across it.
+// Whether it is: the sun's centre `c`, the rope's unit direction `u` and the reach (the
+// sun's radius and the rope's half width).
+bool RopeBehavior::AcrossTheSun(Vector3& c, Vector3& u, float& reach) const {
+    GameObject* sun = FindWithTag("Ball");
+    auto* body = sun ? sun->GetComponent<CircleCollider2D>() : nullptr;
+    Vector3 along = mousePos - anchorPosStart;
+    float length = along.Magnitude();
+    if (!body || length <= 0) return false;
+    Vector3 s = sun->transform().lossyScale();
+    reach = body->radius() * std::max(std::fabs(s.x), std::fabs(s.y)) +
+            kHalfWidth * std::fabs(transform().lossyScale().x);
+    c = sun->transform().position();
+    u = along * (1 / length);
+    float t = std::clamp(Vector3::Dot(c - anchorPosStart, u), 0.0f, length);
+    Vector3 nearest = anchorPosStart + u * t;
+    return Vector3::Distance({c.x, c.y, 0}, {nearest.x, nearest.y, 0}) < reach;
+}
+
+// Let go over the centre of a sun at rest (on a ledge, the goal's rim, a gimmick), the
+// rope would be made solid inside it and push it down into what it rests on. The player
+// meant to lift it: the rope moves along its normal until it only just touches the sun from
+// below, and the contact bounces the sun and breaks the rope as any catch does. Across the
+// lower half it pushes the sun up off itself, a bounce already; across a moving sun it
+// stays where it was drawn, as it always has.
+void RopeBehavior::PlaceAcrossTheSun() {
+    Vector3 c, u;
+    float reach = 0;
+    if (!AcrossTheSun(c, u, reach)) return;
+    GameObject* sun = FindWithTag("Ball");
+    auto* body = sun ? sun->GetComponent<Rigidbody2D>() : nullptr;
+    if (!body || body->velocity().Magnitude() >= kRestingSpeed) return;
+    Vector3 n{-u.y, u.x, 0};
+    if (n.y < 0) n = n * -1.0f;
+    float d = Vector3::Dot(c - anchorPosStart, n);
+    // A steep rope pushes the sun aside, not down: left as drawn.
+    if (d >= 0 || std::fabs(n.y) < 0.26f) return;
+    constexpr float kTouch = 0.02f;  // a hair of overlap, so the contact begins at once
+    Vector3 shift = n * (d - (reach - kTouch));
+    anchorPosStart = anchorPosStart + shift;
+    mousePos = mousePos + shift;
+    transform().SetPosition(anchorPosStart);
+    if (startRC) startRC->transform().SetPosition(startRC->transform().position() + shift);
 }
 
 void RopeBehavior::SetGlow(const Color* c) {

@@ -16,6 +16,8 @@ class RopeBehavior : public Behaviour {
   public:
     // Every rope length is the world distance times this factor.
     static constexpr float kLengthFactor = 3.12f;
+    // Half the width of the rope's collision box (the template's 0.14) at x scale 1.
+    static constexpr float kHalfWidth = 0.07f;
 
     bool isStretching = false;
     bool isBreaking = false;
@@ -41,6 +43,8 @@ class RopeBehavior : public Behaviour {
     // it will not (too short, or ending above the goal). Child 4 of the template.
     Color drawGlow{1, 0.96f, 0.78f, 0.7f};
     Color rejectGlow{0.94f, 0.28f, 0.44f, 0.85f};
+    // Below this speed (units/s) a sun is at rest for a stroke let go across it.
+    static constexpr float kRestingSpeed = 1.0f;
 
     void Awake() override;
     void Update() override;
@@ -68,4 +72,6 @@ class RopeBehavior : public Behaviour {
     bool StageEnded() const;
     void SetGlow(const Color* c);
     void ShowRejected();
+    bool AcrossTheSun(Vector3& c, Vector3& u, float& reach) const;
+    void PlaceAcrossTheSun();
 };

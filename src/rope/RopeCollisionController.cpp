@@ -34,7 +34,10 @@ void RopeCollisionController::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
     if (!o || !o->CompareTag("Scissors") || !gm || gm->mode == MODE::SNAP_DRAW_NOTDESTROYED) return;
     if (!ropeBehavior) return;
-    if (!ropeBehavior->isBreaking) ropeBehavior->PlaceBreakEffect(o->transform().position());
+    if (!ropeBehavior->isBreaking) {
+        ropeBehavior->PlaceBreakEffect(o->transform().position());
+        ++gm->scissorsCuts;
+    }
     ropeBehavior->Broken(true);
 }
 

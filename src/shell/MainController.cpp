@@ -38,6 +38,10 @@ void MainController::Update() {
         escapeEvent();
         return;
     }
+    Back();
+}
+
+void MainController::Back() {
     Scene* active = SceneManager::GetActiveScene();
     if (active && active->buildIndex() != 0)
         SceneManager::LoadScene(0);

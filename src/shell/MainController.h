@@ -27,4 +27,6 @@ class MainController : public Behaviour {
     void OnApplicationPause(bool paused) override;
 
     void LoadTitle();
+    // The back key's own action: to the launch scene, or out of the app from there.
+    void Back();
 };

@@ -32,13 +32,7 @@ class AdsTest : public ::testing::Test {
         Log::ClearRecent();
         Application::SetHeadless(true);
         ASSERT_TRUE(Settings::Open(data.path()));
-        Ads::ResetForTesting();
-        GoogleMobileAdManager::isInstance = false;
-        GoogleMobileAdManager::isBannerHide = false;
-        GoogleMobileAdManager::insteOK = false;
-        GoogleMobileAdManager::interstitialTimer = 0;
-        GoogleMobileAdManager::interstitialClosedEvent = nullptr;
-        GoogleMobileAdManager::interstitialFailedEvent = nullptr;
+        GoogleMobileAdManager::ForgetSession();
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
         ASSERT_TRUE(world->LoadSceneNow("RenderCheck"));
         network = Ads::LoadConfig();

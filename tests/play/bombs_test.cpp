@@ -94,8 +94,11 @@ TEST_F(TimeBomb, TheRealTimeBombExplodesAtZero) {
     EXPECT_FALSE(Log::Contains("GameOver"));
     StepSeconds(0.3f);
     EXPECT_TRUE(Log::Contains("GameOver"));  // the "destroy" animation calls Explode
+    EXPECT_EQ(gm->status, STATUS::FAILED);   // and the run is lost at once
     StepSeconds(1.2f);
     EXPECT_TRUE(gm->failedPanel->activeSelf());
+    StepSeconds(5);
+    EXPECT_EQ(gm->status, STATUS::FAILED);
 }
 
 class BombRow : public StageScenario {

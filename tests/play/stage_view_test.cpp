@@ -202,11 +202,35 @@ TEST_F(Tutorial, StageOneCyclesItsHintsWhileReady) {
         t = mid;
         EXPECT_EQ(Shown(), expected[step]) << "step " << step;
     }
-    Click("Canvas/StartPanel/Card/StartButton");
+}
+
+// After START the hand keeps drawing (hint 1 alone) until the player places a rope; a failed
+// run brings it back for the next one, which here starts without passing READY (as at a
+// checkpoint restart).
+TEST_F(Tutorial, TheHandStaysAfterTheStartUntilARopeIsPlacedAndComesBackAfterAFailure) {
+    Load();
+    Click("Canvas/StartPanel/Card/StartButton");  // at once, before any hint showed
     Step(1);
+    EXPECT_EQ(Shown(), "1");
+    StepSeconds(4);
+    EXPECT_EQ(Shown(), "1") << "no rope yet";
+    Down({-1.5f, -4.0f});
+    StepSeconds(0.1f);
+    Move({0.5f, -4.0f});
+    StepSeconds(0.1f);
+    EXPECT_EQ(Shown(), "1") << "a stroke in the hand is not placed yet";
+    Up({0.5f, -4.0f});
+    Step(2);
+    EXPECT_EQ(Shown(), "") << "placed";
+    StepSeconds(2);
     EXPECT_EQ(Shown(), "");
-    StepSeconds(3);
-    EXPECT_EQ(Shown(), "");
+
+    gm->Fail(GameMaster::FAIL_CAUSE::FELL);
+    Step(1);
+    EXPECT_EQ(Shown(), "") << "not over the failure card";
+    gm->GameStart();
+    Step(1);
+    EXPECT_EQ(Shown(), "1") << "the next run";
 }
 
 TEST_F(Tutorial, OtherStagesRemoveIt) {

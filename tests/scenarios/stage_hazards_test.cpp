@@ -37,13 +37,24 @@ TEST_F(ShippedHazards, ABombRestsOnItsLedgeUntilItBlows) {
         ASSERT_EQ(bombs.size(), 1u);
         Ref<GameObject> bomb(bombs[0]->gameObject());
         Vector3 at;
+        STATUS before = gm->status;
         for (int f = 0; f < 60 * 6 && bomb && !Log::Contains("GameOver"); ++f) {
             at = bomb->transform().position();
+            before = gm->status;
             Step(1);
         }
         EXPECT_TRUE(Log::Contains("GameOver")) << "the fuse burnt down";
         EXPECT_GT(at.y, 0.f) << "it blew high on its ledge, not below the stage";
-        EXPECT_NE(gm->status, STATUS::FAILED) << "no fall failed the run first";
+        EXPECT_EQ(before, STATUS::START) << "no fall failed the run first";
+        // The blast bursts the sun, and that is a failure like a fall, from its frame on.
+        EXPECT_EQ(gm->status, STATUS::FAILED);
+        EXPECT_EQ(gm->failCause, GameMaster::FAIL_CAUSE::BOMB);
+        for (int f = 0; f < 300; ++f) {
+            Step(1);
+            ASSERT_EQ(gm->status, STATUS::FAILED) << f << " frames after the blast";
+        }
+        EXPECT_TRUE(Shown("Canvas/FailedPanel/Card"));
+        EXPECT_EQ(Ball(), nullptr);
     }
 }
 

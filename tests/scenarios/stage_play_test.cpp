@@ -180,17 +180,22 @@ TEST_F(StagePlay, ABombExplosionTakesEveryThrownObjectAndShowsTheFailurePanel) {
     survivor->GetComponent<BallController>()->NotBomb();
     Step(1);
     Ref<GameObject> b(bomb), s(scissors), ball(Ball()->gameObject()), kept(survivor);
+    Audio::ClearEvents();
     bomb->GetComponent<BallController>()->Explode();
     EXPECT_TRUE(Log::Contains("GameOver"));
+    // The burst sun fails the run as a fall does: at once, for everything that looks.
+    EXPECT_EQ(gm->status, STATUS::FAILED);
+    EXPECT_EQ(gm->failCause, GameMaster::FAIL_CAUSE::BOMB);
     StepSeconds(0.52f);
     EXPECT_FALSE(b);
     EXPECT_FALSE(s);
     EXPECT_FALSE(ball);
     EXPECT_TRUE(kept);
-    EXPECT_EQ(gm->status, STATUS::START);
     float toPanel = StepUntil([&] { return gm->failedPanel->activeSelf(); }, 3) + 0.52f;
     EXPECT_NEAR(toPanel, 1.0f, 0.05f);
-    EXPECT_EQ(gm->status, STATUS::START);  // an explosion does not change the status
+    Step(300);
+    EXPECT_EQ(gm->status, STATUS::FAILED);
+    EXPECT_EQ(Audio::CountPlays("Sounds/collide"), 0) << "a blast, not a landing: no thud";
 }
 
 // What falls out of the stage: the sun and every bomb fail the run (cleanly, with no error

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/camera.h"
+#include "platform/time.h"
 #include "shell/LoadScene.h"
 #include "shell/MainController.h"
 #include "shell/Nextload.h"
@@ -72,6 +73,51 @@ TEST_F(ShellTest, BackKeyHeldForSecondsActsOnceAndAPressAfterReleaseActsAgain) {
     EXPECT_EQ(LogCount("stage : 1"), 2);
     EXPECT_FALSE(Application::quitRequested());
 }
+
+// During a run the first press keeps the run on the pause panel; a second press, like a
+// press on the start screen or a finished stage's card, goes through the launch scene.
+struct StageBackCase {
+    const char* name;
+    bool run;   // START pressed
+    bool fail;  // the run lost (the failure card)
+    int pressesToLeave;
+};
+void PrintTo(const StageBackCase& c, std::ostream* os) { *os << c.name; }
+class StageBack : public ShellTest, public ::testing::WithParamInterface<StageBackCase> {};
+
+TEST_P(StageBack, PausesARunFirstAndLeavesFromEverywhereElse) {
+    const StageBackCase c = GetParam();
+    Start("Launch");
+    Step(3);
+    ASSERT_EQ(ActiveScene(), "main");
+    auto* gm = FindObjectOfType<GameMaster>();
+    if (c.run) {
+        ASSERT_TRUE(UI::ClickObject(FindObject("Canvas/StartPanel/Card/StartButton")));
+        Step(2);
+        ASSERT_EQ(gm->status, GameMaster::STATUS::START);
+    }
+    if (c.fail) gm->Fail(GameMaster::FAIL_CAUSE::FELL);
+    Log::ClearRecent();
+    for (int press = 1; press < c.pressesToLeave; ++press) {
+        Input::BackKey();
+        Step(3);
+        EXPECT_EQ(LogCount("stage : 1"), 0) << "left at press " << press;
+        EXPECT_EQ(gm->status, GameMaster::STATUS::PAUSE);
+        EXPECT_TRUE(FindObject("Canvas/PausePanel")->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 0.f);
+    }
+    Input::BackKey();
+    Step(3);
+    EXPECT_EQ(LogCount("stage : 1"), 1) << "one trip through the launch scene";
+    EXPECT_EQ(ActiveScene(), "main");
+    EXPECT_FALSE(Application::quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(StageScreens, StageBack,
+                         ::testing::Values(StageBackCase{"StartScreen", false, false, 1},
+                                           StageBackCase{"Running", true, false, 2},
+                                           StageBackCase{"FailureCard", true, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, BackKeyWithAHandlerCallsItInsteadOfLeaving) {
     Start("StageSelect");
