@@ -39,6 +39,7 @@ bool StartHost(const LaunchOptions& options) {
                          options.shrinkToFit);
 }
 
+std::string HostSizeNote() { return Display::sizeNote(); }
 void PumpHostEvents() { Display::PumpEvents(); }
 void RequestHostRender() { Display::RequestRender(); }
 float EndHostFrame() { return Display::EndFrame(); }

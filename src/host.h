@@ -21,6 +21,9 @@ struct LaunchOptions {
 };
 
 bool StartHost(const LaunchOptions& options);
+// Why the display opened smaller than asked (too large for the desktop or for an offscreen
+// target), or "".
+std::string HostSizeNote();
 void PumpHostEvents();
 void RequestHostRender();
 // Waits out the rest of a windowed frame; returns the seconds since the previous frame.

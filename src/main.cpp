@@ -63,6 +63,11 @@ bool ParseWhole(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     return true;
 }
 
+// Only the digits 0-9, at least one (no sign, no spaces).
+bool Digits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // Returns an error line, or empty when the options are good.
 std::string ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -101,7 +106,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--window") {
             size_t x = value(v) ? v.find('x') : std::string::npos;
             int64_t w = 0, h = 0;
-            if (x == std::string::npos || !ParseWhole(v.substr(0, x), 1, 16384, w) ||
+            if (x == std::string::npos || !Digits(v.substr(0, x)) || !Digits(v.substr(x + 1)) ||
+                !ParseWhole(v.substr(0, x), 1, 16384, w) ||
                 !ParseWhole(v.substr(x + 1), 1, 16384, h))
                 return "--window needs a size in pixels, WxH";
             o.width = static_cast<int>(w);
@@ -199,19 +205,21 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 
 bool WriteOut(const std::string& target, const std::string& text) {
     if (target == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        return true;
+        bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        ok = std::fputc('\n', stdout) != EOF && ok;
+        return std::fflush(stdout) == 0 && ok;
     }
     std::ofstream out(target);
     out << text << "\n";
+    out.flush();
     return static_cast<bool>(out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a signal at any moment of start-up ends the run as a quit does.
+    CatchStopSignals();
     Options opt;
     if (std::string err = ParseOptions(argc, argv, opt); !err.empty()) {
         std::fprintf(stderr, "sunrise: %s (see --help)\n", err.c_str());
@@ -246,7 +254,6 @@ int main(int argc, char** argv) {
     Log::SetDestination(logTarget, kLogFileBytes);
     Log::Info(std::string("sunrise ") + SunriseVersion());
 
-    CatchStopSignals();
     Application::SetDataDir(dataDir);
     Application::SetHeadless(opt.headless);
     Settings::Open(dataDir);
@@ -286,6 +293,8 @@ int main(int argc, char** argv) {
         Settings::Close();
         return 1;
     }
+    if (std::string note = HostSizeNote(); !note.empty())
+        std::fprintf(stderr, "sunrise: --window %s\n", note.c_str());
     const auto& order = world.project().scenes;
     // --stage plays that stage as the map would start it, so the launch step is skipped.
     std::string first = !opt.scene.empty()             ? opt.scene
@@ -348,14 +357,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sunrise: cannot write screenshot %s\n", opt.screenshot.c_str());
             status = status ? status : 1;
         }
+        // Every output asked for that cannot be written is one line and a failed run.
+        auto cannotWrite = [&](const std::string& what, const std::string& target) {
+            std::fprintf(stderr, "sunrise: cannot write %s%s\n", what.c_str(),
+                         target == "-" ? "to stdout" : target.c_str());
+            status = status ? status : 1;
+        };
         if (!opt.record.empty()) {
             StopRecording();
-            if (!run->recording.Save(opt.record))
-                std::fprintf(stderr, "sunrise: cannot write %s\n", opt.record.c_str());
+            if (!run->recording.Save(opt.record)) cannotWrite("", opt.record);
         }
-        if (!opt.dumpScene.empty()) WriteOut(opt.dumpScene, DumpScenes());
+        if (!opt.dumpScene.empty() && !WriteOut(opt.dumpScene, DumpScenes()))
+            cannotWrite("the scene dump ", opt.dumpScene);
         Settings::Save();
-        if (!opt.dumpSettings.empty()) WriteOut(opt.dumpSettings, Settings::DumpJson());
+        if (!opt.dumpSettings.empty() && !WriteOut(opt.dumpSettings, Settings::DumpJson()))
+            cannotWrite("the settings dump ", opt.dumpSettings);
         StopHost();
         run->world.reset();
         Analytics::WaitForPendingChecks();

@@ -28,6 +28,17 @@ BridgeState& State() {
     return s;
 }
 
+// The record keeps the recent calls only: a ball bouncing for hours vibrates on every hit,
+// and a record of all of them grew by megabytes an hour.
+template <class T>
+void Keep(std::vector<T>& record, T item) {
+    if (record.size() >= 2 * AndroidBridge::MaxRecordedCalls)
+        record.erase(record.begin(), record.end() - long(AndroidBridge::MaxRecordedCalls));
+    record.push_back(std::move(item));
+}
+
+void Record(AndroidBridge::Call call) { Keep(State().calls, std::move(call)); }
+
 AndroidBridge::Handle NewHandle(Kind kind) {
     auto& s = State();
     AndroidBridge::Handle h = s.next++;
@@ -68,7 +79,7 @@ void Rumble(std::int64_t ms) {
 
 AndroidBridge::Handle AndroidBridge::FindClass(const std::string& className) {
     Handle h = NewHandle(className == kPlayerClass ? Kind::PlayerClass : Kind::OtherClass);
-    State().calls.push_back({"FindClass", 0, className, "", h});
+    Record({"FindClass", 0, className, "", h});
     return h;
 }
 
@@ -78,7 +89,7 @@ AndroidBridge::Handle AndroidBridge::GetStaticObjectField(Handle cls, const std:
     if (Lookup(cls, "GetStaticObjectField", kind) && kind == Kind::PlayerClass &&
         field == kCurrentActivityField)
         h = NewHandle(Kind::Activity);
-    State().calls.push_back({"GetStaticObjectField", cls, field, "", h});
+    Record({"GetStaticObjectField", cls, field, "", h});
     return h;
 }
 
@@ -89,25 +100,25 @@ AndroidBridge::Handle AndroidBridge::CallObjectMethod(Handle obj, const std::str
     if (Lookup(obj, "CallObjectMethod", kind) && kind == Kind::Activity &&
         method == "getSystemService" && arg == "vibrator")
         h = NewHandle(Kind::Vibrator);
-    State().calls.push_back({"CallObjectMethod", obj, method, arg, h});
+    Record({"CallObjectMethod", obj, method, arg, h});
     return h;
 }
 
 void AndroidBridge::CallVoidMethod(Handle obj, const std::string& method, std::int64_t arg) {
     Kind kind;
-    State().calls.push_back({"CallVoidMethod", obj, method, std::to_string(arg), 0});
+    Record({"CallVoidMethod", obj, method, std::to_string(arg), 0});
     if (!Lookup(obj, "CallVoidMethod", kind)) return;
     if (kind == Kind::Vibrator && method == "vibrate") {
         // A duration of zero or less is refused, as the vibrator service does.
         if (arg <= 0) return;
-        State().vibrations.push_back(arg);
+        Keep(State().vibrations, arg);
         Rumble(arg);
     }
 }
 
 void AndroidBridge::Release(Handle h) {
     auto& s = State();
-    s.calls.push_back({"Release", h, "", "", 0});
+    Record({"Release", h, "", "", 0});
     if (h == 0) return;
     Kind kind;
     if (Lookup(h, "Release", kind)) s.live.erase(h);

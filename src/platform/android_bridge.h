@@ -1,7 +1,7 @@
 // The bridge to objects of the Android runtime: class and object handles, static fields,
 // method calls and releases, shaped like the native interface an Android build uses.
 // The desktop build stands in a small model of the runtime (the engine's player class,
-// its current activity and the vibrator service), records every call in order for tests,
+// its current activity and the vibrator service), records the recent calls in order for tests,
 // and turns vibrate(ms) into a rumble where SDL finds a haptic device.
 //
 // The Android build implements each call with JNI on SDL_AndroidGetJNIEnv(), on the game's
@@ -18,6 +18,7 @@
 // - Release: DeleteGlobalRef. Local refs made on the way are deleted before returning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,10 +49,14 @@ struct Call {
     std::string arg;    // the argument as text ("vibrator", "30"), empty if none
     Handle result = 0;  // handle returned, if any
 };
+// The calls since ClearCalls() in order; past 2 x MaxRecordedCalls the oldest go, so the
+// record holds at least the last MaxRecordedCalls.
+inline constexpr std::size_t MaxRecordedCalls = 256;
 const std::vector<Call>& Calls();
 void ClearCalls();
 // Handles handed out and not yet released.
 int LiveHandles();
-// Milliseconds of every vibrate request the vibrator received, in order.
+// Milliseconds of the vibrate requests the vibrator received, in order (as many as Calls()
+// keeps).
 const std::vector<std::int64_t>& Vibrations();
 }  // namespace AndroidBridge

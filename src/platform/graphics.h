@@ -245,6 +245,12 @@ constexpr int SizedRasterSteps = 8;
 constexpr int SizedRasterSettleFrames = 20;
 constexpr size_t MaxSizedRasterBytes = size_t(96) << 20;
 constexpr int MaxSizedRasterSide = 4096;
+// A picture file asking for more than this is refused with an error line: an SVG whose
+// root element declares a side above MaxPictureSide pixels or an area above
+// MaxPictureBytes / 4 pixels (any raster of it is still at most MaxSizedRasterSide a side), a
+// PNG (decoded at its own size) above MaxSizedRasterSide a side.
+constexpr double MaxPictureSide = 65536;
+constexpr double MaxPictureBytes = double(uint64_t(1) << 32);
 // Glyphs are cached per code point, pixel size and weight, on at most MaxGlyphPages pages
 // of GlyphPageSize pixels square; when those are full they start over (glyphs still in use
 // are packed again), and past MaxCachedGlyphs cached glyphs the cache is emptied.

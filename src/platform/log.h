@@ -9,6 +9,9 @@
 
 namespace Log {
 enum class Level { Info, Error };
+// A longer message is cut to this many bytes (on a character boundary) and says how many
+// bytes were left out, so one line never fills a log file.
+constexpr std::size_t MaxLineBytes = 4096;
 void Info(std::string_view message);
 void Error(std::string_view message);
 // "-" is stdout; an empty path silences the log (tests still see the recent lines).

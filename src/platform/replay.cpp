@@ -176,6 +176,7 @@ bool Replay::Save(const std::string& file) const {
     std::ofstream out(file);
     if (!out) return false;
     out << ToJson() << "\n";
+    out.flush();
     return static_cast<bool>(out);
 }
 

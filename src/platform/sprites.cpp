@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -38,16 +39,31 @@ std::string ReadFile(const std::string& file) {
     return ss.str();
 }
 
+// Pixels per unit of the lengths an SVG's width and height may be given in (CSS units).
+bool SvgUnitPixels(const std::string& unit, double& px) {
+    static const std::pair<const char*, double> units[] = {
+        {"", 1},    {"px", 1},         {"pt", 96.0 / 72}, {"pc", 16},
+        {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}};
+    for (const auto& [name, value] : units)
+        if (unit == name) return px = value, true;
+    return false;
+}
+
 // The picture's size in SVG pixels from the root element: width/height when given in
-// pixels, else the viewBox. False when neither can be read (the rasteriser then decides).
-bool SvgNaturalSize(const std::string& text, float& w, float& h) {
+// absolute units, else the viewBox. Empty `error` and false when neither is given; an
+// error when the size given is not one (negative, zero, not a number) or past what a
+// picture may ask for (Graphics::MaxPictureSide, Graphics::MaxPictureBytes): such a
+// picture is never handed to the rasteriser.
+bool SvgNaturalSize(const std::string& text, float& w, float& h, std::string& error) {
+    error.clear();
     size_t start = text.find("<svg");
     if (start == std::string::npos) return false;
     size_t end = text.find('>', start);
     if (end == std::string::npos) return false;
     std::string tag = text.substr(start, end - start);
-    auto attr = [&](const std::string& name) -> std::string {
+    auto attr = [&](const std::string& name, bool& found) -> std::string {
         size_t p = 0;
+        found = false;
         while ((p = tag.find(name, p)) != std::string::npos) {
             bool boundary = p > 0 && (std::isspace(static_cast<unsigned char>(tag[p - 1])));
             size_t q = p + name.size();
@@ -58,37 +74,82 @@ bool SvgNaturalSize(const std::string& text, float& w, float& h) {
                 if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
                     char quote = tag[q];
                     size_t close = tag.find(quote, q + 1);
-                    if (close != std::string::npos) return tag.substr(q + 1, close - q - 1);
+                    if (close != std::string::npos) {
+                        found = true;
+                        return tag.substr(q + 1, close - q - 1);
+                    }
                 }
             }
             p += name.size();
         }
         return {};
     };
-    auto pixels = [](const std::string& v, float& out) {
-        if (v.empty()) return false;
-        char* endp = nullptr;
-        out = std::strtof(v.c_str(), &endp);
-        std::string unit = endp ? std::string(endp) : "";
-        return out > 0 && (unit.empty() || unit == "px");
-    };
-    float aw = 0, ah = 0;
-    if (pixels(attr("width"), aw) && pixels(attr("height"), ah)) {
-        w = aw;
-        h = ah;
+    auto sane = [&](double sw, double sh, const std::string& what) {
+        if (!(sw > 0) || !(sh > 0) || !std::isfinite(sw) || !std::isfinite(sh)) {
+            error = "the picture's " + what + " is not a size";
+            return false;
+        }
+        if (sw > Graphics::MaxPictureSide || sh > Graphics::MaxPictureSide ||
+            sw * sh * 4 > Graphics::MaxPictureBytes) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%g x %g", sw, sh);
+            error = "the picture declares " + std::string(buf) + " pixels, too large to draw";
+            return false;
+        }
+        w = float(sw), h = float(sh);
         return true;
+    };
+    // A length: false when absent or in a unit that depends on the viewer (%, em).
+    auto length = [&](const char* name, double& out, bool& bad) {
+        bool found = false;
+        std::string v = attr(name, found);
+        if (!found) return false;
+        char* endp = nullptr;
+        out = std::strtod(v.c_str(), &endp);
+        // Not a positive number is never a size, whatever the unit.
+        if (endp == v.c_str() || !(out > 0) || !std::isfinite(out)) return bad = true, false;
+        std::string unit(endp);
+        while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back())))
+            unit.pop_back();
+        double px = 1;
+        if (!SvgUnitPixels(unit, px)) return false;
+        out *= px;
+        return true;
+    };
+    double aw = 0, ah = 0;
+    bool badW = false, badH = false;
+    bool hasW = length("width", aw, badW), hasH = length("height", ah, badH);
+    if (badW || badH) {
+        error = std::string("the picture's ") + (badW ? "width" : "height") + " is not a size";
+        return false;
     }
-    std::string vb = attr("viewBox");
+    if (hasW && hasH) return sane(aw, ah, "size");
+    bool found = false;
+    std::string vb = attr("viewBox", found);
+    if (!found) return false;
     for (char& ch : vb)
         if (ch == ',') ch = ' ';
     std::istringstream vs(vb);
-    float x, y, vw, vh;
-    if (vs >> x >> y >> vw >> vh && vw > 0 && vh > 0) {
-        w = vw;
-        h = vh;
-        return true;
+    double x, y, vw, vh;
+    if (!(vs >> x >> y >> vw >> vh)) {
+        error = "the picture's viewBox is not four numbers";
+        return false;
     }
-    return false;
+    return sane(vw, vh, "viewBox");
+}
+
+// The width and height a PNG's header declares; false when it has none.
+bool PngDeclaredSize(const std::string& bytes, uint32_t& w, uint32_t& h) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return false;
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    w = be32(16), h = be32(20);
+    return true;
 }
 
 SDL_Surface* ToRgba(SDL_Surface* s) {
@@ -109,44 +170,38 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
     }
     if (svg) {
         float w = 0, h = 0;
-        float scale = C().rasterScale;
-        if (SvgNaturalSize(bytes, w, h)) {
-            // Size known: rasterise when first drawn.
-            auto img = std::make_shared<SpriteImage>();
-            img->file = file;
-            img->rasterScale = scale;
-            img->rasterW = std::max(1, int(std::lround(w * scale)));
-            img->rasterH = std::max(1, int(std::lround(h * scale)));
-            img->resizable = true;
-            img->sourceW = srcW = w;
-            img->sourceH = srcH = h;
-            return img;
+        if (!SvgNaturalSize(bytes, w, h, error)) {
+            if (error.empty())
+                error = "the picture declares no size (width and height, or a viewBox)";
+            return nullptr;
         }
+        // Rasterised when first drawn, never larger than a sized raster may be.
+        float scale = C().rasterScale;
+        float side = std::max(w, h) * scale;
+        if (side > float(Graphics::MaxSizedRasterSide))
+            scale *= float(Graphics::MaxSizedRasterSide) / side;
+        auto img = std::make_shared<SpriteImage>();
+        img->file = file;
+        img->rasterW = std::clamp(int(std::lround(w * scale)), 1, Graphics::MaxSizedRasterSide);
+        img->rasterH = std::clamp(int(std::lround(h * scale)), 1, Graphics::MaxSizedRasterSide);
+        img->rasterScale = scale;
+        img->resizable = true;
+        img->sourceW = srcW = w;
+        img->sourceH = srcH = h;
+        return img;
+    }
+    uint32_t pw = 0, ph = 0;
+    if (PngDeclaredSize(bytes, pw, ph) && (pw > uint32_t(Graphics::MaxSizedRasterSide) ||
+                                           ph > uint32_t(Graphics::MaxSizedRasterSide))) {
+        error = "the picture declares " + std::to_string(pw) + " x " + std::to_string(ph) +
+                " pixels, too large to draw";
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surf = nullptr;
-    float scale = 1;
-    if (svg) {
-        // No size in the root element: rasterise now to learn it.
-        scale = C().rasterScale;
-        surf = IMG_LoadTyped_RW(rw, 0, "SVG");
-        if (surf && scale != 1) {
-            float w = float(surf->w), h = float(surf->h);
-            SDL_FreeSurface(surf);
-            SDL_RWseek(rw, 0, RW_SEEK_SET);
-            surf =
-                IMG_LoadSizedSVG_RW(rw, int(std::lround(w * scale)), int(std::lround(h * scale)));
-        }
-        if (surf) {
-            srcW = float(surf->w) / scale;
-            srcH = float(surf->h) / scale;
-        }
-    } else {
-        surf = IMG_LoadTyped_RW(rw, 0, "PNG");
-        if (surf) {
-            srcW = float(surf->w);
-            srcH = float(surf->h);
-        }
+    SDL_Surface* surf = IMG_LoadTyped_RW(rw, 0, "PNG");
+    if (surf) {
+        srcW = float(surf->w);
+        srcH = float(surf->h);
     }
     SDL_RWclose(rw);
     if (!surf) {
@@ -163,9 +218,7 @@ std::shared_ptr<SpriteImage> LoadPicture(const std::string& file, bool svg, floa
         error = std::string("cannot convert the picture (") + SDL_GetError() + ")";
         return nullptr;
     }
-    if (svg) scale = float(surf->w) / srcW;
-    auto img = RenderBackend::MakeImage(surf, file, scale);
-    img->resizable = svg;
+    auto img = RenderBackend::MakeImage(surf, file, 1);
     img->sourceW = srcW;
     img->sourceH = srcH;
     return img;
@@ -175,7 +228,9 @@ bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        double v = j[i].get<double>();
+        if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+        out[i] = float(v);
     }
     return true;
 }
@@ -216,6 +271,13 @@ bool ReadMetadata(const std::string& path, float srcW, float srcH, std::vector<S
         }
         if (e.contains("border") && !ReadVec(e["border"], 4, s.border)) {
             error = at + "/border: expected [left, bottom, right, top]";
+            return false;
+        }
+        // Borders past the sprite would sample far outside the picture.
+        const float* b = s.border;
+        if (!(b[0] >= 0 && b[1] >= 0 && b[2] >= 0 && b[3] >= 0) ||
+            !(b[0] + b[2] <= s.rect.width + 0.5f) || !(b[1] + b[3] <= s.rect.height + 0.5f)) {
+            error = at + "/border: expected sizes from 0 that fit within the sprite";
             return false;
         }
         return true;
@@ -403,6 +465,11 @@ bool RenderBackend::EnsurePixels(SpriteImage& img) {
         img.surface = Coverage(img.rasterW, img.coverage);
         img.failed = !img.surface;
         return img.surface;
+    }
+    if (img.rasterW > Graphics::MaxSizedRasterSide || img.rasterH > Graphics::MaxSizedRasterSide) {
+        Log::Error(img.file + ": cannot rasterise the picture (" + std::to_string(img.rasterW) +
+                   " x " + std::to_string(img.rasterH) + " pixels is too large)");
+        return false;
     }
     std::string bytes = ReadFile(img.file);
     SDL_RWops* rw =

@@ -93,6 +93,11 @@ std::string DescribeRenderer(SDL_Renderer* r, bool& software) {
     return name;
 }
 
+std::string& SizeNote() {
+    static std::string note;
+    return note;
+}
+
 long CurrentFrame() { return World::HasCurrent() ? World::Current().frameCount : 0; }
 
 // Only a change of the window's own state pauses or resumes, so a pause set elsewhere (a
@@ -451,7 +456,20 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
     d = DisplayState{};
     d.headless = headless;
     d.aspect = playAreaAspect > 0 ? playAreaAspect : 0;
+    SizeNote().clear();
+    // A size past what can sensibly be drawn opens smaller, same shape, with one line.
+    auto cap = [&](int maxW, int maxH, const char* why) {
+        int w = width, h = height;
+        FitWithin(w, h, maxW, maxH);
+        if (w == width && h == height) return;
+        SizeNote() = std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
+                     why + " (" + std::to_string(maxW) + "x" + std::to_string(maxH) + "); using " +
+                     std::to_string(w) + "x" + std::to_string(h);
+        Log::Error("display: " + SizeNote());
+        width = w, height = h;
+    };
     if (headless) {
+        cap(MaxOffscreenSide, MaxOffscreenSide, "the largest offscreen target");
         d.width = width;
         d.height = height;
         FitPlayArea();
@@ -479,9 +497,19 @@ bool Display::Init(bool headless, int width, int height, float playAreaAspect, b
 #endif
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_Rect usable;
-        if (shrinkToFit && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        // Drivers without a screen (SDL's dummy and offscreen ones) report a made-up desktop:
+        // there a window is held to the offscreen limit instead.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool screenless =
+            driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen");
+        bool knowsDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (knowsDesktop && shrinkToFit) {
             // Room for the title bar and borders the window manager adds.
             FitWithin(width, height, usable.w * 95 / 100, usable.h * 92 / 100);
+        } else if (screenless) {
+            cap(MaxOffscreenSide, MaxOffscreenSide, "the largest offscreen target");
+        } else if (knowsDesktop) {
+            cap(usable.w, usable.h, "the desktop");
         }
         d.window = SDL_CreateWindow("Sunrise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -613,6 +641,7 @@ void Display::Shutdown() {
 }
 
 bool Display::IsOpen() { return D().open; }
+const std::string& Display::sizeNote() { return SizeNote(); }
 bool Display::headless() { return D().headless; }
 int Display::width() { return D().width; }
 int Display::height() { return D().height; }

@@ -5,14 +5,6 @@
 #include <string>
 
 namespace Display {
-// Opens a resizable, HiDPI-aware window of `width` x `height` points, or, headless, an
-// offscreen software surface of that many pixels. With a `playAreaAspect` (width / height)
-// the game is drawn in the largest rectangle of that shape centred in the window, between
-// black bars, whatever the window's shape: Screen's size is that play area's, pointer
-// positions are given inside it, and a press on a bar is ignored. 0: the whole window.
-// Sets the sprite raster scale. False after an error line when SDL cannot provide either.
-// With `shrinkToFit`, a window larger than the desktop's usable area opens smaller, same
-// shape, so that all of it shows (a 960-point-tall window on a 768-pixel screen).
 // How windowed frames reach the screen. Auto: through SDL's accelerated renderer where the
 // GPU is real; where that renderer is a software OpenGL (llvmpipe, softpipe, swrast) or
 // there is no accelerated one, our own rasteriser (the offscreen path) draws into the
@@ -26,8 +18,21 @@ bool ParseDrawing(const std::string& text, Drawing& out);
 // the renderer it found, e.g. "opengl: llvmpipe (LLVM 15.0.6, 256 bits)" ("" headless).
 std::string drawingPath();
 std::string rendererName();
+// Opens a resizable, HiDPI-aware window of `width` x `height` points, or, headless, an
+// offscreen software surface of that many pixels. With a `playAreaAspect` (width / height)
+// the game is drawn in the largest rectangle of that shape centred in the window, between
+// black bars, whatever the window's shape: Screen's size is that play area's, pointer
+// positions are given inside it, and a press on a bar is ignored. 0: the whole window.
+// Sets the sprite raster scale. False after an error line when SDL cannot provide either.
+// With `shrinkToFit`, a window larger than the desktop's usable area opens smaller, same
+// shape, so that all of it shows (a 960-point-tall window on a 768-pixel screen).
+// Whatever is asked, an offscreen surface is at most MaxOffscreenSide pixels a side and a
+// window fits the desktop's usable area (same shape, one error line; see sizeNote()).
 bool Init(bool headless, int width = 540, int height = 960, float playAreaAspect = 0,
           bool shrinkToFit = false);
+constexpr int MaxOffscreenSide = 4096;
+// Why the last Init opened smaller than asked ("16384x16384 is larger than ..."), or "".
+const std::string& sizeNote();
 // `width` x `height` scaled down, keeping the shape, to fit within `maxWidth` x `maxHeight`
 // (never up, never below 1).
 void FitWithin(int& width, int& height, int maxWidth, int maxHeight);

@@ -2,6 +2,7 @@
 #include "shell/InitializeMaster.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/app.h"
 #include "platform/scene.h"
@@ -18,7 +19,9 @@ void InitializeMaster::Awake() {
     // The list always holds an extra 0, so it has a maximum and a first start opens stage 1.
     ClearStageController clear;
     const auto& nos = clear.clearStages.clearStageNos;
-    GameMaster::stageNo = *std::max_element(nos.begin(), nos.end()) + 1;
+    // A stored number at the top of the range stays there rather than wrapping around.
+    int32_t highest = *std::max_element(nos.begin(), nos.end());
+    GameMaster::stageNo = highest < INT32_MAX ? highest + 1 : highest;
     GameMaster::createStage = true;
 }
 

@@ -8,6 +8,37 @@
 namespace {
 const char* const kFolder = "Stage";
 const char* const kExt = ".json";
+
+// Cuts every list of `stage` to the entries a record may hold; false with the first list
+// that had more.
+template <class T>
+bool Cut(std::vector<T>& list, size_t most, const std::string& at, std::string& error) {
+    if (list.size() <= most) return true;
+    if (error.empty())
+        error = at + ": " + std::to_string(list.size()) + " entries, at most " +
+                std::to_string(most) + " are read";
+    list.resize(most);
+    return false;
+}
+
+template <class T>
+bool CutParams(std::vector<T>& list, const char* name, std::string& error) {
+    bool good = true;
+    for (size_t i = 0; i < list.size(); ++i)
+        good &= Cut(list[i].objParams, Stage::MaxParams,
+                    "/" + std::string(name) + "/" + std::to_string(i) + "/objParams", error);
+    return good;
+}
+
+bool WithinLimits(Stage& stage, std::string& error) {
+    bool good = Cut(stage.gimmicks, Stage::MaxEntries, "/gimmicks", error);
+    good &= Cut(stage.ropes, Stage::MaxEntries, "/ropes", error);
+    good &= Cut(stage.walls, Stage::MaxEntries, "/walls", error);
+    good &= Cut(stage.devices, Stage::MaxEntries, "/devices", error);
+    good &= CutParams(stage.gimmicks, "gimmicks", error);
+    good &= CutParams(stage.walls, "walls", error);
+    return good;
+}
 }  // namespace
 
 std::optional<int32_t> GimmickInfo::ParamInt(size_t index) const {
@@ -87,6 +118,7 @@ Stage Stage::Parse(const std::string& text, const std::string& fileName, bool* o
     Stage stage;
     std::string error;
     bool good = JsonRecord::FromJson(text, stage, &error);
+    if (good) good = WithinLimits(stage, error);
     if (!good) Log::Error("stage record " + fileName + ": " + error);
     if (ok) *ok = good;
     return stage;

@@ -183,6 +183,12 @@ struct Stage {
             JsonRecord::FOptional("devices", &Stage::devices));
     }
 
+    // The most entries a record may hold in each list (the largest shipped stage has 8
+    // gimmicks), and the most objParams of one entry: a record asking for more would take
+    // seconds and gigabytes to build.
+    static constexpr size_t MaxEntries = 256;
+    static constexpr size_t MaxParams = 16;
+
     // "Stage/stage" + stageNo formatted "000": 1 -> "Stage/stage001", 1000 -> "Stage/stage1000".
     static std::string ResourcePath(int stageNo);
     // The record of stage `stageNo`, or nothing when there is none.
@@ -196,7 +202,8 @@ struct Stage {
     // The number of records in the folder "Stage", without reading them.
     static int Count();
 
-    // Reads a record from JSON text; `fileName` is used in the error line.
+    // Reads a record from JSON text; `fileName` is used in the error line. A list past
+    // MaxEntries (or objParams past MaxParams) is an error too, and keeps its first entries.
     static Stage Parse(const std::string& text, const std::string& fileName, bool* ok = nullptr);
     std::string ToJson() const { return JsonRecord::ToJson(*this); }
 };

@@ -169,6 +169,24 @@ TEST(VibrateScriptBridge, EachCallTakesAndReleasesItsHandlesInOrder) {
     EXPECT_EQ(AndroidBridge::Vibrations(), (std::vector<std::int64_t>{30, 30}));
 }
 
+// A ball bouncing for an evening vibrates on every hit: the record keeps the recent calls,
+// in order, and no more (it once grew without end, 50 MiB over 1,000 plays of stage 19).
+TEST(VibrateScriptBridge, TheCallRecordKeepsOnlyTheRecentCalls) {
+    AndroidBridge::ClearCalls();
+    for (int i = 1; i <= 5000; ++i) VibrateScript::Vibrate(i);
+    const auto& calls = AndroidBridge::Calls();
+    EXPECT_GE(calls.size(), AndroidBridge::MaxRecordedCalls);
+    EXPECT_LE(calls.size(), 2 * AndroidBridge::MaxRecordedCalls);
+    ASSERT_GE(calls.size(), 7u);
+    EXPECT_EQ(calls[calls.size() - 4].arg, "5000");  // the last vibrate, then three releases
+    const auto& ms = AndroidBridge::Vibrations();
+    EXPECT_LE(ms.size(), 2 * AndroidBridge::MaxRecordedCalls);
+    ASSERT_FALSE(ms.empty());
+    EXPECT_EQ(ms.back(), 5000);
+    EXPECT_EQ(ms[ms.size() - 2], 4999);
+    EXPECT_EQ(AndroidBridge::LiveHandles(), 0);
+}
+
 TEST(VibrateScriptBridge, TheDefaultDeviceVibrationUsesTheSameRoadOnlyWhenSupported) {
     AndroidBridge::ClearCalls();
     Device::SetSupportsVibration(false);

@@ -162,6 +162,25 @@ TEST_P(BothPathsSized, RoundedCornersAreDrawnFromADiscOfTheirOwnSize) {
     ExpectColor(At(158, 138), {0, 0, 0});
     world->Frame(1 / 60.f);  // the frame ends: its one-shot drawing goes
 }
+// A picture declaring a huge size (23200 px square: 2 GiB of pixels at its own size) is
+// only ever rasterised at sizes a raster may have, whether drawn at its shown size or, before
+// that size is known, at its load size.
+TEST_P(BothPathsSized, AHugeDeclaredPictureIsRasterisedWithinTheRasterLimits) {
+    windowed = GetParam();
+    assets.Write("Sprites/Huge.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='23200' height='23200' "
+                 "viewBox='0 0 10 10'><rect width='10' height='10' fill='#FF0000'/></svg>");
+    LoadScene(
+        R"({"name":"S","scale":[0.005,0.005,1],"components":[{"type":"SpriteRenderer","sprite":"Sprites/Huge"}]})");
+    const SpriteImage& img = Picture();
+    EXPECT_LE(img.rasterW, Graphics::MaxSizedRasterSide);
+    EXPECT_LE(img.rasterH, Graphics::MaxSizedRasterSide);
+    Shoot();
+    ExpectColor(At(100, 100), {255, 0, 0});
+    for (auto& l : img.sized) EXPECT_LE(l->rasterW, Graphics::MaxSizedRasterSide);
+    EXPECT_LE(RenderBackend::sizedRasterBytes(), Graphics::MaxSizedRasterBytes);
+    EXPECT_FALSE(Log::Contains("error")) << Log::Recent().front();
+}
 INSTANTIATE_TEST_SUITE_P(Paths, BothPathsSized, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
 

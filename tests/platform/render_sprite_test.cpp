@@ -191,20 +191,28 @@ TEST_F(RenderFixture, SheetSpritesLoadInOrderByNameAndByEntryPath) {
     EXPECT_TRUE(Log::Recent().empty());  // a name lookup that misses is not an error
 }
 
+// The start of a PNG declaring `w` x `h` pixels of RGBA, with no pixel data.
+std::string PngHeader(uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) b += char((v >> shift) & 255);
+    return b + std::string("\x08\x06\0\0\0", 5);
+}
+
 struct BadFile {
     const char* name;
     const char* file;  // written under the asset root
-    const char* content;
-    const char* path;   // sprite path asked for
-    const char* named;  // the file the error line must name
+    std::string content;
+    const char* path;          // sprite path asked for
+    const char* named;         // the file the error line must name
+    const char* picture = "";  // a good picture written beside it, if any
 };
 class BadSpriteFile : public RenderFixture, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSpriteFile, GivesOneErrorLineNamingTheFileAndNoSprite) {
     const BadFile& c = GetParam();
     if (*c.file) assets.Write(c.file, c.content);
-    if (std::string(c.name) == "BrokenSheetFile")
-        assets.Write("Sprites/Sheet.svg", SquareSvg("#FF0000"));
+    if (*c.picture) assets.Write(c.picture, SquareSvg("#FF0000"));
     LoadScene(std::string(R"({"name":"S","components":[{"type":"SpriteRenderer","sprite":")") +
               c.path + "\"}]}");
     auto* sr = FindObject("S")->GetComponent<SpriteRenderer>();
@@ -226,7 +234,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"Missing", "", "", "Sprites/Nowhere", "Sprites/Nowhere.svg"},
                       BadFile{"BrokenSheetFile", "Sprites/Sheet.sheet.json",
                               R"({"sprites": [{"name": "a"}]})", "Sprites/Sheet#a",
-                              "Sprites/Sheet.sheet.json"},
+                              "Sprites/Sheet.sheet.json", "Sprites/Sheet.svg"},
+                      // Sizes no picture can have never reach the rasteriser.
+                      BadFile{"SvgAbsurdlyLarge", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='1e8' height='10'/>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"SvgAreaTooLarge", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 60000 60000'/>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"SvgNegativeWidth", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='-5' height='10'/>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"SvgNanHeight", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='nan' "
+                              "viewBox='0 0 10 10'/>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"SvgNegativePercentWidth", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='-5%' height='10' "
+                              "viewBox='0 0 10 10'/>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"SvgWithoutASize", "Sprites/Bad.svg",
+                              "<svg xmlns='http://www.w3.org/2000/svg'><rect width='9' "
+                              "height='9'/></svg>",
+                              "Sprites/Bad", "Sprites/Bad.svg"},
+                      BadFile{"PngTooLarge", "Sprites/Bad.png", PngHeader(30000, 30000),
+                              "Sprites/Bad", "Sprites/Bad.png"},
+                      BadFile{"BorderPastTheSprite", "Sprites/Sheet.sprite.json",
+                              R"({"border": [1e9, 10, 10, 10]})", "Sprites/Sheet",
+                              "Sprites/Sheet.sprite.json", "Sprites/Sheet.svg"},
+                      BadFile{"NegativeBorder", "Sprites/Sheet.sprite.json",
+                              R"({"border": [-1, 10, 10, 10]})", "Sprites/Sheet",
+                              "Sprites/Sheet.sprite.json", "Sprites/Sheet.svg"},
                       BadFile{"MissingSheetEntry", "Sprites/Lone.svg",
                               "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>",
                               "Sprites/Lone#nope", "Sprites/Lone#nope"}),

@@ -87,6 +87,57 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + (info.param.headless ? "Headless" : "Windowed");
     });
 
+// Whether the running program `child` (past its exec) catches `sig`.
+bool Catches(pid_t child, int sig) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ec);
+    if (ec || exe.filename() != "sunrise") return false;
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+// A signal while the run is still starting (reading a large replay, before the data
+// directory is made) ends it as a quit does too, not by the signal's default action: the
+// handlers are the first thing the program sets up.
+TEST(StopSignalAtStart, EndsTheRunCleanly) {
+    TempDir scratch;
+    const std::string replay = scratch / "replay.json";
+    {
+        std::ofstream out(replay);
+        out << "[";
+        for (int i = 0; i < 100000; ++i)
+            out << (i ? "," : "") << R"({"frame":99999,"type":"back"})";
+        out << "]";
+    }
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const std::string data = scratch / ("data" + std::to_string(sig));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<std::string> args = {kBinary,      "--headless", "--scene",  "Launch",
+                                             "--data-dir", data,         "--replay", replay};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(kBinary.c_str(), argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 20000 && !Catches(child, sig); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        // Still reading the replay: the data directory comes after it.
+        EXPECT_FALSE(std::filesystem::exists(data)) << "the handler came only after start-up";
+        kill(child, sig);
+        int status = WaitFor(child, 20);
+        ASSERT_NE(status, -1) << "did not quit";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    }
+}
+
 TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
     const struct {
         const char* args;

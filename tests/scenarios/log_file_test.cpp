@@ -35,4 +35,17 @@ TEST(LogDestination, DashSendsTheLogToStdout) {
     EXPECT_NE(out.find("stage : 3"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(data / "sunrise.log"));
 }
+// A message quoting a huge input (a 6 MiB click target from a replay) is cut, so the log
+// and its older part both stay under their 4 MB.
+TEST(LogDestination, AHugeMessageIsCutAndTheFileStaysUnderItsSize) {
+    TempDir data;
+    const std::string replay = data / "replay.json";
+    std::ofstream(replay) << R"([{"frame":2,"type":"click","target":")" << std::string(6 << 20, 'a')
+                          << R"("}])";
+    RunGame("--scene Launch --replay " + replay + " --data-dir " + data.path());
+    const std::string log = ReadFile(data / "sunrise.log");
+    EXPECT_LT(log.size(), 4u << 20);
+    EXPECT_FALSE(std::filesystem::exists(data / "sunrise.log.1"));
+    EXPECT_NE(log.find(" more bytes)"), std::string::npos);
+}
 }  // namespace

@@ -56,4 +56,21 @@ TEST_F(ShellTest, FreshStartPlaysStageOneAndTheMapThenShowsItClearedAndStageTwoO
     EXPECT_EQ(Settings::GetInt(Const::prefPlayedStage), 2);
 }
 
+// The launch step opens the stage after the highest one cleared; a stored number at the top
+// of the range (damaged or edited) stays there instead of overflowing into negatives.
+TEST_F(ShellTest, LaunchOpensTheStageAfterTheHighestClearedWithoutOverflowing) {
+    struct Case {
+        std::vector<int32_t> cleared;
+        int32_t opens;
+    };
+    const Case cases[] = {{{}, 1}, {{3, 1, 2}, 4}, {{2147483647}, 2147483647}};
+    for (const Case& c : cases) {
+        StoreCleared(c.cleared);
+        Start("Launch");
+        Step(3);
+        EXPECT_EQ(GameMaster::stageNo, c.opens) << ::testing::PrintToString(c.cleared);
+        world.reset();
+    }
+}
+
 }  // namespace

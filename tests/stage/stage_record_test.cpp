@@ -223,6 +223,47 @@ INSTANTIATE_TEST_SUITE_P(
                   "/gimmicks/0/rotateZ: number out of range", 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A record asking for more entries than any stage needs (5,000 rocks took seconds and a
+// gigabyte to build) keeps the first ones, with one line; up to the limit is no error.
+TEST_F(StageRecords, ListsPastTheEntryLimitAreCutWithOneLine) {
+    auto repeat = [](const std::string& entry, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + entry;
+        return out;
+    };
+    const std::string params = "[" + repeat("1", Stage::MaxParams + 1) + "]";
+    struct Case {
+        std::string text;
+        const char* field;  // nullptr: within the limits
+    };
+    const size_t most = Stage::MaxEntries;
+    const Case cases[] = {
+        {R"({"gimmicks":[)" + repeat(R"({"type":5})", most) + "]}", nullptr},
+        {R"({"gimmicks":[)" + repeat(R"({"type":5})", 5000) + "]}", "/gimmicks"},
+        {R"({"ropes":[)" + repeat(R"({"pos":[0,0]})", most + 1) + "]}", "/ropes"},
+        {R"({"walls":[)" + repeat(R"({"pos":[0,0]})", most + 1) + "]}", "/walls"},
+        {R"({"devices":[)" + repeat(R"({"template":"Yokai/Thrower"})", most + 1) + "]}",
+         "/devices"},
+        {R"({"gimmicks":[{"type":5},{"type":5,"objParams":)" + params + "}]}",
+         "/gimmicks/1/objParams"},
+        {R"({"walls":[{"objParams":)" + params + "}]}", "/walls/0/objParams"},
+    };
+    for (const Case& c : cases) {
+        Log::ClearRecent();
+        bool ok = true;
+        Stage s = Stage::Parse(c.text, "stage009.json", &ok);
+        EXPECT_EQ(ok, !c.field) << c.text.substr(0, 60);
+        EXPECT_EQ(ErrorLines(), c.field ? 1 : 0) << c.text.substr(0, 60);
+        if (c.field)
+            EXPECT_NE(Log::Recent().back().find(std::string(c.field) + ":"), std::string::npos)
+                << Log::Recent().back();
+        for (size_t n : {s.gimmicks.size(), s.ropes.size(), s.walls.size(), s.devices.size()})
+            EXPECT_LE(n, most);
+        for (const auto& g : s.gimmicks) EXPECT_LE(g.objParams.size(), Stage::MaxParams);
+        for (const auto& w : s.walls) EXPECT_LE(w.objParams.size(), Stage::MaxParams);
+    }
+}
+
 TEST(StageDevices, DevicesReadAndWriteBackWithTheirFields) {
     const char* text =
         R"({"ball":null,"goal":null,"stagetype":0,"gimmicks":[],"ropes":[],"walls":[],)"
