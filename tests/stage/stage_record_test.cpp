@@ -254,9 +254,10 @@ TEST_F(StageRecords, ListsPastTheEntryLimitAreCutWithOneLine) {
         Stage s = Stage::Parse(c.text, "stage009.json", &ok);
         EXPECT_EQ(ok, !c.field) << c.text.substr(0, 60);
         EXPECT_EQ(ErrorLines(), c.field ? 1 : 0) << c.text.substr(0, 60);
-        if (c.field)
+        if (c.field) {
             EXPECT_NE(Log::Recent().back().find(std::string(c.field) + ":"), std::string::npos)
                 << Log::Recent().back();
+        }
         for (size_t n : {s.gimmicks.size(), s.ropes.size(), s.walls.size(), s.devices.size()})
             EXPECT_LE(n, most);
         for (const auto& g : s.gimmicks) EXPECT_LE(g.objParams.size(), Stage::MaxParams);
