@@ -39,7 +39,9 @@ target_compile_options(box2d PRIVATE -w)
 target_include_directories(box2d PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(box2d PUBLIC
   "SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/box2d_portable_math.h")
-set_target_properties(box2d PROPERTIES POSITION_INDEPENDENT_CODE ON)
+if(NOT EMSCRIPTEN)  # a wasm library has no position-independent form to ask for
+  set_target_properties(box2d PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
 if(NOT TARGET box2d::box2d)
   add_library(box2d::box2d ALIAS box2d)
 endif()

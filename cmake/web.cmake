@@ -20,7 +20,6 @@ add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
-find_package(box2d REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(SQLite3 REQUIRED)
 # Static builds name their targets <lib>::<lib>-static; the engine links the desktop's names.

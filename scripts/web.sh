@@ -89,9 +89,9 @@ cmake_dep sdl2_mixer "$mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
   -DSDL2MIXER_WAVE=ON
 
-box2d=$(source_of libbox2d-dev)
-cmake_dep box2d "$box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-  -DBOX2D_BUILD_DOCS=OFF
+# Box2D is compiled with the game (cmake/box2d.cmake), from the same Debian source package
+# and with the same portable trigonometry as the desktop, so a replay gives the same bits.
+scripts/debian-source.sh build/deps box2d >/dev/null
 
 json=$(source_of nlohmann-json3-dev)
 cmake_dep nlohmann_json "$json" -DJSON_BuildTests=OFF -DJSON_Install=ON
