@@ -35,9 +35,8 @@ TEST(AnalyticsRun, AHeadlessClearAppendsTheStageResultLine) {
 // the screen active when it completes: the launch scene, or "main" once it has handed over.
 TEST(AnalyticsRun, TheShippedLaunchSceneChecksDependenciesAndReportsTheScreen) {
     TempDir data;
-    std::string cmd = std::string(SUNRISE_BINARY_DIR) +
-                      "/sunrise --headless --frames 30 --data-dir " + data.path() +
-                      " --log '' 2>&1";
+    std::string cmd = ProgramCommand("sunrise") + " --headless --frames 30 --data-dir " +
+                      data.path() + " --log '' 2>&1";
     auto [exitCode, out] = RunCommand(cmd);
     ASSERT_EQ(exitCode, 0) << out;
     std::ifstream in(data / "analytics.jsonl");

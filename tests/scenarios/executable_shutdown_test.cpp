@@ -103,6 +103,8 @@ bool Catches(pid_t child, int sig) {
 // directory is made) ends it as a quit does too, not by the signal's default action: the
 // handlers are the first thing the program sets up.
 TEST(StopSignalAtStart, EndsTheRunCleanly) {
+    // Under an emulator the process's signal table is the emulator's, caught from its start.
+    if (!std::string(SUNRISE_TEST_EMULATOR).empty()) GTEST_SKIP() << "runs under an emulator";
     TempDir scratch;
     const std::string replay = scratch / "replay.json";
     {

@@ -37,9 +37,9 @@ TEST(FrameStatsRun, AWindowedRunSaysWhichDrawingPathRan) {
         TempDir data;
         std::string out = data / "stats.json";
         std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                          std::string(SUNRISE_BINARY_DIR) + "/sunrise --scene main --frames 5 " +
-                          "--drawing " + c.drawing + " --data-dir " + data.path() +
-                          " --log '' --frame-stats " + out + " 2>&1";
+                          ProgramCommand("sunrise") + " --scene main --frames 5 " + "--drawing " +
+                          c.drawing + " --data-dir " + data.path() + " --log '' --frame-stats " +
+                          out + " 2>&1";
         auto run = RunCommand(cmd);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         std::ifstream in(out);

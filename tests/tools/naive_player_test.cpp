@@ -12,7 +12,7 @@
 
 namespace {
 std::string Player(const std::string& args) {
-    return std::string("\"") + SUNRISE_BINARY_DIR + "/naive_player\" " + args + " 2>&1";
+    return ProgramCommand("naive_player") + " " + args + " 2>&1";
 }
 }  // namespace
 
