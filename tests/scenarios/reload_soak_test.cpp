@@ -103,8 +103,9 @@ TEST_F(ReloadSoak, ResidentMemoryHoldsOverReplaysOfEveryStage) {
                     plays, heapGrown / 1024, grown / 1024);
         EXPECT_LE(heapGrown, kHeapToleranceBytes) << "heap in use after " << plays << " plays";
         // Under an emulator the resident size holds its code cache too; the heap still tells.
-        if (std::string(SUNRISE_TEST_EMULATOR).empty())
+        if (std::string(SUNRISE_TEST_EMULATOR).empty()) {
             EXPECT_LE(grown, kResidentToleranceBytes) << "resident after " << plays << " plays";
+        }
         EXPECT_NE(FindObjectOfType<GameMaster>(), nullptr) << "the plays left the stage";
     }
 }
