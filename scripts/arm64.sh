@@ -14,17 +14,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # The host's tools: the desktop build's packages (cmake, Box2D's source), the cross compiler
 # and qemu's user-mode emulator.
 scripts/install-deps.sh
-missing=()
-for p in g++-aarch64-linux-gnu qemu-user; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/apt-missing.sh g++-aarch64-linux-gnu qemu-user
 scripts/arm64-sysroot.sh
 
 cmake --preset arm64 -DSUNRISE_WERROR="${SUNRISE_WERROR:-OFF}" >/dev/null

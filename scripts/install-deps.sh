@@ -24,17 +24,5 @@ fetch_box2d() {
   scripts/debian-source.sh build/deps box2d >/dev/null
 }
 cd "$(dirname "$0")/.."
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -eq 0 ]; then
-  fetch_box2d
-  exit 0
-fi
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+scripts/apt-missing.sh "${packages[@]}"
 fetch_box2d

@@ -12,17 +12,7 @@ jobs="${JOBS:-6}"
 
 packages=(emscripten cmake make dpkg-dev tcl  # tcl: SQLite's amalgamation is made by its tclsh
           chromium chromium-driver python3-selenium)  # the web test's browser and its driver
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/apt-missing.sh "${packages[@]}"
 # Debian's emscripten runs on the machine's Node, which finds Debian's acorn modules here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

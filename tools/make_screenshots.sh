@@ -17,12 +17,7 @@ out=docs/screenshots
 
 # Its own install step: Pillow scales the frames and assembles the animation.
 scripts/install-deps.sh
-if ! dpkg-query -W -f='${Status}' python3-pil 2>/dev/null | grep -q "install ok installed"; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends python3-pil
-fi
+scripts/apt-missing.sh python3-pil
 # The release game is brought up to date first (pictures of a stale build would lie); a build
 # folder given is used as it is.
 if [ "$build" = build/release ]; then
