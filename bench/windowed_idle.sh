@@ -18,17 +18,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-pin=()
-[ -n "${CPUS:-}" ] && pin=(taskset -c "$CPUS")
-drawing=()
-[ -n "${DRAWING:-}" ] && drawing=(--drawing "$DRAWING")
-display=":$((90 + RANDOM % 100))"
-"${pin[@]}" Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
+. "$(dirname "$0")/../scripts/xvfb-window.sh"
 DISPLAY="$display" SDL_AUDIODRIVER=dummy "${pin[@]}" "$build/sunrise" --data-dir "$work/data" \
   --stage "$stage" "${drawing[@]}" --log "$work/game.log" &
 game=$!

@@ -11,17 +11,7 @@ frames="${3:-1800}"  # 30 s at 60 frames per second
 stage="${4:-1}"
 work="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-display=":$((90 + RANDOM % 100))"
-pin=()
-[ -n "${CPUS:-}" ] && pin=(taskset -c "$CPUS")
-drawing=()
-[ -n "${DRAWING:-}" ] && drawing=(--drawing "$DRAWING")
-"${pin[@]}" Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
+. "$(dirname "$0")/xvfb-window.sh"
 DISPLAY="$display" SDL_AUDIODRIVER=dummy "${pin[@]}" "$build/sunrise" --data-dir "$work/data" \
   --stage "$stage" --replay "$replay" --frames "$frames" "${drawing[@]}" \
   --frame-stats "$work/stats.json"
