@@ -61,7 +61,7 @@ void GimmickCreator::Awake() {
 }
 
 void GimmickCreator::PreloadTemplates(int32_t stageNo) {
-    std::optional<Stage> stage = Stage::Load(stageNo);
+    std::optional<Stage> stage = recordOnTrial ? *recordOnTrial : Stage::Load(stageNo);
     if (!stage) return;  // the build reports it
     for (const GimmickInfo& g : stage->gimmicks)
         if (std::optional<std::string> path = g.TemplatePath())
@@ -77,7 +77,10 @@ bool GimmickCreator::CreateGimmick(int32_t stageNo) {
     // Errors name the record that was read: the kept file or the shipped resource.
     std::optional<Stage> stage;
     std::string record;
-    if (gm && gm->makeStage) {
+    if (recordOnTrial) {
+        stage = *recordOnTrial;
+        record = "the shared stage";
+    } else if (gm && gm->makeStage) {
         stage = CreateScriptable::LoadSaved(stageNo);
         if (stage) record = CreateScriptable::SavedPath(stageNo);
     }

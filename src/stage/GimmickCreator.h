@@ -24,6 +24,10 @@ class GimmickCreator : public Behaviour {
     // The kind of the stage last built (shown on the start card).
     StageSelector::STAGE_TYPE builtType = StageSelector::STAGE_TYPE::NORMAL;
 
+    // A record built in place of the stored ones while a shared stage's proof is replayed
+    // before it is kept (nothing is written for the check); unset in play.
+    static inline const Stage* recordOnTrial = nullptr;
+
     void Awake() override;
 
     // Builds stage `stageNo` from its record. False when there is no record: the player

@@ -1,0 +1,112 @@
+// Stage maker proofs.
+#include "share/ProofRecorder.h"
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "play/GameMaster.h"
+#include "share/StageProof.h"
+#include "stage/CreateScriptable.h"
+#include "stage/GimmickCreator.h"
+
+SUNRISE_DEFINE_TYPE(ProofRecorder, Behaviour, .Field("stateLabel", &ProofRecorder::stateLabel))
+
+namespace {
+Vector2 ScreenToWorld(Vector2 screen) {
+    Camera* cam = Camera::main();
+    if (!cam) return screen;
+    Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return {w.x, w.y};
+}
+}  // namespace
+
+void ProofRecorder::Start() {
+    gm_ = FindObjectOfType<GameMaster>();
+    Restart();
+    ShowState();
+}
+
+void ProofRecorder::Restart() {
+    trial_ = Replay();
+    frame_ = 0;
+    layout_.reset();
+    captureDue_ = true;
+    kept_ = false;
+    pressed_ = false;
+}
+
+void ProofRecorder::Capture() {
+    Stage stage = CreateScriptable::Capture();
+    // As SAVE keeps it: the devices come over from the record the layout was built from.
+    int32_t no = GameMaster::stageNo;
+    std::optional<Stage> source = CreateScriptable::LoadSaved(no);
+    if (!source) source = Stage::Load(no);
+    if (source) stage.devices = source->devices;
+    layout_ = std::move(stage);
+}
+
+void ProofRecorder::Update() {
+    // A shared stage's proof being checked is played, not tried: it keeps nothing.
+    if (!gm_ || GimmickCreator::recordOnTrial) return;
+    int status = static_cast<int>(gm_->status);
+    // A reset puts the stage back to READY: the next trial starts from here.
+    if (lastStatus_ > 0 && status == static_cast<int>(GameMaster::STATUS::READY)) Restart();
+    lastStatus_ = status;
+    ++frame_;
+
+    Vector2 screen = Input::mousePosition().xy();
+    auto add = [&](const char* type, Vector2 at) {
+        ReplayEvent e;
+        e.frame = frame_;
+        e.type = type;
+        e.pos = ScreenToWorld(at);
+        e.world = true;
+        trial_.Add(e);
+    };
+    // A press that began before the trial (the RESET tap) is not part of it.
+    if (Input::GetMouseButtonDown(0)) {
+        add("down", screen);
+        pressed_ = true;
+    } else if (pressed_ && Input::GetMouseButton(0) &&
+               (screen.x != lastScreen_.x || screen.y != lastScreen_.y)) {
+        add("move", screen);
+    }
+    if (Input::GetMouseButtonUp(0)) {
+        if (pressed_) add("up", Input::releasePosition().xy());
+        pressed_ = false;
+        captureDue_ = true;  // a drag may have moved a gimmick
+    }
+    lastScreen_ = screen;
+
+    if (gm_->status == GameMaster::STATUS::READY && captureDue_ && !Input::GetMouseButton(0)) {
+        Capture();
+        captureDue_ = false;
+    }
+    if (gm_->status == GameMaster::STATUS::CLEARED && !kept_) KeepProof();
+    // SAVE may have made the stage a draft again; the label follows within a second.
+    if (++labelCheck_ >= 60) {
+        labelCheck_ = 0;
+        ShowState();
+    }
+}
+
+void ProofRecorder::KeepProof() {
+    kept_ = true;
+    if (!layout_) return;
+    int32_t no = GameMaster::stageNo;
+    std::string error;
+    std::optional<StageProof> before = StageProof::Load(no, error);
+    std::string name = before ? before->name : StageProof::DefaultName(no);
+    error.clear();
+    if (!StageProof::Keep(no, *layout_, trial_, name, error)) {
+        Log::Error("made stage " + std::to_string(no) + ": cannot keep its proof: " + error);
+        return;
+    }
+    Log::Info("StageProven");
+    ShowState();
+}
+
+void ProofRecorder::ShowState() {
+    if (stateLabel)
+        stateLabel->text = StageProof::IsProven(GameMaster::stageNo) ? "PROVEN" : "DRAFT";
+}

@@ -1,0 +1,48 @@
+// The stage maker's proof: every trial's input is recorded (world-space pointer events from
+// the trial's first frame, the layout as it stood when TRY was pressed); when a trial clears
+// the stage, that layout is kept as the made record with the input beside it as its proof
+// (StageProof), and the stage is proven: it can be shared. A layout saved with SAVE after a
+// change is a draft again until a trial clears it.
+#pragma once
+
+#include <optional>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/reflection.h"
+#include "platform/replay.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "stage/Stage.h"
+
+class GameMaster;
+
+class ProofRecorder : public Behaviour {
+    SUNRISE_TYPE(ProofRecorder)
+  public:
+    // Shows "PROVEN" or "DRAFT" for the made stage as it is saved.
+    Ref<Text> stateLabel;
+
+    void Start() override;
+    void Update() override;
+
+    // The input of the trial under way (since the scene's first frame or the last reset).
+    const Replay& trial() const { return trial_; }
+
+  private:
+    void Restart();
+    void Capture();
+    void KeepProof();
+    void ShowState();
+
+    Ref<GameMaster> gm_;
+    Replay trial_;
+    long frame_ = 0;
+    std::optional<Stage> layout_;  // the layout while READY, kept at the last pointer release
+    bool captureDue_ = true;
+    bool kept_ = false;
+    bool pressed_ = false;
+    int lastStatus_ = -1;
+    Vector2 lastScreen_{};
+    int labelCheck_ = 0;
+};
