@@ -30,7 +30,7 @@ void ProofRecorder::Restart() {
     trial_ = Replay();
     frame_ = 0;
     layout_.reset();
-    captureDue_ = true;
+    captureAt_ = kFirstCapture;
     kept_ = false;
     pressed_ = false;
 }
@@ -74,13 +74,15 @@ void ProofRecorder::Update() {
     if (Input::GetMouseButtonUp(0)) {
         if (pressed_) add("up", Input::releasePosition().xy());
         pressed_ = false;
-        captureDue_ = true;  // a drag may have moved a gimmick
+        // A drag may have moved a gimmick; it stands where it was let go a frame later.
+        captureAt_ = frame_ + 2;
     }
     lastScreen_ = screen;
 
-    if (gm_->status == GameMaster::STATUS::READY && captureDue_ && !Input::GetMouseButton(0)) {
+    if (gm_->status == GameMaster::STATUS::READY && captureAt_ > 0 && frame_ >= captureAt_ &&
+        !Input::GetMouseButton(0)) {
         Capture();
-        captureDue_ = false;
+        captureAt_ = 0;
     }
     if (gm_->status == GameMaster::STATUS::CLEARED && !kept_) KeepProof();
     // SAVE may have made the stage a draft again; the label follows within a second.

@@ -38,8 +38,11 @@ class ProofRecorder : public Behaviour {
     Ref<GameMaster> gm_;
     Replay trial_;
     long frame_ = 0;
-    std::optional<Stage> layout_;  // the layout while READY, kept at the last pointer release
-    bool captureDue_ = true;
+    // The built gimmicks start (and take their design numbers from their names) in the
+    // frame after the build: the layout is read from the third frame on.
+    static constexpr long kFirstCapture = 3;
+    std::optional<Stage> layout_;     // the layout while READY, read after the last release
+    long captureAt_ = kFirstCapture;  // the frame to read it in; 0 when read
     bool kept_ = false;
     bool pressed_ = false;
     int lastStatus_ = -1;

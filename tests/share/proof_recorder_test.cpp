@@ -27,10 +27,24 @@ class MakerProof : public StageScenario {
         StageScenario::TearDown();
         Application::SetDataDir("");
     }
-    // The maker on shipped stage 1's layout as made stage 900.
-    void OpenMaker() {
+    // Shipped stage 1 with five gimmicks of three kinds along the side walls, out of the
+    // sun's way: two candles, two decorations and a limestone.
+    static Stage FiveGimmicks(Stage stage) {
+        using T = GimmickInfo::GIMMICK_TYPE;
+        auto at = [](T type, Vector2 pos, std::vector<float> params) {
+            return GimmickInfo(type, pos, 0, 0, 0, 0, 0, {1, 1, 1}, std::move(params));
+        };
+        stage.gimmicks = {at(T::CANDLE, {-3.9f, -1}, {}), at(T::CANDLE, {3.9f, 1.2f}, {}),
+                          at(T::DECORATION, {3.9f, -3.5f}, {1}),
+                          at(T::DECORATION, {-3.9f, 3.6f}, {2}),
+                          at(T::LIMESTONE, {-3.9f, 7.5f}, {1})};
+        return stage;
+    }
+    // The maker on shipped stage 1's layout (with `more` gimmicks) as made stage 900.
+    void OpenMaker(bool more = false) {
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
-        ASSERT_TRUE(CreateScriptable::Save(900, *Stage::Load(1)));
+        made = more ? FiveGimmicks(*Stage::Load(1)) : *Stage::Load(1);
+        ASSERT_TRUE(CreateScriptable::Save(900, made));
         GameMaster::stageNo = 900;
         GameMaster::createStage = true;
         ASSERT_TRUE(world->LoadSceneNow("makeStage"));
@@ -71,10 +85,11 @@ class MakerProof : public StageScenario {
         return t ? t->text : "";
     }
     Replay replay;
+    Stage made;
 };
 
 TEST_F(MakerProof, ATrialThatClearsKeepsAProofThatClearsOnItsOwn) {
-    OpenMaker();
+    OpenMaker(true);
     EXPECT_EQ(Label(), "DRAFT");
     Play(replay, replay.lastFrame() + ProofRun::kSettleFrames);
     ASSERT_EQ(gm->status, GameMaster::STATUS::CLEARED);
@@ -87,6 +102,13 @@ TEST_F(MakerProof, ATrialThatClearsKeepsAProofThatClearsOnItsOwn) {
     std::optional<StageProof> proof = StageProof::Load(900, error);
     ASSERT_TRUE(proof) << error;
     EXPECT_EQ(proof->name, "Stage 900");
+    // The layout tried, each gimmick with its design number (read once the built gimmicks
+    // have started).
+    ASSERT_EQ(proof->record.gimmicks.size(), made.gimmicks.size());
+    for (size_t i = 0; i < made.gimmicks.size(); ++i) {
+        EXPECT_EQ(proof->record.gimmicks[i].type, made.gimmicks[i].type) << i;
+        EXPECT_EQ(proof->record.gimmicks[i].objParams, made.gimmicks[i].objParams) << i;
+    }
     // World-space pointer events only, as the shipped replays.
     ASSERT_FALSE(proof->replay.events().empty());
     for (const ReplayEvent& e : proof->replay.events()) {
