@@ -11,9 +11,8 @@
 #include "share/Base64.h"
 
 namespace {
-// What a shared stage may place: the play area and a few screens above it (tall stages).
-constexpr float kMaxX = 5.f, kMinY = -10.f, kMaxY = 60.f;
-constexpr float kMinScale = 0.2f, kMaxScale = 4.f;
+constexpr float kMaxX = SharedStage::kMaxX, kMinY = SharedStage::kMinY, kMaxY = SharedStage::kMaxY;
+constexpr float kMinScale = SharedStage::kMinScale, kMaxScale = SharedStage::kMaxScale;
 constexpr float kMaxTurn = 360.f, kMaxMove = 10.f, kMaxParam = 200.f;
 
 // The devices a shared stage may place, each with the settings it may change.

@@ -29,6 +29,10 @@ struct SharedStage {
     static constexpr size_t kMaxProofEvents = 20000;
     static constexpr size_t kMaxPreviewBytes = 96u << 10;
     static constexpr int kMaxPreviewSide = 512;
+    // Where entries may stand (the play area and a few screens above it, for tall stages),
+    // and how far they may be scaled (either way, a negative scale mirrors).
+    static constexpr float kMaxX = 5.f, kMinY = -10.f, kMaxY = 60.f;
+    static constexpr float kMinScale = 0.2f, kMaxScale = 4.f;
 
     std::string Encode() const;
     // The stage in `bytes`; nothing with one line in `error` saying what is wrong.
