@@ -2,7 +2,7 @@
 // A process-wide utility: every call takes its handles afresh and releases them.
 #pragma once
 
-#include "platform/android_bridge.h"
+#include "platform/device/android_bridge.h"
 
 class VibrateScript {
   public:

@@ -1,9 +1,9 @@
 // Skin eyes on a card's sun.
 #include "play/SkinFace.h"
 
-#include "platform/facilities.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/core/facilities.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 #include "play/BallController.h"
 #include "progress/Const.h"
 

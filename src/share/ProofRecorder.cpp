@@ -1,9 +1,9 @@
 // Stage maker proofs.
 #include "share/ProofRecorder.h"
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
 #include "play/GameMaster.h"
 #include "share/StageProof.h"
 #include "stage/CreateScriptable.h"

@@ -7,12 +7,12 @@
 
 #include <optional>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/reflection.h"
-#include "platform/replay.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+#include "platform/core/replay.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 #include "stage/Stage.h"
 
 class GameMaster;

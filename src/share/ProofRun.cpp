@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/camera.h"
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/facilities.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/window.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "share/ScratchFolder.h"
 #include "stage/GimmickCreator.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "stage/Stage.h"
 
 namespace ProofRun {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
     const std::string& dataDir = Application::dataDir();

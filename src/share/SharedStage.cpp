@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/json_record.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/storage/json_record.h"
 #include "share/Base64.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "stage/Stage.h"
 
 struct SharedStage {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "stage/Stage.h"
 
 class StageEdits {

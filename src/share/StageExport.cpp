@@ -1,9 +1,9 @@
 // Shared stage export.
 #include "share/StageExport.h"
 
-#include "platform/data_file.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/core/resources.h"
+#include "platform/render/window.h"
+#include "platform/storage/data_file.h"
 #include "share/ProofRun.h"
 #include "share/ScratchFolder.h"
 #include "share/SharedStage.h"

@@ -5,9 +5,9 @@
 #include <set>
 #include <system_error>
 
-#include "platform/data_file.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/storage/data_file.h"
 #include "share/ProofRun.h"
 #include "share/SharedStage.h"
 #include "share/StageProof.h"

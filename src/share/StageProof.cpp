@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "platform/data_file.h"
-#include "platform/facilities.h"
-#include "platform/json_record.h"
-#include "platform/log.h"
+#include "platform/core/facilities.h"
+#include "platform/core/log.h"
+#include "platform/storage/data_file.h"
+#include "platform/storage/json_record.h"
 #include "stage/CreateScriptable.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "stage/Stage.h"
 
 class StageProof {

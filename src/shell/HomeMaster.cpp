@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ads/GoogleMobileAdManager.h"
-#include "platform/settings.h"
+#include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "shell/PageButton.h"

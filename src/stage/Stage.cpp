@@ -1,9 +1,9 @@
 // Stage records: paths, loading from the resource folder "Stage", template selection.
 #include "stage/Stage.h"
 
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/facilities.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 namespace {
 const char* const kFolder = "Stage";

@@ -1,6 +1,6 @@
 // General facilities: seeded random draws and their ranges, number formats, regex
 // replacement, decimal parsing, truncation and calendar dates.
-#include "platform/facilities.h"
+#include "platform/core/facilities.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <set>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 TEST(RandomDraws, SameSeedSameSequence) {
     auto draw = [] {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "shell/StageSelector.h"
 #include "shell/shell_fixture.h"
 #include "stage/CreateScriptable.h"

@@ -3,8 +3,8 @@
 // stage again. A trial that does not clear keeps nothing; a reset starts a new trial.
 #include <filesystem>
 
-#include "platform/app.h"
-#include "platform/replay.h"
+#include "platform/core/app.h"
+#include "platform/core/replay.h"
 #include "scenarios/stage_fixture.h"
 #include "share/ProofRecorder.h"
 #include "share/ProofRun.h"

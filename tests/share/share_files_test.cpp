@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/app.h"
-#include "platform/json_record.h"
-#include "platform/log.h"
-#include "platform/replay.h"
-#include "platform/resources.h"
-#include "platform/settings.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/replay.h"
+#include "platform/core/resources.h"
+#include "platform/storage/json_record.h"
+#include "platform/storage/settings.h"
 #include "share/Base64.h"
 #include "share/ProofRun.h"
 #include "share/SharedStage.h"

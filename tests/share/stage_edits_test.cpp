@@ -2,7 +2,7 @@
 // forgetting the redo, the snap grid and turn steps, scales in range, required entries kept.
 #include <gtest/gtest.h>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "share/SharedStage.h"
 #include "share/StageEdits.h"
 #include "stage/Stage.h"
