@@ -582,7 +582,8 @@ def make_stage_variant():
     gm["components"][0]["makeStage"] = True
     gm["components"] += [{"type": "CreateScriptable"}, {"type": "MakeStageRetry", "startBtn": "Canvas/StartPanel/Card/StartButton"},
                          {"type": "MakeStageTrial", "ballTemplate": "Prefabs/Ball"},
-                         {"type": "ProofRecorder", "stateLabel": "Canvas/MakerTools/Save/State"}]
+                         {"type": "ProofRecorder", "stateLabel": "Canvas/MakerTools/Save/State",
+                          "saveButton": "Canvas/MakerTools/Save"}]
     canvas = named(objs, "Canvas")
     start = child(canvas, "StartPanel")
     card = child(start, "Card")

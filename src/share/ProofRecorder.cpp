@@ -9,7 +9,9 @@
 #include "stage/CreateScriptable.h"
 #include "stage/GimmickCreator.h"
 
-SUNRISE_DEFINE_TYPE(ProofRecorder, Behaviour, .Field("stateLabel", &ProofRecorder::stateLabel))
+SUNRISE_DEFINE_TYPE(ProofRecorder, Behaviour,
+                    .Field("stateLabel", &ProofRecorder::stateLabel)
+                        .Field("saveButton", &ProofRecorder::saveButton))
 
 namespace {
 Vector2 ScreenToWorld(Vector2 screen) {
@@ -24,6 +26,11 @@ void ProofRecorder::Start() {
     gm_ = FindObjectOfType<GameMaster>();
     Restart();
     ShowState();
+    // SAVE keeps the layout as it stands: a draft again when it has changed since the proof.
+    if (saveButton)
+        saveButton->AddListener([self = Ref<ProofRecorder>(this)] {
+            if (self) self->ShowState();
+        });
 }
 
 void ProofRecorder::Restart() {
@@ -85,11 +92,6 @@ void ProofRecorder::Update() {
         captureAt_ = 0;
     }
     if (gm_->status == GameMaster::STATUS::CLEARED && !kept_) KeepProof();
-    // SAVE may have made the stage a draft again; the label follows within a second.
-    if (++labelCheck_ >= 60) {
-        labelCheck_ = 0;
-        ShowState();
-    }
 }
 
 void ProofRecorder::KeepProof() {

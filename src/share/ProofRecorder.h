@@ -22,18 +22,21 @@ class ProofRecorder : public Behaviour {
   public:
     // Shows "PROVEN" or "DRAFT" for the made stage as it is saved.
     Ref<Text> stateLabel;
+    // SAVE: the label is brought up to date after each save.
+    Ref<Button> saveButton;
 
     void Start() override;
     void Update() override;
 
     // The input of the trial under way (since the scene's first frame or the last reset).
     const Replay& trial() const { return trial_; }
+    // Brings the label up to date with the files.
+    void ShowState();
 
   private:
     void Restart();
     void Capture();
     void KeepProof();
-    void ShowState();
 
     Ref<GameMaster> gm_;
     Replay trial_;
@@ -47,5 +50,4 @@ class ProofRecorder : public Behaviour {
     bool pressed_ = false;
     int lastStatus_ = -1;
     Vector2 lastScreen_{};
-    int labelCheck_ = 0;
 };

@@ -26,6 +26,7 @@
 #include "platform/storage/data_file.h"
 #include "play/GameMaster.h"
 #include "play/GoalController.h"
+#include "stage/GimmickCreator.h"
 
 SUNRISE_DEFINE_TYPE(CreateScriptable, Behaviour, .Method("Create", &CreateScriptable::Create))
 
@@ -105,6 +106,8 @@ Stage CreateScriptable::Capture() {
 }
 
 void CreateScriptable::Create() {
+    // A shared stage whose proof is being checked is played, not made: SAVE keeps nothing.
+    if (GimmickCreator::recordOnTrial) return;
     Stage stage = Capture();
     int32_t no = GameMaster::stageNo;
     // The devices come over from the record the layout was built from (a capture holds

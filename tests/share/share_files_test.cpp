@@ -274,6 +274,17 @@ TEST_F(ShareFiles, EveryBadFileGetsOneErrorAndChangesNothing) {
              j["proof"] = kept;
          }),
          "does not clear"},
+        // SAVE tapped during the check (the button's middle, in the world as the camera
+        // stands before TRY): the maker must keep nothing for a stage only being checked.
+        {"a proof that taps the maker's SAVE", Changed([](J& j) {
+             J kept = J::array(
+                 {{{"frame", 5}, {"type", "down"}, {"x", 0}, {"y", -7.38}, {"space", "world"}},
+                  {{"frame", 6}, {"type", "up"}, {"x", 0}, {"y", -7.38}, {"space", "world"}}});
+             for (auto& e : j["proof"])
+                 if (e["type"] == "click") kept.push_back(e);
+             j["proof"] = kept;
+         }),
+         "does not clear"},
         {"a proof that leaves the stage", Changed([](J& j) {
              j["proof"].push_back({{"frame", 30}, {"type", "back"}});
          }),
