@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/window.h"

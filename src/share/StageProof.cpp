@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/number_format.h"
 #include "platform/storage/data_file.h"
 #include "platform/storage/json_record.h"
 #include "stage/CreateScriptable.h"
