@@ -161,7 +161,8 @@ int32_t CreateScriptable::HighestSavedSlot() {
         std::string name = it->path().filename().string();
         if (name.size() < 10 || name.rfind("stage", 0) != 0 || !name.ends_with(".json")) continue;
         std::string digits = name.substr(5, name.size() - 10);
-        if (digits.empty() || digits.size() > 4 ||
+        // Three digits at most: the page shows a button for every number up to the highest.
+        if (digits.empty() || digits.size() > 3 ||
             digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         highest = std::max(highest, static_cast<int32_t>(std::stoi(digits)));

@@ -21,6 +21,7 @@ TEST_F(ShellTest, TheMakeStagePageListsMadeStagesAboveTheShippedOnes) {
     std::ofstream(CreateScriptable::SavedPath(slot)) << Stage::Load(1)->ToJson();
     std::ofstream(data / "made_stages/stage900.proof.json") << "{}";
     std::ofstream(data / "made_stages/stage901.json.tmp") << "{}";
+    std::ofstream(data / "made_stages/stage9999.json") << "{}";  // past the last slot
     EXPECT_EQ(CreateScriptable::HighestSavedSlot(), slot);
     Start("makeStageSelect");
     Step(2);
