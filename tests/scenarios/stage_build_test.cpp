@@ -1,8 +1,11 @@
 // The stage scene started as the map starts it: built from the record, or, with no record,
 // back to the map.
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gimmick/MoveObjectController.h"
 #include "platform/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
@@ -49,6 +52,38 @@ TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
         EXPECT_EQ(FindObject("FieldObject")->children().size(), entries) << no;
         for (auto& line : Log::Recent())
             EXPECT_NE(line.rfind("error: ", 0), 0u) << no << ": " << line;
+    }
+}
+
+// A record entry given a speed and a range on an axis is meant to move: it must be built as a
+// kind that moves (a plain block stands still whatever the numbers say), and stand inside its
+// range (the bound is on the distance from the centre line, so one outside it only trembles).
+TEST_F(StageBuild, EveryGimmickGivenMovementMovesInTheShippedStages) {
+    for (int no : ShippedStages()) {
+        GameMaster::stageNo = no;
+        GameMaster::createStage = true;
+        world.reset();
+        Load();
+        Step(2);
+        auto record = Stage::Load(no);
+        ASSERT_TRUE(record);
+        const auto& field = FindObject("FieldObject")->children();
+        std::vector<std::pair<size_t, Vector3>> movers;
+        for (size_t i = 0; i < record->gimmicks.size(); ++i) {
+            const GimmickInfo& g = record->gimmicks[i];
+            if (!((g.moveSpeedX != 0 && g.moveX > 0) || (g.moveSpeedY != 0 && g.moveY > 0)))
+                continue;
+            auto* mover = field[i]->GetComponentInChildren<MoveObjectController>();
+            ASSERT_NE(mover, nullptr) << no << ": gimmicks/" << i;
+            movers.emplace_back(i, mover->transform().position());
+        }
+        Step(60);
+        for (auto [i, before] : movers) {
+            Vector3 now =
+                field[i]->GetComponentInChildren<MoveObjectController>()->transform().position();
+            float moved = std::fabs(now.x - before.x) + std::fabs(now.y - before.y);
+            EXPECT_GT(moved, 0.5f) << "stage " << no << ": gimmicks/" << i << " stands still";
+        }
     }
 }
 }  // namespace
