@@ -91,5 +91,5 @@ want 42 && solve 42
 # past the upper windmill, which turns anticlockwise on screen as a RIGHT one).
 want 43 && solve 43 --prefix "$out/stage043_prefix.json" --budget 3000
 want 44 && solve 44 --via 1,6 --via -1.5,10 --budget 6000
-want 45 && solve 45
+want 45 && solve 45 --budget 4000
 exit 0
