@@ -1,5 +1,6 @@
 // The stage scene started as the map starts it: built from the record, or, with no record,
 // back to the map.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -77,13 +78,23 @@ TEST_F(StageBuild, EveryGimmickGivenMovementMovesInTheShippedStages) {
             ASSERT_NE(mover, nullptr) << no << ": gimmicks/" << i;
             movers.emplace_back(i, mover->transform().position());
         }
-        Step(60);
-        for (auto [i, before] : movers) {
-            Vector3 now =
-                field[i]->GetComponentInChildren<MoveObjectController>()->transform().position();
-            float moved = std::fabs(now.x - before.x) + std::fabs(now.y - before.y);
-            EXPECT_GT(moved, 0.5f) << "stage " << no << ": gimmicks/" << i << " stands still";
+        // The farthest each gets from where it stood in a second (it may turn back in that time).
+        std::vector<float> farthest(movers.size(), 0);
+        for (int f = 0; f < 60; ++f) {
+            Step(1);
+            for (size_t m = 0; m < movers.size(); ++m) {
+                auto [i, before] = movers[m];
+                Vector3 now = field[i]
+                                  ->GetComponentInChildren<MoveObjectController>()
+                                  ->transform()
+                                  .position();
+                farthest[m] = std::max(farthest[m],
+                                       std::fabs(now.x - before.x) + std::fabs(now.y - before.y));
+            }
         }
+        for (size_t m = 0; m < movers.size(); ++m)
+            EXPECT_GT(farthest[m], 0.5f)
+                << "stage " << no << ": gimmicks/" << movers[m].first << " stands still";
     }
 }
 }  // namespace
