@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "stage/Stage.h"
 

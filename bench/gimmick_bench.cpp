@@ -11,11 +11,11 @@
 
 #include "gimmick/MoveObjectController.h"
 #include "gimmick/RockController.h"
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
 
 namespace {
 void BM_MovingGimmickField(benchmark::State& state) {

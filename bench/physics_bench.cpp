@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/detail/physics_world.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/physics/detail/physics_world.h"
+#include "platform/physics/physics.h"
 
 namespace {
 constexpr int kFrames = 100;

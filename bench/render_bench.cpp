@@ -7,13 +7,13 @@
 #include <fstream>
 #include <random>
 
-#include "platform/camera.h"
-#include "platform/graphics.h"
-#include "platform/log.h"
-#include "platform/particles.h"
-#include "platform/scene.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/particles.h"
+#include "platform/render/window.h"
 
 namespace {
 const char* kSun =

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 
 namespace {
 class BenchTarget : public Behaviour {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "feedback/SeManager.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 
 namespace {
 

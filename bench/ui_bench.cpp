@@ -2,12 +2,12 @@
 // label, button) being dragged, laid out, hit-tested and drawn offscreen at 540x960.
 #include <benchmark/benchmark.h>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 # Box2D turns angles into rotations with the C library's sinf/cosf (b2Rot, the revolute
 # joint) and back with atan2f, whose bits differ between processors. The forced-include
 # header cmake/box2d_portable_math.h redirects those three names to the engine's portable
-# versions (src/platform/portable_math.h), in Box2D's sources and in every file of ours that
+# versions (src/platform/core/portable_math.h), in Box2D's sources and in every file of ours that
 # inlines its math (the option is PUBLIC), without touching Debian's tree.
 if(NOT SUNRISE_BOX2D_SOURCE)
   file(GLOB found LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/build/deps/box2d-*")

@@ -8,7 +8,7 @@
 #ifdef __cplusplus
 #include <cmath>
 
-#include "platform/portable_math.h"
+#include "platform/core/portable_math.h"
 
 #define sinf(x) Mathf::Sin(x)
 #define cosf(x) Mathf::Cos(x)

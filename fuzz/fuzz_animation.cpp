@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/animation.h"
-#include "platform/graphics.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/animation/animation.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/render/graphics.h"
 
 namespace {
 // One world for the whole run, never destroyed: at exit the engine's own caches may

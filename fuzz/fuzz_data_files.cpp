@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/ads.h"
+#include "platform/device/ads.h"
 #include "stage/CreateScriptable.h"
 
 namespace {

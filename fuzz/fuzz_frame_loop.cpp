@@ -20,13 +20,13 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/app.h"
-#include "platform/facilities.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 #include "play/GameMaster.h"
 
 namespace {

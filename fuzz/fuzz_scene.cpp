@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/detail/scene_io.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/detail/scene_io.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 
 namespace {
 // One world for the whole run, never destroyed: at exit the engine's own caches may

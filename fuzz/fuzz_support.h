@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/storage/settings.h"
 
 namespace FuzzSupport {
 namespace fs = std::filesystem;

@@ -1,13 +1,13 @@
 // Executable glue; see host.h.
 #include "host.h"
 
-#include "platform/app.h"
-#include "platform/camera.h"
-#include "platform/facilities.h"
-#include "platform/input.h"
-#include "platform/replay.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/replay.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/window.h"
 #include "play/GameMaster.h"
 
 namespace {

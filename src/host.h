@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class Replay;
 class World;

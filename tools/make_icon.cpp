@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/detail/render_backend.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/render/detail/render_backend.h"
 
 namespace {
 const char* kBody = "Sprites/Ball/sun_body";

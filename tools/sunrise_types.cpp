@@ -2,7 +2,7 @@
 // the vocabulary of scene and template files.
 #include <cstdio>
 
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 int main() {
     for (const TypeInfo* t : Reflection::AllTypes()) {

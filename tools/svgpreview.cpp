@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/detail/render_backend.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/render/detail/render_backend.h"
+#include "platform/render/window.h"
 
 namespace {
 int Usage() {

@@ -1,10 +1,10 @@
 // Ad manager.
 #include "ads/GoogleMobileAdManager.h"
 
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/storage/settings.h"
 #include "progress/Const.h"
 #include "shell/MainController.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/device/ads.h"
 
 class GoogleMobileAdManager : public Behaviour {
     SUNRISE_TYPE(GoogleMobileAdManager)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/MovieRewardController.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 
 SUNRISE_DEFINE_TYPE(MovieCandle, Behaviour,

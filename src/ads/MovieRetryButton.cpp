@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/MovieRewardController.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "play/GameMaster.h"
 #include "play/Reload.h"
 

@@ -2,7 +2,7 @@
 #include "ads/MovieRewardController.h"
 
 #include "ads/GoogleMobileAdManager.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(MovieRewardController, Behaviour,
                     .Method("PlayMovie", &MovieRewardController::PlayMovie))

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class MovieRewardController : public Behaviour {
     SUNRISE_TYPE(MovieRewardController)

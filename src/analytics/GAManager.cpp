@@ -3,11 +3,13 @@
 
 #include <cmath>
 
-#include "platform/analytics.h"
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
+#include "platform/core/date_time.h"
+#include "platform/core/log.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/scene.h"
+#include "platform/device/analytics.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "progress/Const.h"
 #include "progress/TimeUtil.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class GAManager : public Behaviour {
     SUNRISE_TYPE(GAManager)

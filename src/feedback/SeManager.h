@@ -3,8 +3,8 @@
 #pragma once
 
 #include "feedback/SinglePlayer.h"
-#include "platform/audio.h"
-#include "platform/reflection.h"
+#include "platform/audio/audio.h"
+#include "platform/core/reflection.h"
 
 class SeManager : public SinglePlayer {
     SUNRISE_TYPE(SeManager)

@@ -1,6 +1,6 @@
 #include "feedback/SinglePlayer.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 void SinglePlayer::KeepSingle(bool& instanceExists) {
     KeepSingleAcrossScenes(gameObject(), instanceExists);

@@ -2,8 +2,8 @@
 // of the app, kept across scene loads, playing on the audio source of its object.
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/behaviour.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
 
 class SinglePlayer : public Behaviour {
   public:

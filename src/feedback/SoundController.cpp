@@ -1,7 +1,7 @@
 #include "feedback/SoundController.h"
 
 #include "feedback/StoredSwitch.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "progress/Const.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // step, and shows the off icon while sound is off.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class SoundController : public Behaviour {
     SUNRISE_TYPE(SoundController)

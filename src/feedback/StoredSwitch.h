@@ -5,8 +5,8 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/object.h"
-#include "platform/settings.h"
+#include "platform/core/object.h"
+#include "platform/storage/settings.h"
 
 template <class T>
 struct StoredSwitch {

@@ -1,7 +1,7 @@
 #include "feedback/VibrationController.h"
 
 #include "feedback/StoredSwitch.h"
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "progress/Const.h"
 
 namespace {

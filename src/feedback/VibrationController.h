@@ -2,8 +2,8 @@
 // device that cannot vibrate, and shows the off icon while vibration is off.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class VibrationController : public Behaviour {
     SUNRISE_TYPE(VibrationController)

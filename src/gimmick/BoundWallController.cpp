@@ -4,9 +4,9 @@
 #include <string>
 
 #include "feedback/SeManager.h"
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/number_format.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(BoundWallController, MoveObjectController,
                     .Field("anim", &BoundWallController::anim)

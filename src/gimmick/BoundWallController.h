@@ -3,9 +3,9 @@
 #pragma once
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/animation.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/animation/animation.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 
 class BoundWallController : public MoveObjectController {
     SUNRISE_TYPE(BoundWallController)

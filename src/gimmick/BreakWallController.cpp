@@ -1,8 +1,8 @@
 // Breakable walls.
 #include "gimmick/BreakWallController.h"
 
-#include "platform/graphics.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/render/graphics.h"
 
 SUNRISE_DEFINE_TYPE(BreakWallController, MoveObjectController,
                     .Field("HP", &BreakWallController::HP)

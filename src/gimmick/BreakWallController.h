@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 
 class BreakWallController : public MoveObjectController {
     SUNRISE_TYPE(BreakWallController)

@@ -2,8 +2,8 @@
 #include "gimmick/CandleController.h"
 
 #include "feedback/SeManager.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 #include "progress/CandleManager.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class CandleController : public MoveObjectController {
     SUNRISE_TYPE(CandleController)

@@ -2,9 +2,9 @@
 // cannon and holds it at the muzzle's origin, turning with the barrel.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
 
 class CannonController;
 

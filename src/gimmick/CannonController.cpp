@@ -3,8 +3,8 @@
 
 #include "feedback/SeManager.h"
 #include "gimmick/CannonCollider.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 SUNRISE_DEFINE_TYPE(CannonController, MoveObjectController,
                     .Field("tilt", &CannonController::tilt)

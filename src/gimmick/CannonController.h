@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class CannonCollider;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "gimmick/Reach.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 #include "play/BallController.h"
 
 SUNRISE_DEFINE_TYPE(ChaseEnemyController, MoveObjectController,

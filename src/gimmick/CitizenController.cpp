@@ -1,9 +1,9 @@
 // Citizens.
 #include "gimmick/CitizenController.h"
 
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
 #include "play/CameraNudge.h"
 
 SUNRISE_DEFINE_TYPE(CitizenController, Behaviour,

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
+#include "platform/animation/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
 
 class CitizenController : public Behaviour {
     SUNRISE_TYPE(CitizenController)

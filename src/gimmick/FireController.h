@@ -3,8 +3,8 @@
 #pragma once
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/render/graphics.h"
 
 class FireController : public MoveObjectController {
     SUNRISE_TYPE(FireController)

@@ -1,10 +1,10 @@
 // A flower by the path: sways when the sun brushes past it.
 #pragma once
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
+#include "platform/animation/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
 
 class FlowerController : public Behaviour {
     SUNRISE_TYPE(FlowerController)

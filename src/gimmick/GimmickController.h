@@ -1,8 +1,8 @@
 // A marker behaviour some gimmick templates carry; it has no state and does nothing.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class GimmickController : public Behaviour {
     SUNRISE_TYPE(GimmickController)

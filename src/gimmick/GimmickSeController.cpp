@@ -2,7 +2,7 @@
 #include "gimmick/GimmickSeController.h"
 
 #include "feedback/SeManager.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(GimmickSeController, Behaviour,
                     .Field("type", &GimmickSeController::type)

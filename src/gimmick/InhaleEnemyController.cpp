@@ -1,8 +1,8 @@
 // Inhaling enemy.
 #include "gimmick/InhaleEnemyController.h"
 
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 #include "play/BallController.h"
 
 SUNRISE_DEFINE_TYPE(InhaleEnemyController, MoveObjectController,

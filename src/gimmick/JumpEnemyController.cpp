@@ -2,7 +2,7 @@
 #include "gimmick/JumpEnemyController.h"
 
 #include "gimmick/Reach.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(
     JumpEnemyController, MoveObjectController,

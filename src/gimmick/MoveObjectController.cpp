@@ -3,12 +3,13 @@
 
 #include <cmath>
 
-#include "platform/facilities.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/regex_replace.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
 

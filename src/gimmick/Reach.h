@@ -1,7 +1,7 @@
 // The enemies' reach tests: a ball at exactly the reach is within it.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 // Stage positions are decimals that floats cannot hold exactly, so a ball placed at exactly
 // the reach measures a few ten-millionths over or under it, depending on the direction it

@@ -2,8 +2,8 @@
 #include "gimmick/RockController.h"
 
 #include "feedback/SeManager.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(RockController, MoveObjectController,
                     .Field("RockPattern", &RockController::RockPattern)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 class RockController : public MoveObjectController {
     SUNRISE_TYPE(RockController)

@@ -1,7 +1,7 @@
 // Swing.
 #include "gimmick/SwingController.h"
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "rope/PointerProbe.h"
 
 SUNRISE_DEFINE_TYPE(SwingController, MoveObjectController,

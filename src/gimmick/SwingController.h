@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 
 class SwingController : public MoveObjectController {
     SUNRISE_TYPE(SwingController)

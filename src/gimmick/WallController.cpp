@@ -3,8 +3,8 @@
 
 #include "feedback/SeManager.h"
 #include "gimmick/MoveObjectController.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(WallController, Behaviour,
                     .Field("WallSide", &WallController::WallSide)

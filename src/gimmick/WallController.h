@@ -2,9 +2,9 @@
 // its side and design number, read from its name, and knocks when the sun hits it.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
 
 class WallController : public Behaviour {
     SUNRISE_TYPE(WallController)

@@ -2,8 +2,8 @@
 #include "gimmick/WindmillController.h"
 
 #include "feedback/SeManager.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 SUNRISE_DEFINE_TYPE(WindmillController, MoveObjectController,
                     .Field("rotateSpeed", &WindmillController::rotateSpeed)

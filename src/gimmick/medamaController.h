@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 class BallController;
 

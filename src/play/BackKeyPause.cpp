@@ -1,7 +1,7 @@
 // Back key pauses a run.
 #include "play/BackKeyPause.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 #include "play/TimeManager.h"
 #include "shell/MainController.h"

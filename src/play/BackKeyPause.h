@@ -3,8 +3,8 @@
 // what it does on every screen (the shell's back action).
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class GameMaster;
 class MainController;

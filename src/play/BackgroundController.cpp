@@ -1,8 +1,8 @@
 // Backdrop.
 #include "play/BackgroundController.h"
 
-#include "platform/graphics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
 #include "play/GameMaster.h"
 
 SUNRISE_DEFINE_TYPE(BackgroundController, Behaviour,

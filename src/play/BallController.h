@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/animation/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/graphics.h"
 
 class GameMaster;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 SUNRISE_DEFINE_TYPE(BombController, Behaviour,
                     .Field("count", &BombController::count)

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/graphics.h"
-#include "platform/reflection.h"
+#include "platform/animation/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/render/graphics.h"
 
 class BombController : public Behaviour {
     SUNRISE_TYPE(BombController)

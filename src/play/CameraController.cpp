@@ -1,7 +1,7 @@
 // Camera follow.
 #include "play/CameraController.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(CameraController, Behaviour, .Field("target", &CameraController::target))
 

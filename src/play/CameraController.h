@@ -1,8 +1,8 @@
 // On the main camera: climbs with the ball and never comes down; follows it sideways.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class CameraController : public Behaviour {
     SUNRISE_TYPE(CameraController)

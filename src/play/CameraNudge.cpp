@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
 
 SUNRISE_DEFINE_TYPE(
     CameraNudge, Behaviour,

@@ -5,9 +5,9 @@
 // nudge anything.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
 
 class CameraNudge : public Behaviour {
     SUNRISE_TYPE(CameraNudge)

@@ -1,7 +1,7 @@
 // Checkpoints.
 #include "play/CheckpointController.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "play/Reload.h"
 
 SUNRISE_DEFINE_TYPE(CheckpointController, MoveObjectController,

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 
 SUNRISE_DEFINE_TYPE(ClearCandles, Behaviour, .Field("countText", &ClearCandles::countText))

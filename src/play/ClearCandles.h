@@ -2,9 +2,9 @@
 // candle, shown when the card comes up; a stage cleared without lighting any shows none.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui.h"
 
 class ClearCandles : public Behaviour {
     SUNRISE_TYPE(ClearCandles)

@@ -1,7 +1,7 @@
 // Day bar.
 #include "play/Daybar.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/BallController.h"
 
 SUNRISE_DEFINE_TYPE(Daybar, Behaviour,

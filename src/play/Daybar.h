@@ -1,9 +1,9 @@
 // The day bar: a slider filled with the ball's height as a fraction of the goal's.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui.h"
 
 class Daybar : public Behaviour {
     SUNRISE_TYPE(Daybar)

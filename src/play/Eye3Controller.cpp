@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/BallController.h"
 #include "play/GameMaster.h"
 

@@ -2,8 +2,8 @@
 // while the stage waits to start and down once it fails.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class GameMaster;
 class BallController;

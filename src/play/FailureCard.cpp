@@ -1,8 +1,8 @@
 // Failure card.
 #include "play/FailureCard.h"
 
-#include "platform/graphics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
 
 SUNRISE_DEFINE_TYPE(
     FailureCard, Behaviour,

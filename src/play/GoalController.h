@@ -2,8 +2,8 @@
 // handles the clear itself.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class GoalController : public Behaviour {
     SUNRISE_TYPE(GoalController)

@@ -1,7 +1,7 @@
 // Bomb-count display.
 #include "play/LifeController.h"
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "play/StartPipeController.h"
 
 SUNRISE_DEFINE_TYPE(LifeController, Behaviour,

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/graphics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
 
 class BackgroundController;
 class GameMaster;

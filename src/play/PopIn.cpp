@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui.h"
 
 SUNRISE_DEFINE_TYPE(PopIn, Behaviour,
                     .Field("duration", &PopIn::duration)

@@ -4,8 +4,8 @@
 // also come and go while the game is paused.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class PopIn : public Behaviour {
     SUNRISE_TYPE(PopIn)

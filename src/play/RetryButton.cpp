@@ -1,7 +1,7 @@
 // Retry control.
 #include "play/RetryButton.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(RetryButton, Behaviour, .Method("Click", &RetryButton::Click))
 

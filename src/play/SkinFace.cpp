@@ -1,9 +1,10 @@
 // Skin eyes on a card's sun.
 #include "play/SkinFace.h"
 
-#include "platform/facilities.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 #include "play/BallController.h"
 #include "progress/Const.h"
 

@@ -3,8 +3,8 @@
 // as the one that was played.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class SkinFace : public Behaviour {
     SUNRISE_TYPE(SkinFace)

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "play/BallController.h"
 #include "play/GameMaster.h"
 

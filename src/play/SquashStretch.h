@@ -5,10 +5,10 @@
 // the body, its collider and the root's scale are never touched, so replays stay exact.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 
 class GameMaster;
 class BallController;

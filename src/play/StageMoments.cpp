@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "feedback/SeManager.h"
-#include "platform/camera.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 
 SUNRISE_DEFINE_TYPE(
     StageMoments, Behaviour,

@@ -4,9 +4,9 @@
 // up at the bottom edge with its sad face, with a thud.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 
 class StageMoments : public Behaviour {

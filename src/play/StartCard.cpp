@@ -1,8 +1,8 @@
 // Start card.
 #include "play/StartCard.h"
 
-#include "platform/graphics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
 #include "play/GameMaster.h"
 #include "stage/GimmickCreator.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "play/BallController.h"
 #include "play/GameMaster.h"
 #include "play/LifeController.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/animation/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
 
 class GameMaster;
 

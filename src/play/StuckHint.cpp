@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
 

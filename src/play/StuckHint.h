@@ -4,10 +4,10 @@
 // again as soon as the sun moves on or the run ends.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
 
 class GameMaster;
 

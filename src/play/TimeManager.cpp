@@ -1,8 +1,8 @@
 // Pause and resume.
 #include "play/TimeManager.h"
 
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
 
 GameMaster::STATUS TimeManager::nowGmStatus = GameMaster::STATUS::READY;
 

@@ -2,8 +2,8 @@
 // The app going to the background pauses a stage in play, as the pause button does.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 #include "play/GameMaster.h"
 
 class TimeManager : public Behaviour {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
 

@@ -1,8 +1,8 @@
 // On the villain: the throw animation's release event lands here and makes the throw.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class StartPipeController;
 

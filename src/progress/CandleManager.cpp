@@ -1,7 +1,7 @@
 // Candle count under the stored key "Candle".
 #include "progress/CandleManager.h"
 
-#include "platform/settings.h"
+#include "platform/storage/settings.h"
 #include "progress/Const.h"
 
 SUNRISE_DEFINE_TYPE(CandleManager, Behaviour, )

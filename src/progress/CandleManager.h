@@ -4,8 +4,8 @@
 //   reward / spending: PlusCandleCount(n); SaveCandleCount(); GetCandleCount();
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class CandleManager : public Behaviour {
     SUNRISE_TYPE(CandleManager)

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/storage/json_record.h"
 
 struct ClearStage {
     std::vector<int32_t> clearStageNos;  // in the order the stages were first cleared

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/settings.h"
+#include "platform/storage/settings.h"
 #include "progress/ClearStage.h"
 
 class ClearStageController {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/storage/json_record.h"
 
 struct InventoryItem {
     std::string itemName;

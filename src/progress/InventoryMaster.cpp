@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/storage/settings.h"
 #include "progress/Const.h"
 #include "progress/StoredRecord.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 #include "progress/Inventory.h"
 
 class InventoryMaster : public Behaviour {

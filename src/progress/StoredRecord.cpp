@@ -1,7 +1,7 @@
 // Backups of stored records that could not be read.
 #include "progress/StoredRecord.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 std::string StoredRecord::KeepDamaged(const std::string& key, const std::string& why) {
     std::string backup = key + ".damaged";

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/json_record.h"
-#include "platform/settings.h"
+#include "platform/storage/json_record.h"
+#include "platform/storage/settings.h"
 
 namespace StoredRecord {
 // Keeps the unreadable value of `key`, as stored, under "<key>.damaged" (or "<key>.damaged.2",

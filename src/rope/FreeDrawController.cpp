@@ -1,8 +1,8 @@
 // Free-draw start anchors.
 #include "rope/FreeDrawController.h"
 
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/core/input.h"
+#include "platform/ui/ui.h"
 #include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
 

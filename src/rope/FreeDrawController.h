@@ -1,9 +1,9 @@
 // Free drawing: a touch during the run places a start anchor, which begins a rope.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
 
 class GameMaster;
 class RopeBehavior;

@@ -1,9 +1,9 @@
 // Pointer probes through the main camera.
 #include "rope/PointerProbe.h"
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/core/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 
 namespace {
 bool CameraRay(Vector3 screen, Vector2& origin, Vector2& direction) {

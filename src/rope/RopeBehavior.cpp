@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "play/GameMaster.h"
 #include "play/GoalController.h"
 #include "rope/PointerProbe.h"

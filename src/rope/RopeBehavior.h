@@ -2,10 +2,10 @@
 // release, and breaks (with or without its effect).
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/graphics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
 
 class GameMaster;
 class RopeController;

@@ -1,7 +1,7 @@
 // Rope collision modes and cutting.
 #include "rope/RopeCollisionController.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
 

@@ -2,9 +2,9 @@
 // overlaps with other ropes, and breaks the rope when the ball or scissors touch it.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
 
 class GameMaster;
 class RopeBehavior;

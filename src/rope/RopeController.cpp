@@ -1,11 +1,11 @@
 // Rope anchors.
 #include "rope/RopeController.h"
 
-#include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
 #include "rope/RopeBehavior.h"

@@ -2,8 +2,8 @@
 // rope of a freshly placed start anchor. Its children 1-3 show the free/in-use states.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class GameMaster;
 class RopeBehavior;

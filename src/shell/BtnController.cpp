@@ -2,7 +2,7 @@
 #include "shell/BtnController.h"
 
 #include "feedback/SeManager.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(
     BtnController, Behaviour,

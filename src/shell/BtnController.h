@@ -1,8 +1,8 @@
 // Button sounds, for buttons to bind.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class BtnController : public Behaviour {
     SUNRISE_TYPE(BtnController)

@@ -2,7 +2,7 @@
 #include "shell/HomeMaster.h"
 
 #include "ads/GoogleMobileAdManager.h"
-#include "platform/settings.h"
+#include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "shell/PageButton.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/app.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
+#include "platform/core/app.h"
+#include "platform/core/scene.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"

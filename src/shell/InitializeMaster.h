@@ -2,8 +2,8 @@
 // highest cleared one.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class InitializeMaster : public Behaviour {
     SUNRISE_TYPE(InitializeMaster)

@@ -3,7 +3,7 @@
 
 #include "ads/GoogleMobileAdManager.h"
 #include "feedback/SeManager.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 
 SUNRISE_DEFINE_TYPE(LoadScene, Behaviour,

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class LoadScene : public Behaviour {
     SUNRISE_TYPE(LoadScene)

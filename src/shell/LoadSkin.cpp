@@ -1,7 +1,7 @@
 // Skin screen on and off.
 #include "shell/LoadSkin.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(LoadSkin, Behaviour,
                     .Method("Load", &LoadSkin::Load).Method("UnLoad", &LoadSkin::UnLoad))

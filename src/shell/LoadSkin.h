@@ -1,8 +1,8 @@
 // Opens the skin screen over the current scene, and closes it again.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class LoadSkin : public Behaviour {
     SUNRISE_TYPE(LoadSkin)

@@ -2,10 +2,10 @@
 #include "shell/MainController.h"
 
 #include "ads/GoogleMobileAdManager.h"
-#include "platform/app.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
 
 int MainController::showCount = 0;
 bool MainController::insteOK = true;

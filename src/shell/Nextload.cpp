@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/GameMaster.h"
 #include "progress/ClearStageController.h"
 #include "stage/Stage.h"

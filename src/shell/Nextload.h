@@ -2,8 +2,8 @@
 // already cleared, or the map past the last stage.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class Nextload : public Behaviour {
     SUNRISE_TYPE(Nextload)

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/time.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 
 SUNRISE_DEFINE_TYPE(SaveNotice, Behaviour,
                     .Field("comeIn", &SaveNotice::comeIn).Field("goOut", &SaveNotice::goOut))

@@ -5,8 +5,8 @@
 // scene loads.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 
 class SaveNotice : public Behaviour {
     SUNRISE_TYPE(SaveNotice)

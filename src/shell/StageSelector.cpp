@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/scene.h"
-#include "platform/settings.h"
+#include "platform/core/scene.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui.h"
 
 class StageSelector : public Behaviour {
     SUNRISE_TYPE(StageSelector)

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/storage/settings.h"
 #include "progress/Const.h"
 #include "skin/SkinSelectButton.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 
 class SkinScrollController : public Behaviour {
     SUNRISE_TYPE(SkinScrollController)

@@ -1,10 +1,11 @@
 // Skin button.
 #include "skin/SkinSelectButton.h"
 
-#include "platform/facilities.h"
-#include "platform/graphics.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
+#include "platform/storage/settings.h"
 #include "play/BallController.h"
 #include "progress/Const.h"
 #include "progress/InventoryMaster.h"

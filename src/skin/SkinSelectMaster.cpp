@@ -1,10 +1,10 @@
 // Skin screen.
 #include "skin/SkinSelectMaster.h"
 
-#include "platform/facilities.h"
-#include "platform/graphics.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/render/graphics.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "progress/Const.h"
 #include "skin/SkinScrollController.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/ui.h"
 
 class SkinScrollController;
 class SkinSelectButton;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
 #include "stage/Stage.h"
 
 class GameMaster;

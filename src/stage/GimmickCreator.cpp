@@ -1,9 +1,9 @@
 // Stage builder.
 #include "stage/GimmickCreator.h"
 
-#include "platform/json_record.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/storage/json_record.h"
 #include "play/GameMaster.h"
 #include "rope/RopeController.h"
 #include "stage/CreateScriptable.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
 #include "shell/StageSelector.h"
 
 class GameMaster;

@@ -2,7 +2,7 @@
 #include "stage/MakeStageRetry.h"
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/BallController.h"
 #include "play/GameMaster.h"
 #include "play/StartPipeController.h"

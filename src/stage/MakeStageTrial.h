@@ -2,10 +2,10 @@
 // ledge again and the stage waits at READY (gimmicks draggable) for the next trial.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
 
 class MakeStageTrial : public Behaviour {
     SUNRISE_TYPE(MakeStageTrial)

@@ -1,9 +1,10 @@
 // Stage records: paths, loading from the resource folder "Stage", template selection.
 #include "stage/Stage.h"
 
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/resources.h"
 
 namespace {
 const char* const kFolder = "Stage";

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_record.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/storage/json_record.h"
 #include "shell/StageSelector.h"
 
 struct BallInfo {

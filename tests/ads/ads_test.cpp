@@ -1,7 +1,7 @@
 // The ad manager over the local test ad network: load retries, the interstitial gate and
 // caller contract, the rewarded video's waiting screen, time-out and start, banner memory,
 // and the rewarded flows that grant candles or a retry.
-#include "platform/ads.h"
+#include "platform/device/ads.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include "ads/MovieCandle.h"
 #include "ads/MovieRetryButton.h"
 #include "ads/MovieRewardController.h"
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/time.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 #include "play/GameMaster.h"
 #include "progress/CandleManager.h"
 #include "support/temp_assets.h"

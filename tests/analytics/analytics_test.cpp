@@ -1,6 +1,6 @@
 // Analytics: the stage-result event's values, the first-open time, the launch-time
 // dependency check and its worker-thread continuation, and the local JSON-lines provider.
-#include "platform/analytics.h"
+#include "platform/device/analytics.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,14 @@
 #include <thread>
 
 #include "analytics/GAManager.h"
-#include "platform/app.h"
-#include "platform/facilities.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/culture.h"
+#include "platform/core/date_time.h"
+#include "platform/core/log.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "progress/TimeUtil.h"
 #include "support/temp_assets.h"

@@ -15,9 +15,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/graphics.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/render/graphics.h"
 
 namespace fs = std::filesystem;
 

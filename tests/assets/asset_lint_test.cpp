@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "platform/animation.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/animation/animation.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
 #include "stage/Stage.h"
 #include "support/temp_assets.h"
 

@@ -6,10 +6,10 @@
 #include "feedback/SoundController.h"
 #include "feedback/VibrationController.h"
 #include "feedback_fixture.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/ui.h"
-#include "platform/window.h"
+#include "platform/core/input.h"
+#include "platform/render/graphics.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
-#include "platform/android_bridge.h"
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/device/android_bridge.h"
+#include "platform/storage/settings.h"
 #include "support/temp_assets.h"
 
 class FeedbackTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "feedback_fixture.h"
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 namespace {
 

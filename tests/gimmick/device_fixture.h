@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gimmick_fixture.h"
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 #include "play/BallController.h"
 
 class DeviceTest : public GimmickTest {

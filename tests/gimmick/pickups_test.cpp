@@ -8,8 +8,8 @@
 #include "gimmick/FireController.h"
 #include "gimmick/FlowerController.h"
 #include "gimmick/gimmick_fixture.h"
-#include "platform/animation.h"
-#include "platform/graphics.h"
+#include "platform/animation/animation.h"
+#include "platform/render/graphics.h"
 #include "progress/CandleManager.h"
 
 namespace {

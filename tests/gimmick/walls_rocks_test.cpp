@@ -8,8 +8,8 @@
 #include "gimmick/RockController.h"
 #include "gimmick/WallController.h"
 #include "gimmick/gimmick_fixture.h"
-#include "platform/animation.h"
-#include "platform/graphics.h"
+#include "platform/animation/animation.h"
+#include "platform/render/graphics.h"
 
 namespace {
 

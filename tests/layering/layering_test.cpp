@@ -24,7 +24,7 @@ struct Part {
 
 struct Layers {
     std::map<std::string, Part> parts;
-    std::map<std::string, std::string> ownerOfHeader;  // "platform/physics.h" -> "physics"
+    std::map<std::string, std::string> ownerOfHeader;  // "platform/physics/physics.h" -> "physics"
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -126,7 +126,8 @@ std::vector<std::string> Violations(const Layers& layers, const std::string& sou
                                       ">; keep it in a .cpp or a detail/ header");
                     continue;
                 }
-                if (inc.header.starts_with("platform/detail/") && !engine) {
+                if (inc.header.starts_with("platform/") &&
+                    inc.header.find("/detail/") != std::string::npos && !engine) {
                     out.push_back(where + inc.header + " is engine-private; '" + name +
                                   "' may include only public platform/ headers");
                     continue;
@@ -153,9 +154,9 @@ class Layering : public ::testing::Test {
 TEST_F(Layering, ListNamesEveryPartAndFile) {
     for (const char* part : {"core", "physics", "render", "ui", "storage", "play", "rope", "app"})
         ASSERT_TRUE(layers.parts.count(part)) << part;
-    EXPECT_EQ(layers.ownerOfHeader["platform/physics.h"], "physics");
-    EXPECT_EQ(layers.ownerOfHeader["platform/detail/physics_world.h"], "physics");
-    EXPECT_EQ(layers.ownerOfHeader["platform/scene.h"], "core");
+    EXPECT_EQ(layers.ownerOfHeader["platform/physics/physics.h"], "physics");
+    EXPECT_EQ(layers.ownerOfHeader["platform/physics/detail/physics_world.h"], "physics");
+    EXPECT_EQ(layers.ownerOfHeader["platform/core/scene.h"], "core");
     EXPECT_FALSE(layers.parts["play"].files.empty());
 }
 
@@ -170,7 +171,6 @@ TEST_F(Layering, EveryIncludeKeepsToItsPart) {
 TEST(LayeringRules, EachForbiddenIncludeIsReported) {
     const std::string dir = std::string(SUNRISE_BINARY_DIR) + "/layering_fixture";
     std::filesystem::create_directories(dir + "/src/play");
-    std::filesystem::create_directories(dir + "/src/platform/detail");
     struct Case {
         std::string include;
         std::string part;
@@ -183,14 +183,15 @@ TEST(LayeringRules, EachForbiddenIncludeIsReported) {
         {"<SDL2/SDL_render.h>", "play", "src/play/A.cpp", true},
         {"<sqlite3.h>", "play", "src/play/A.cpp", true},
         {"<nlohmann/json.hpp>", "play", "src/play/A.h", true},
-        {"\"platform/detail/physics_world.h\"", "play", "src/play/A.cpp", true},
-        {"\"platform/physics.h\"", "progress", "src/progress/A.cpp", true},  // part not used
-        {"\"platform/physics.h\"", "play", "src/play/A.cpp", false},
+        {"\"platform/physics/detail/physics_world.h\"", "play", "src/play/A.cpp", true},
+        {"\"platform/physics/physics.h\"", "progress", "src/progress/A.cpp",
+         true},  // part not used
+        {"\"platform/physics/physics.h\"", "play", "src/play/A.cpp", false},
         {"<vector>", "play", "src/play/A.cpp", false},
-        {"<box2d/box2d.h>", "physics", "src/platform/detail/physics_world.h", false},
-        {"<box2d/box2d.h>", "physics", "src/platform/physics.h", true},      // public header
-        {"<box2d/box2d.h>", "render", "src/platform/render.cpp", true},      // not its library
-        {"\"platform/ui.h\"", "physics", "src/platform/physics.cpp", true},  // above it
+        {"<box2d/box2d.h>", "physics", "src/platform/physics/detail/physics_world.h", false},
+        {"<box2d/box2d.h>", "physics", "src/platform/physics/physics.h", true},  // public header
+        {"<box2d/box2d.h>", "render", "src/platform/render/render.cpp", true},   // not its library
+        {"\"platform/ui/ui.h\"", "physics", "src/platform/physics/physics.cpp", true},  // above it
     };
     for (auto& c : cases) {
         std::filesystem::create_directories(
@@ -203,9 +204,9 @@ TEST(LayeringRules, EachForbiddenIncludeIsReported) {
         l.parts["core"] = {true, {}, {}, {}};
         l.parts["play"] = {false, {"core", "physics"}, {}, {}};
         l.parts["progress"] = {false, {"core"}, {}, {}};
-        l.ownerOfHeader = {{"platform/physics.h", "physics"},
-                           {"platform/ui.h", "ui"},
-                           {"platform/detail/physics_world.h", "physics"}};
+        l.ownerOfHeader = {{"platform/physics/physics.h", "physics"},
+                           {"platform/ui/ui.h", "ui"},
+                           {"platform/physics/detail/physics_world.h", "physics"}};
         l.parts[c.part].files = {c.file};
         std::vector<std::string> broken = Violations(l, dir);
         EXPECT_EQ(!broken.empty(), c.broken) << c.include << " in " << c.file;

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/android_bridge.h"
+#include "platform/device/android_bridge.h"
 #include "support/run_command.h"
 
 namespace fs = std::filesystem;

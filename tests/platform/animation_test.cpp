@@ -1,16 +1,16 @@
 // Animators on real controller files: triggers consumed once, bool and integer transitions,
 // exit times, keyframe poses, clip events at their time, and bad files.
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 #include "support/temp_assets.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // Engine audio on the dummy driver: clips from scene data, play/stop/one-shot, looping,
 // the master volume, bad clips, and carrying on without any device.
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "support/temp_assets.h"
 
 namespace {

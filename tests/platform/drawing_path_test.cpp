@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/app.h"
-#include "platform/detail/render_backend.h"
+#include "platform/core/app.h"
+#include "platform/render/detail/render_backend.h"
 #include "render_support.h"
 
 namespace {

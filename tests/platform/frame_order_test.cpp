@@ -2,16 +2,16 @@
 // late update, rendering, end of frame (destroys, then scene loads), and the systems' order.
 #include <gtest/gtest.h>
 
-#include "platform/behaviour.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/graphics.h"
+#include "platform/render/window.h"
 #include "support/temp_assets.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Frame statistics: nearest-rank quantiles, the budget counts and the phase columns.
-#include "platform/frame_stats.h"
+#include "platform/core/frame_stats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // JSON for plain records: compact output in declaration order, exact float text, and
 // reader errors that name the field while what came before the fault stands.
-#include "platform/json_record.h"
+#include "platform/storage/json_record.h"
 
 #include <gtest/gtest.h>
 

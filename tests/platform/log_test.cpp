@@ -1,5 +1,5 @@
 // The debug log's file: appended to, and kept under its size limit by rolling over.
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Rotation helpers: from-to rotations and turning about an object's own axes.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace {
 void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "physics_support.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 ContactLog& Contacts() {
     static ContactLog log;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "support/temp_assets.h"
 
 // Every contact callback as "<receiver> <kind> <other object>", in delivery order.

@@ -2,8 +2,8 @@
 // rectangle between black bars; cameras, canvases and the pointer all live inside it.
 #include <SDL.h>
 
-#include "platform/app.h"
-#include "platform/input.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
 #include "render_support.h"
 
 namespace {

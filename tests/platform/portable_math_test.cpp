@@ -1,7 +1,7 @@
 // The portable sine, cosine, arc tangent, arc sine and exponential: close to the exact
 // values, exact where a game relies on it (quarter turns), the C library's special cases,
 // the same bits on every machine, and Box2D's rotations built from them.
-#include "platform/portable_math.h"
+#include "platform/core/portable_math.h"
 
 #include <box2d/b2_math.h>
 #include <gtest/gtest.h>

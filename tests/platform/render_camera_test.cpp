@@ -1,9 +1,9 @@
 // The camera: screen <-> world conversion, the ray through a screen point, the main camera,
 // and several cameras drawing in depth order.
-#include "platform/app.h"
-#include "platform/camera.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/app.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "render_support.h"
 
 namespace {

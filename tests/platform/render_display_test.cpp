@@ -1,9 +1,9 @@
 // The window layer on SDL's dummy video driver: pointer and touch positions in pixels from
 // the bottom left, the back key, pause on minimise or focus loss, resize, frame pacing.
-#include "platform/app.h"
-#include "platform/detail/render_backend.h"
-#include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/detail/render_backend.h"
 #include "render_support.h"
 
 namespace {

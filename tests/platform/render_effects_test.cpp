@@ -1,7 +1,7 @@
 // Text in the world, screen-space drawing for canvases, trails and particle effects.
-#include "platform/camera.h"
-#include "platform/particles.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "render_support.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/detail/render_backend.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/detail/render_backend.h"
 #include "render_support.h"
 
 namespace {

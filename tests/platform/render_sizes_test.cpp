@@ -1,9 +1,9 @@
 // Pictures rasterised at the size they are shown: the raster (and, windowed, its atlas entry)
 // follows the on-screen size, holds still through small animated changes, and is made again
 // when the window is resized.
-#include "platform/app.h"
-#include "platform/detail/render_backend.h"
-#include "platform/scene.h"
+#include "platform/core/app.h"
+#include "platform/core/scene.h"
+#include "platform/render/detail/render_backend.h"
 #include "render_support.h"
 
 namespace {

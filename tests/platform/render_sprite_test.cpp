@@ -1,7 +1,7 @@
 // Offscreen rendering of sprite renderers: placement, colour and alpha, sorting, tiling,
 // flipping; and loading sprites, sheets and broken files.
-#include "platform/detail/render_backend.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render/detail/render_backend.h"
 #include "render_support.h"
 
 namespace {

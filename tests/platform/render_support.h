@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/graphics.h"
-#include "platform/log.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/graphics.h"
+#include "platform/render/window.h"
 #include "support/temp_assets.h"
 
 struct Rgb {

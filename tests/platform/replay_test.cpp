@@ -1,13 +1,13 @@
 // Replay files: parsing, errors, round trip, and events reaching the input state.
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 
-#include "platform/app.h"
-#include "platform/input.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
 #include "support/temp_assets.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <random>
 
-#include "platform/behaviour.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "support/temp_assets.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "support/temp_assets.h"
 
 namespace {

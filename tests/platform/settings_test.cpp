@@ -1,6 +1,6 @@
 // Stored settings on a real SQLite file: typed values across reopening, durability against
 // a killed process, the explicit write-out, and damaged databases kept aside.
-#include "platform/settings.h"
+#include "platform/storage/settings.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "support/temp_assets.h"
 
 namespace fs = std::filesystem;

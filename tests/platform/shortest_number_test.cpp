@@ -1,7 +1,7 @@
 // The web build writes floats through ShortestNumber::PrintfText (its C++ library has no
 // floating-point to_chars); stored records and dumps must read the same as the desktop's, so
 // it must give std::to_chars's text exactly.
-#include "platform/detail/shortest_number.h"
+#include "platform/storage/detail/shortest_number.h"
 
 #include <gtest/gtest.h>
 

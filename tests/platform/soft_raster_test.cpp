@@ -2,7 +2,7 @@
 // one-pixel rows, and axis-aligned quads (column tables, 1:1 rows read in place, opaque
 // copies, one-texel fills) against the general sampling; the same quads, textures, tints
 // and blend modes give the same pixels (within 1 per channel).
-#include "platform/detail/soft_raster.h"
+#include "platform/render/detail/soft_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui.h"
 #include "render_support.h"
 
 namespace {

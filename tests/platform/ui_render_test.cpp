@@ -4,12 +4,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui.h"
 #include "support/temp_assets.h"
 
 namespace {

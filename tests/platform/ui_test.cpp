@@ -1,19 +1,19 @@
 // UI widgets on real scene files: canvas scaling and anchors, taps and clicks bound by name,
 // interactable rules, hit-testing order, scroll views and sliders.
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/replay.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/app.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/replay.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "support/temp_assets.h"
 
 namespace {

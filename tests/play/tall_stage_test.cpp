@@ -1,7 +1,7 @@
 // A stage three screens tall, played from a recorded player: the villain throws the sun in,
 // the camera and the backdrop climb with it and never come down, the day bar fills, and the
 // night fades to morning on the clear.
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "play/Daybar.h"
 #include "scenarios/stage_fixture.h"
 

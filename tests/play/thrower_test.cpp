@@ -2,7 +2,7 @@
 // villain's animation, the mirrored thrower, the stage maker's re-read and bad items.
 #include <algorithm>
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "play/StartPipeController.h"
 #include "scenarios/stage_fixture.h"
 

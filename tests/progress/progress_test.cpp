@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"

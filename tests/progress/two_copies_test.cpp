@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/storage/settings.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "support/temp_assets.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "play/CheckpointController.h"
 #include "play/Reload.h"
 #include "play/TimeManager.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <set>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 #include "support/run_command.h"
 #include "support/temp_assets.h"

@@ -9,7 +9,7 @@
 #include "gimmick/ChaseEnemyController.h"
 #include "gimmick/SwingController.h"
 #include "gimmick/medamaController.h"
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "scenarios/stage_fixture.h"
 #include "support/run_command.h"
 #include "support/scene_dump.h"

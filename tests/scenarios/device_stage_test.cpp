@@ -11,7 +11,7 @@
 #include "gimmick/SwingController.h"
 #include "gimmick/WindmillController.h"
 #include "gimmick/medamaController.h"
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 #include "play/FailureCard.h"
 #include "scenarios/stage_fixture.h"
 

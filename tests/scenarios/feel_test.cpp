@@ -4,8 +4,8 @@
 // face, and a press or a stroke shows on the frame it happens.
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/particles.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "play/SquashStretch.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeController.h"

@@ -9,7 +9,7 @@
 #include "gimmick/BreakWallController.h"
 #include "gimmick/CandleController.h"
 #include "gimmick/GimmickSeController.h"
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "scenarios/stage_fixture.h"
 #include "support/run_command.h"
 

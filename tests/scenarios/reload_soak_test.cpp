@@ -11,7 +11,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 

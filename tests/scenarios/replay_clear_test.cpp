@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"

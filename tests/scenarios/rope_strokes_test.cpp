@@ -1,6 +1,6 @@
 // The drawing loop in the real stage scene: the rope after a bounce, quick taps, and
 // presses that must not start a rope (panels, the HUD, a finished stage).
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeController.h"
 #include "scenarios/stage_fixture.h"

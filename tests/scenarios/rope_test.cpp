@@ -2,7 +2,7 @@
 // stage mode, breaking, cutting and tap removal.
 #include <algorithm>
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeCollisionController.h"
 #include "rope/RopeController.h"

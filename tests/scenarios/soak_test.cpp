@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 

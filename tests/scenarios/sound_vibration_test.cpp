@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/android_bridge.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/replay.h"
+#include "platform/audio/audio.h"
+#include "platform/core/replay.h"
+#include "platform/device/android_bridge.h"
+#include "platform/render/camera.h"
 #include "scenarios/stage_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
 

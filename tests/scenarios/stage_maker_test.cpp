@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "gimmick/MoveObjectController.h"
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "rope/RopeBehavior.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/CreateScriptable.h"

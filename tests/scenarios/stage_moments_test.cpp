@@ -1,7 +1,7 @@
 // The end of a stage as the player sees it: cards ease in (also while paused), a clear
 // bursts into stars and clears the HUD away, a sun that fell out of view comes back into it.
 #include "gimmick/CandleController.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "play/PopIn.h"
 #include "play/TimeManager.h"
 #include "scenarios/stage_fixture.h"

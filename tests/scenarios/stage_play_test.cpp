@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "feedback/VibrateScript.h"
-#include "platform/android_bridge.h"
-#include "platform/audio.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/device/android_bridge.h"
+#include "platform/ui/ui.h"
 #include "progress/CandleManager.h"
 #include "progress/ClearStageController.h"
 #include "scenarios/stage_fixture.h"

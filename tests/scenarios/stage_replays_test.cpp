@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay.h"
+#include "platform/core/replay.h"
 #include "support/run_command.h"
 #include "support/scene_dump.h"
 #include "support/temp_assets.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ads.h"
+#include "platform/device/ads.h"
 #include "play/StuckHint.h"
 #include "rope/RopeBehavior.h"
 #include "scenarios/stage_fixture.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ads/GoogleMobileAdManager.h"
-#include "platform/ads.h"
-#include "platform/replay.h"
+#include "platform/core/replay.h"
+#include "platform/device/ads.h"
 #include "play/CheckpointController.h"
 #include "play/Reload.h"
 #include "play/TimeManager.h"

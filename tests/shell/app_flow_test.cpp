@@ -2,8 +2,8 @@
 // over the real scenes.
 #include <fstream>
 
-#include "platform/camera.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "shell/LoadScene.h"
 #include "shell/MainController.h"
 #include "shell/Nextload.h"

@@ -2,8 +2,8 @@
 // recorded player clears it, and the map shows it cleared with stage 2 open.
 #include <filesystem>
 
-#include "platform/camera.h"
-#include "platform/replay.h"
+#include "platform/core/replay.h"
+#include "platform/render/camera.h"
 #include "shell/StageSelector.h"
 #include "shell_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/analytics.h"
-#include "platform/app.h"
-#include "platform/data_file.h"
-#include "platform/log.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/device/analytics.h"
+#include "platform/storage/data_file.h"
 #include "stage/CreateScriptable.h"
 #include "support/run_command.h"
 #include "support/temp_assets.h"

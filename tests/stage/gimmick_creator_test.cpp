@@ -9,9 +9,9 @@
 
 #include "gimmick/MoveObjectController.h"
 #include "gimmick/RockController.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "rope/RopeController.h"
 #include "stage/GimmickCreator.h"
 #include "stage/Stage.h"

@@ -8,7 +8,7 @@ import org.libsdl.app.SDLActivity;
 /**
  * The game's activity: SDL's, loading the game's libraries, and holding the running activity
  * where the native side looks it up (AndroidBridge::kPlayerClass, kCurrentActivityField in
- * src/platform/android_bridge.h).
+ * src/platform/device/android_bridge.h).
  */
 public class SunrisePlayer extends SDLActivity {
     /** The running activity, read by native code through JNI; null when none runs. */
