@@ -56,6 +56,27 @@ TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
     }
 }
 
+// A stage that wants a gimmick dragged before START shows how (stage 11: the door slides
+// aside) until the run starts, and again when the stage is tried again.
+TEST_F(StageBuild, TheDragHintShowsAtReadyAndGoesAtStart) {
+    GameMaster::stageNo = 11;
+    GameMaster::createStage = true;
+    Load();
+    Step(2);
+    GameObject* hint = nullptr;
+    for (auto* g : FindObjectsOfType<MoveObjectController>())
+        if (g->gameObject()->name == "DragHint") hint = g->gimmickCtrl.get();
+    ASSERT_NE(hint, nullptr) << "stage 11 has no drag hint";
+    Ref<GameObject> picture(hint);
+    EXPECT_TRUE(picture->activeInHierarchy());
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    Step(2);
+    EXPECT_FALSE(picture->activeInHierarchy()) << "the hint stays over the run";
+    gm->Initialize();  // the stage set up again, as a retry does
+    Step(2);
+    EXPECT_TRUE(picture->activeInHierarchy());
+}
+
 // A record entry given a speed and a range on an axis is meant to move: it must be built as a
 // kind that moves (a plain block stands still whatever the numbers say), and stand inside its
 // range (the bound is on the distance from the centre line, so one outside it only trembles).
