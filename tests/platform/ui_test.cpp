@@ -258,7 +258,7 @@ TEST_F(UITest, TheTopmostRaycastTargetTakesThePointer) {
     Input::PointerDown({270, 280});
     Frame();
     EXPECT_TRUE(UI::IsPointerOverUI());
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::stroke().pressed);
     Input::PointerUp({270, 280});
     Input::PointerDown({20, 20});
     Frame();
@@ -485,7 +485,7 @@ class PageSnapper : public Behaviour {
     Ref<ScrollRect> scroll;
     float snappedTo = 1;
     void Update() override {
-        if (!Input::GetMouseButtonUp(0) || !scroll) return;
+        if (!Input::stroke().ended || !scroll) return;
         RectTransform* c = scroll->content.get();
         c->Sync();
         float page = std::nearbyint(-c->anchoredPosition.x / 250);
