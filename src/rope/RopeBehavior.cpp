@@ -62,6 +62,7 @@ void RopeBehavior::Awake() {
     breakEffect_ = parts.Child("BreakEffect");
     tapArea_ = parts.Child("ColForTouch");
     glow_ = parts.Child("Glow");
+    glowSprite_ = Ref<SpriteRenderer>(parts.Get<SpriteRenderer>("Glow"));
     parts.Report();
 }
 
@@ -243,7 +244,7 @@ void RopeBehavior::SetGlow(const Color* c) {
     if (!glow_) return;
     glow_->SetActive(c != nullptr);
     if (!c) return;
-    if (auto* sr = glow_->GetComponent<SpriteRenderer>()) sr->color = *c;
+    if (glowSprite_) glowSprite_->color = *c;
 }
 
 // The stroke is let go where it cannot stay: a red ghost of it shakes and fades there.

@@ -64,6 +64,7 @@ class RopeBehavior : public Behaviour {
   private:
     void Draw();
     Ref<GameObject> collision_, sprite_, breakEffect_, tapArea_, glow_;
+    Ref<SpriteRenderer> glowSprite_;
     static void Show(const Ref<GameObject>& part, bool shown);
     // Whether a probe hit is a part of a rope (its collision child or tap area), which a
     // stroke passes over.
