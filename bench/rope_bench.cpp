@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
+#include "platform/core/random.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
