@@ -54,6 +54,7 @@ bool RopeBehavior::IsRopePart(const GameObject& hit) {
 // before the rope's own first frame.
 void RopeBehavior::Awake() {
     gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    goal_ = Ref<GoalController>(FindObjectOfType<GoalController>());
     TemplateParts parts(*gameObject());
     rcc = Ref<RopeCollisionController>(parts.Get<RopeCollisionController>("Collision"));
     collision_ = parts.Child("Collision");
@@ -152,7 +153,7 @@ void RopeBehavior::Draw() {
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
-    auto* goal = IsFreeDraw() ? FindObjectOfType<GoalController>() : nullptr;
+    GoalController* goal = IsFreeDraw() ? goal_.get() : nullptr;
     bool rejected =
         drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y);
     if (IsFreeDraw()) {

@@ -10,6 +10,7 @@
 #include "platform/render/graphics.h"
 
 class GameMaster;
+class GoalController;
 class RopeController;
 class RopeCollisionController;
 
@@ -65,6 +66,7 @@ class RopeBehavior : public Behaviour {
     void Draw();
     Ref<GameObject> collision_, sprite_, breakEffect_, tapArea_, glow_;
     Ref<SpriteRenderer> glowSprite_;
+    Ref<GoalController> goal_;  // a free-drawn stroke may not end above it
     static void Show(const Ref<GameObject>& part, bool shown);
     // Whether a probe hit is a part of a rope (its collision child or tap area), which a
     // stroke passes over.
