@@ -61,7 +61,7 @@ void ProofRecorder::Update() {
     lastStatus_ = status;
     ++frame_;
 
-    Vector2 screen = Input::mousePosition().xy();
+    const Input::Stroke& stroke = Input::stroke();
     auto add = [&](const char* type, Vector2 at) {
         ReplayEvent e;
         e.frame = frame_;
@@ -71,23 +71,33 @@ void ProofRecorder::Update() {
         trial_.Add(e);
     };
     // A press that began before the trial (the RESET tap) is not part of it.
-    if (Input::GetMouseButtonDown(0)) {
-        add("down", screen);
+    if (stroke.pressed) {
+        // A quick tap is pressed and lifted in one frame: down and up where it was let go.
+        add("down", stroke.held ? stroke.position : stroke.liftPosition);
         pressed_ = true;
-    } else if (pressed_ && Input::GetMouseButton(0) &&
-               (screen.x != lastScreen_.x || screen.y != lastScreen_.y)) {
-        add("move", screen);
+    } else if (pressed_ && stroke.held &&
+               (stroke.position.x != lastScreen_.x || stroke.position.y != lastScreen_.y)) {
+        add("move", stroke.position);
     }
-    if (Input::GetMouseButtonUp(0)) {
-        if (pressed_) add("up", Input::releasePosition().xy());
+    if (stroke.ended) {
+        if (pressed_) {
+            if (stroke.lost) {
+                ReplayEvent e;
+                e.frame = frame_;
+                e.type = "cancel";
+                trial_.Add(e);
+            } else {
+                add("up", stroke.liftPosition);
+            }
+        }
         pressed_ = false;
         // A drag may have moved a gimmick; it stands where it was let go a frame later.
         captureAt_ = frame_ + 2;
     }
-    lastScreen_ = screen;
+    lastScreen_ = stroke.position;
 
     if (gm_->status == GameMaster::STATUS::READY && captureAt_ > 0 && frame_ >= captureAt_ &&
-        !Input::GetMouseButton(0)) {
+        !stroke.held) {
         Capture();
         captureAt_ = 0;
     }

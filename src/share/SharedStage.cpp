@@ -234,7 +234,7 @@ std::string SharedStage::CheckProof(const Replay& proof) {
         if (pointer && !ev.world) return entry + ": pointer events must be in world space";
         if (ev.type == "click" && ev.target.rfind("Canvas/", 0) != 0)
             return entry + ": a click must be on a button of the stage's canvas";
-        if (!pointer && ev.type != "click")
+        if (!pointer && ev.type != "click" && ev.type != "cancel")
             return entry + ": \"" + ev.type + "\" has no place in a proof";
     }
     return {};
