@@ -21,8 +21,8 @@
 
 #include "fuzz_support.h"
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
 #include "platform/core/input.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings.h"
@@ -142,8 +142,8 @@ void PlaySlice(const uint8_t* p, const uint8_t* end) {
         }
         switch (op & 7) {
             case 0:
-            case 1:
-                Input::PointerDown(at);
+            case 1:  // now and then a second finger
+                Input::PointerDown(at, (op & 0x70) == 0x70 ? 1 : 0);
                 break;
             case 2:
             case 3:
@@ -154,7 +154,9 @@ void PlaySlice(const uint8_t* p, const uint8_t* end) {
                 Input::PointerUp(at);
                 break;
             case 6:  // the back key and pause rarely: either takes the stage out of play
-                if (op & 0x70)
+                if ((op & 0x70) == 0x70)
+                    Input::PointerCancel();  // focus lost mid-stroke
+                else if (op & 0x70)
                     Input::PointerMove(at);
                 else
                     Input::BackKey();

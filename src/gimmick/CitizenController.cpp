@@ -1,8 +1,8 @@
 // Citizens.
 #include "gimmick/CitizenController.h"
 
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "play/CameraNudge.h"
 
