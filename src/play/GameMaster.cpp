@@ -68,6 +68,11 @@ void GameMaster::ShowStartPanel(bool shown) {
     for (auto* card : cards) card->Leave(startPanel.get());
 }
 
+void GameMaster::Awake() {
+    // Stored while the scene loads: the write waits for the disk, which a first frame must not.
+    if (createStage) Settings::SetInt(Const::prefPlayedStage, stageNo);
+}
+
 void GameMaster::Start() {
     if (auto* bgm = FindObjectOfType<BGMManager>()) {
         bgm->StopBGM();
@@ -75,7 +80,6 @@ void GameMaster::Start() {
     }
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
-        Settings::SetInt(Const::prefPlayedStage, stageNo);
         auto* creator = gameObject()->GetComponent<GimmickCreator>();
         // No record: the builder has already sent the player away from this stage.
         if (creator && !creator->CreateGimmick(stageNo)) return;

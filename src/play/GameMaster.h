@@ -63,6 +63,7 @@ class GameMaster : public Behaviour {
     // Ropes cut by scissors so far in this scene, so a fall can tell it was theirs.
     int32_t scissorsCuts = 0;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

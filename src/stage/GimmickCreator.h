@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 #include "shell/StageSelector.h"
+#include "stage/Stage.h"
 
 class GameMaster;
-struct Stage;
 
 class GimmickCreator : public Behaviour {
     SUNRISE_TYPE(GimmickCreator)
@@ -35,9 +38,13 @@ class GimmickCreator : public Behaviour {
     bool CreateGimmick(int32_t stageNo);
 
   private:
-    // The templates the record of stage `stageNo` copies, read and parsed into the cache
-    // while the scene loads, so the stage's first frame builds without reading files.
-    void PreloadTemplates(int32_t stageNo);
+    // The record of stage `stageNo` as the build reads it (the stage maker's kept layout
+    // first); `record` names its file for messages.
+    std::optional<Stage> LoadRecord(int32_t stageNo, std::string& record) const;
+    // While the scene loads: the record of stage `stageNo` read and every copy it makes
+    // built ahead (PrepareCopy), so the stage's first frame only places them. The build
+    // takes them in record order; one that was not prepared is copied then.
+    void PrepareBuild(int32_t stageNo);
     // Each returns false after one error line when the entry cannot be built.
     bool BuildGimmicks(const Stage& stage, const std::string& record);
     bool BuildRopes(const Stage& stage, const std::string& record);
@@ -48,4 +55,10 @@ class GimmickCreator : public Behaviour {
     // Takes out the object of an entry that failed part-way.
     void Discard(GameObject& obj);
     void RemoveStandingSunIfThrown();
+
+    int32_t preparedNo_ = 0;
+    bool preparedMakeStage_ = false;
+    std::optional<Stage> preparedStage_;
+    std::string preparedRecord_;
+    std::map<std::string, std::deque<PreparedCopy>> prepared_;  // by template path
 };
