@@ -94,19 +94,30 @@ void HomeMaster::MakeStageButtons() {
     int count = std::max(Stage::Count(), static_cast<int>(CreateScriptable::HighestSavedSlot()));
     ClearStageController clear;
     Transform* parent = makestageContent ? &makestageContent->transform() : nullptr;
-    constexpr int kColumns = 5;
+    RectTransform* list =
+        makestageContent ? makestageContent->GetComponent<RectTransform>() : nullptr;
+    constexpr int kMostColumns = 5;
     for (int no = 1; no <= count; ++no) {
         GameObject* button = Instantiate(stageSelector, parent);
         if (!button) return;
-        // No layout group: the buttons fill rows of five from the template's place down.
+        // No layout group: the buttons fill rows from the template's height down, as many
+        // to a row as the list's width holds (at most five), the row centred in the list.
         if (auto* rt = button->GetComponent<RectTransform>()) {
             int i = no - 1;
             Vector2 step = rt->sizeDelta * 1.15f;
-            rt->SetAnchoredPosition(rt->anchoredPosition +
-                                    Vector2{step.x * (i % kColumns), -step.y * (i / kColumns)});
-            if (auto* list =
-                    makestageContent ? makestageContent->GetComponent<RectTransform>() : nullptr) {
-                float needed = step.y * (i / kColumns + 1) + step.y * 0.5f;
+            float width = list ? list->size().x : 0.f;
+            int columns = kMostColumns;
+            float left = rt->anchoredPosition.x;
+            if (width > rt->sizeDelta.x && step.x > 0) {
+                columns = std::clamp(static_cast<int>((width - rt->sizeDelta.x) / step.x) + 1, 1,
+                                     kMostColumns);
+                left = (width - step.x * static_cast<float>(columns - 1)) / 2;
+            }
+            rt->SetAnchoredPosition(
+                {left + step.x * static_cast<float>(i % columns),
+                 rt->anchoredPosition.y - step.y * static_cast<float>(i / columns)});
+            if (list) {
+                float needed = step.y * static_cast<float>(i / columns + 1) + step.y * 0.5f;
                 if (list->sizeDelta.y < needed) list->SetSizeDelta({list->sizeDelta.x, needed});
             }
         }

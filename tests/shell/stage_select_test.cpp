@@ -261,6 +261,17 @@ TEST_F(ShellTest, MakeStageMapHasOneClearedBlackNumberedButtonPerRecord) {
     // Laid out in rows, not stacked on one spot.
     EXPECT_NE(buttons[0]->transform().position(), buttons[1]->transform().position());
     EXPECT_NE(buttons[0]->transform().position(), buttons[5]->transform().position());
+    // Every button whole on the page: the rows fit the list's width (five did not at the
+    // phone's 1080 canvas units, and the last column was cut off at the right edge).
+    const RectTransform* list =
+        buttons[0]->transform().parent()->gameObject()->GetComponent<RectTransform>();
+    ASSERT_NE(list, nullptr);
+    const UIRect page = list->screenRect();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const UIRect b = buttons[i]->gameObject()->GetComponent<RectTransform>()->screenRect();
+        EXPECT_GE(b.xMin(), page.xMin()) << "button " << i + 1;
+        EXPECT_LE(b.xMax(), page.xMax()) << "button " << i + 1;
+    }
 
     ASSERT_TRUE(UI::ClickObject(buttons[6]->gameObject()));
     EXPECT_EQ(GameMaster::stageNo, 7);
