@@ -73,6 +73,11 @@ void GoogleMobileAdManager::Awake() {
     }
     KeepSingleAcrossScenes(gameObject(), isInstance);
     owner_ = true;
+    PlayedStage& stage = PlayedStage::Current();
+    for (StageMoment m : {StageMoment::Started, StageMoment::Restarted})
+        stageMoments_.push_back(stage.Subscribe(m, [this](int32_t) { HideBanner(); }));
+    for (StageMoment m : {StageMoment::ClearShown, StageMoment::Failed})
+        stageMoments_.push_back(stage.Subscribe(m, [this](int32_t) { ShowBanner(); }));
     Ads::Config config = Ads::LoadConfig();
     FillFromConfig(ApplicationAndroidId, config.appId);
     FillFromConfig(BannerAndroidAdId, config.bannerId);

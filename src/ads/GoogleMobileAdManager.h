@@ -11,6 +11,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/device/ads.h"
+#include "stage/PlayedStage.h"
 
 class GoogleMobileAdManager : public Behaviour {
     SUNRISE_TYPE(GoogleMobileAdManager)
@@ -101,4 +102,7 @@ class GoogleMobileAdManager : public Behaviour {
   private:
     static bool isInsteLoadingShared;  // interstitial load in flight (kept with the ad)
     bool owner_ = false;               // this copy is the one kept across scenes
+    // No banner over the play area: hidden when a stage starts or is retried, shown with
+    // the clear and failure panels.
+    std::vector<PlayedStage::Subscription> stageMoments_;
 };

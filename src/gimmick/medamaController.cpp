@@ -5,7 +5,7 @@
 
 #include "platform/core/scene.h"
 #include "play/BallController.h"
-#include "play/GameMaster.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(medamaController, MoveObjectController,
                     .Field("eye", &medamaController::eye)
@@ -21,7 +21,7 @@ void medamaController::Start() {
     MoveObjectController::Start();
 }
 
-bool medamaController::Failed() const { return gm && gm->status == GameMaster::STATUS::FAILED; }
+bool medamaController::Failed() const { return gm && gm->status() == StageStatus::FAILED; }
 
 void medamaController::PlaceEye() {
     if (eye) eye->transform().SetLocalPosition({x, y, 0});

@@ -10,7 +10,7 @@ SUNRISE_DEFINE_TYPE(
     StartCard, Behaviour,
     .Field("typeText", &StartCard::typeText).Field("typeIcon", &StartCard::typeIcon))
 
-using STAGE_TYPE = StageSelector::STAGE_TYPE;
+using STAGE_TYPE = StageType;
 
 std::string StartCard::Caption(STAGE_TYPE type) {
     switch (type) {

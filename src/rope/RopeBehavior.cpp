@@ -8,11 +8,11 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "play/GameMaster.h"
 #include "play/GoalController.h"
 #include "rope/PointerProbe.h"
 #include "rope/RopeCollisionController.h"
 #include "rope/RopeController.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
                     .Field("isStretching", &RopeBehavior::isStretching)
@@ -47,7 +47,7 @@ void ShowChild(Transform& t, int index, bool shown) {
 // The rope's parts are found as soon as it exists: the anchor that makes a rope starts it
 // before the rope's own first frame.
 void RopeBehavior::Awake() {
-    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    gm = PlayedStage::OfLoadedStage();
     if (Transform* c0 = transform().GetChild(0))
         rcc =
             Ref<RopeCollisionController>(c0->gameObject()->GetComponent<RopeCollisionController>());
@@ -55,7 +55,7 @@ void RopeBehavior::Awake() {
         ropeSprite = Ref<SpriteRenderer>(c1->gameObject()->GetComponent<SpriteRenderer>());
 }
 
-bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode == GameMaster::MODE::FREE_DRAW; }
+bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode() == StageMode::FREE_DRAW; }
 
 void RopeBehavior::SetColor(Color c) {
     if (ropeSprite) ropeSprite->color = c;
@@ -98,8 +98,7 @@ void RopeBehavior::Update() {
 }
 
 bool RopeBehavior::StageEnded() const {
-    return gm &&
-           (gm->status == GameMaster::STATUS::CLEARED || gm->status == GameMaster::STATUS::FAILED);
+    return gm && (gm->status() == StageStatus::CLEARED || gm->status() == StageStatus::FAILED);
 }
 
 void RopeBehavior::Draw() {
@@ -257,7 +256,7 @@ void RopeBehavior::PlaceBreakEffect(Vector3 world) {
 
 void RopeBehavior::TapToRemove() {
     if (!Input::GetMouseButtonDown(0) || !gm) return;
-    if (gm->status != GameMaster::STATUS::START || gm->mode == GameMaster::MODE::FREE_DRAW) return;
+    if (gm->status() != StageStatus::START || gm->mode() == StageMode::FREE_DRAW) return;
     Collider2D* hit = PointerProbe::Single();
     Transform* tapArea = transform().GetChild(3);
     if (hit && tapArea && hit->gameObject() == tapArea->gameObject()) Broken(false);

@@ -7,7 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/graphics.h"
 
-class GameMaster;
+class PlayedStage;
 class RopeController;
 class RopeCollisionController;
 
@@ -24,7 +24,7 @@ class RopeBehavior : public Behaviour {
     Ref<GameObject> hitParticle;
     Ref<RopeController> startRC;
     Ref<RopeController> endRC;
-    Ref<GameMaster> gm;
+    PlayedStage* gm = nullptr;
     Ref<RopeCollisionController> rcc;
     Ref<SpriteRenderer> ropeSprite;
     Color ngColor{0.5f, 0, 0, 1};

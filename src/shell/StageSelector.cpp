@@ -5,10 +5,10 @@
 
 #include "platform/core/scene.h"
 #include "platform/storage/settings.h"
-#include "play/GameMaster.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "shell/HomeMaster.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(StageSelector, Behaviour,
                     .Field("stageType", &StageSelector::stageType)
@@ -96,6 +96,6 @@ void StageSelector::Select() {
         if (auto* home = FindObjectOfType<HomeMaster>()) home->SavePosition();
         SceneManager::LoadScene("main");
     }
-    GameMaster::stageNo = stageNo;
-    GameMaster::createStage = true;
+    PlayedStage::Current().stageNo = stageNo;
+    PlayedStage::Current().createStage = true;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
+#include "stage/PlayedStage.h"
 
 class SkinScrollController;
 class SkinSelectButton;
@@ -43,4 +44,8 @@ class SkinSelectMaster : public Behaviour {
     // The roulette's next highlight among `count` locked skins after `current`: a uniform
     // draw, moved off the current one (to 0, or to the last one when the current is 0).
     static int NextIndex(int current, int count);
+
+  private:
+    // The label follows the candle count the stage changes (a reward, this screen's buy).
+    PlayedStage::Subscription candlesChanged_;
 };

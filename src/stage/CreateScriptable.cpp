@@ -24,6 +24,7 @@
 #include "platform/storage/data_file.h"
 #include "play/GameMaster.h"
 #include "play/GoalController.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(CreateScriptable, Behaviour, .Method("Create", &CreateScriptable::Create))
 
@@ -104,7 +105,7 @@ Stage CreateScriptable::Capture() {
 
 void CreateScriptable::Create() {
     Stage stage = Capture();
-    int32_t no = GameMaster::stageNo;
+    int32_t no = PlayedStage::Current().stageNo;
     // The devices come over from the record the layout was built from (a capture holds
     // only the goal, the gimmicks and the walls).
     std::optional<Stage> source = LoadSaved(no);

@@ -7,6 +7,7 @@
 #include "play/GameMaster.h"
 #include "rope/RopeController.h"
 #include "stage/CreateScriptable.h"
+#include "stage/PlayedStage.h"
 #include "stage/Stage.h"
 
 SUNRISE_DEFINE_TYPE(GimmickCreator, Behaviour,
@@ -57,7 +58,7 @@ void TurnTo(GameObject& obj, std::optional<float> y, float z) {
 void GimmickCreator::Awake() {
     gm = FindObjectOfType<GameMaster>();
     FieldObjectParent = FindObject("FieldObject");
-    if (GameMaster::createStage) PreloadTemplates(GameMaster::stageNo);
+    if (PlayedStage::Current().createStage) PreloadTemplates(PlayedStage::Current().stageNo);
 }
 
 void GimmickCreator::PreloadTemplates(int32_t stageNo) {

@@ -8,7 +8,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
-#include "shell/StageSelector.h"
+#include "stage/StageType.h"
 
 class GameMaster;
 struct Stage;
@@ -22,7 +22,7 @@ class GimmickCreator : public Behaviour {
     TemplateRef dontMoveObj;
     TemplateRef ropePointObj;
     // The kind of the stage last built (shown on the start card).
-    StageSelector::STAGE_TYPE builtType = StageSelector::STAGE_TYPE::NORMAL;
+    StageType builtType = StageType::NORMAL;
 
     void Awake() override;
 

@@ -28,8 +28,8 @@ class CheckpointReplay : public StageScenario {
         Random::SetSeed(1);  // as the replay was made
         Reload::reloadposition = nullptr;
         TimeManager::nowGmStatus = STATUS::READY;
-        GameMaster::createStage = true;
-        GameMaster::stageNo = kStage;
+        buildStage = true;
+        stageToPlay = kStage;
     }
     // The stage controller of the scene as it is now (a restart makes a new one).
     STATUS Status() {

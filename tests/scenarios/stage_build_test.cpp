@@ -11,8 +11,8 @@ namespace {
 class StageBuild : public StageScenario {};
 
 TEST_F(StageBuild, AStageWithoutARecordSendsThePlayerToTheMap) {
-    GameMaster::stageNo = 9999;
-    GameMaster::createStage = true;
+    stageToPlay = 9999;
+    buildStage = true;
     Load();  // its first frame ends with the scene change
     Scene* active = SceneManager::GetActiveScene();
     ASSERT_NE(active, nullptr);
@@ -34,8 +34,8 @@ TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
     std::vector<int> stages = ShippedStages();
     ASSERT_FALSE(stages.empty());
     for (int no : stages) {
-        GameMaster::stageNo = no;
-        GameMaster::createStage = true;
+        stageToPlay = no;
+        buildStage = true;
         Log::ClearRecent();
         world.reset();  // one world at a time
         Load();

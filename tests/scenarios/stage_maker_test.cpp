@@ -28,8 +28,8 @@ class StageMaker : public StageScenario {
     // record has that number, so a write into the shipped folder would show).
     void OpenMaker(const Stage& record) {
         ASSERT_TRUE(CreateScriptable::Save(900, record));
-        GameMaster::stageNo = 900;
-        GameMaster::createStage = true;
+        stageToPlay = 900;
+        buildStage = true;
         Load("makeStage");
         Step(2);
     }
@@ -140,7 +140,7 @@ TEST_F(StageMaker, ASceneWithoutGimmicksCapturesOnlyTheGoal) {
     EXPECT_TRUE(captured.gimmicks.empty());
     EXPECT_TRUE(captured.walls.empty());
     EXPECT_TRUE(captured.ropes.empty());
-    EXPECT_EQ(captured.stagetype, StageSelector::STAGE_TYPE::NORMAL);
+    EXPECT_EQ(captured.stagetype, StageType::NORMAL);
 }
 
 TEST_F(StageMaker, ResetAfterATrialPutsTheLayoutBackForTheNextTrial) {

@@ -49,8 +49,8 @@ class VideoRetry : public StageScenario {
     // Stage `stage`; `firstFrame` (a replay's frame-1 events, say) goes in before its first
     // frame, so a replay's events land on the frames the executable and the solver give them.
     void Open(int stage, const std::function<void()>& firstFrame = {}) {
-        GameMaster::stageNo = stage;
-        GameMaster::createStage = true;
+        stageToPlay = stage;
+        buildStage = true;
         Load("main", firstFrame);
     }
     int Thrown(const char* tag) {

@@ -224,7 +224,7 @@ TEST_F(WithAdNetwork, ResumeShowsNoAdWithNoAdsStored) {
 // ---------------------------------------------------------------- LoadScene
 
 TEST_F(WithAdNetwork, MapButtonOpensTheMapAtOnceWithoutAnInterstitial) {
-    GameMaster::stageNo = 7;
+    stageToPlay = 7;
     Start("main");
     Step(2);
     ClearPanelControl<LoadScene>("Map")->Load();
@@ -276,7 +276,7 @@ class NextStage : public ShellTest, public ::testing::WithParamInterface<NextCas
 
 TEST_P(NextStage, SkipsOnlyClearedCandleStages) {
     StoreCleared(GetParam().cleared);
-    GameMaster::stageNo = GetParam().from;
+    stageToPlay = GetParam().from;
     Start("main", assets.root());
     Step(2);
     // The scene the player would land on: past the last stage the stage scene's own

@@ -46,8 +46,6 @@ class SkinScreen : public ::testing::Test {
         Input::Reset();
         Random::SetSeed(7);
         ASSERT_TRUE(Settings::Open(data.path()));
-        GameMaster::stageNo = 1;
-        GameMaster::createStage = false;
         SeManager::isInstance = false;
         BGMManager::isInstance = false;
         GoogleMobileAdManager::isInstance = false;

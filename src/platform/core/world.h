@@ -49,6 +49,7 @@ enum class SystemOrder : int {
     Analytics,  // end of frame (after the scene loads): the active scene's name for workers
     Settings,   // end of frame: stored-settings writes that were deferred are tried again
     Notices,    // end of frame (after Settings): the game's notice while saving fails
+    Game,       // no frame work: game state kept as long as the world (the stage being played)
 };
 
 class EngineSystem {
