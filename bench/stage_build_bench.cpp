@@ -10,7 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings.h"
-#include "stage/GimmickCreator.h"
+#include "builder/GimmickCreator.h"
 #include "stage/Stage.h"
 
 namespace {

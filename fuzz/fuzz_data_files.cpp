@@ -12,7 +12,7 @@
 
 #include "fuzz_support.h"
 #include "platform/device/ads.h"
-#include "stage/CreateScriptable.h"
+#include "builder/CreateScriptable.h"
 
 namespace {
 void Put(const std::string& path, const uint8_t* data, size_t size) {

@@ -6,7 +6,6 @@
 #include "platform/core/time.h"
 #include "platform/storage/settings.h"
 #include "progress/Const.h"
-#include "shell/MainController.h"
 
 std::unique_ptr<Ads::InterstitialAd> GoogleMobileAdManager::interstitial;
 Ads::RewardBasedVideoAd* GoogleMobileAdManager::rewardBasedVideo = nullptr;
@@ -14,6 +13,7 @@ bool GoogleMobileAdManager::isInstance = false;
 bool GoogleMobileAdManager::isBannerHide = false;
 bool GoogleMobileAdManager::insteOK = false;
 float GoogleMobileAdManager::interstitialTimer = 0;
+bool GoogleMobileAdManager::resumeGateOpen = true;
 std::string GoogleMobileAdManager::ConfigInterstitialAndroidAdId;
 std::string GoogleMobileAdManager::ConfigMovieRewardAndroidAdId;
 std::string GoogleMobileAdManager::ConfigTestDeviceId;
@@ -78,6 +78,8 @@ void GoogleMobileAdManager::Awake() {
         stageMoments_.push_back(stage.Subscribe(m, [this](int32_t) { HideBanner(); }));
     for (StageMoment m : {StageMoment::ClearShown, StageMoment::Failed})
         stageMoments_.push_back(stage.Subscribe(m, [this](int32_t) { ShowBanner(); }));
+    interstitials_ = stage.ShowInterstitialsWith(
+        [](std::function<void()> continuation) { AfterInterstitial(std::move(continuation)); });
     Ads::Config config = Ads::LoadConfig();
     FillFromConfig(ApplicationAndroidId, config.appId);
     FillFromConfig(BannerAndroidAdId, config.bannerId);
@@ -197,7 +199,7 @@ bool GoogleMobileAdManager::ShowInterstitial(bool force) {
     insteOK = false;
     interstitialTimer = 0;
     if (!interstitial->IsLoaded()) return false;
-    MainController::insteOK = false;  // coming back from this ad shows no resume ad
+    resumeGateOpen = false;  // coming back from this ad shows no resume ad
     interstitial->Show();
     return true;
 }
@@ -231,7 +233,7 @@ void GoogleMobileAdManager::ShowAdRewardMovie() {
 }
 
 Routine GoogleMobileAdManager::MoviePlay() {
-    MainController::insteOK = false;
+    resumeGateOpen = false;
     isBannerHideBeforeMovie = isBannerHide;
     HideBanner();
     if (loadingMovie) Destroy(loadingMovie);

@@ -46,6 +46,9 @@ class GoogleMobileAdManager : public Behaviour {
     static std::string ConfigInterstitialAndroidAdId;
     static std::string ConfigMovieRewardAndroidAdId;
     static std::string ConfigTestDeviceId;  // for the interstitial's requests, made by static code
+    // The shell's resume gate (MainController::insteOK): closed while an ad of ours is up,
+    // so that coming back from it shows no resume interstitial.
+    static bool resumeGateOpen;
     static InterstitialClosed interstitialClosedEvent;
     static InterstitialFailed interstitialFailedEvent;
     static AdMovieRewardPlaying AdMovieRewardPlayingEvent;
@@ -105,4 +108,6 @@ class GoogleMobileAdManager : public Behaviour {
     // No banner over the play area: hidden when a stage starts or is retried, shown with
     // the clear and failure panels.
     std::vector<PlayedStage::Subscription> stageMoments_;
+    // The interstitial between two runs of a stage (a full restart).
+    PlayedStage::Subscription interstitials_;
 };

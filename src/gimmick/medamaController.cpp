@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "gimmick/ThrownObject.h"
 #include "platform/core/scene.h"
-#include "play/BallController.h"
 #include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(medamaController, MoveObjectController,
@@ -17,7 +17,7 @@ SUNRISE_DEFINE_TYPE(medamaController, MoveObjectController,
                         .Field("by", &medamaController::by))
 
 void medamaController::Start() {
-    bc = Ref<BallController>(FindObjectOfType<BallController>());
+    bc = Ref<ThrownObject>(FindObjectOfType<ThrownObject>());
     MoveObjectController::Start();
 }
 
@@ -42,7 +42,7 @@ void medamaController::Update() {
         y = Mathf::Sin(a) * 0.8f - 0.5f;
         PlaceEye();
     } else if (!Failed()) {
-        bc = Ref<BallController>(FindObjectOfType<BallController>());
+        bc = Ref<ThrownObject>(FindObjectOfType<ThrownObject>());
     } else {
         if (anim) anim->SetBool("Failed", true);
         if (y + 0.5f < 0) {

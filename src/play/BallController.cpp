@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "feedback/CameraNudge.h"
 #include "feedback/SeManager.h"
 #include "feedback/VibrateScript.h"
 #include "gimmick/GimmickSeController.h"
@@ -11,7 +12,6 @@
 #include "platform/core/facilities.h"
 #include "platform/core/log.h"
 #include "platform/storage/settings.h"
-#include "play/CameraNudge.h"
 #include "play/GameMaster.h"
 #include "progress/Const.h"
 

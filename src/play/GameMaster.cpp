@@ -17,8 +17,7 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
-#include "stage/GimmickCreator.h"
-#include "stage/MakeStageRetry.h"
+#include "stage/StageBuilder.h"
 
 SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
                     .Field("mode", &GameMaster::mode)
@@ -81,7 +80,7 @@ void GameMaster::Start() {
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
         Settings::SetInt(Const::prefPlayedStage, stageNo);
-        auto* creator = gameObject()->GetComponent<GimmickCreator>();
+        auto* creator = gameObject()->GetComponent<StageBuilder>();
         // No record: the builder has already sent the player away from this stage.
         if (creator && !creator->CreateGimmick(stageNo)) return;
     }
@@ -110,8 +109,8 @@ void GameMaster::GameStart() {
     ShowStartPanel(false);
     status = STATUS::START;
     for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
-    if (makeStage)
-        for (auto* retry : FindObjectsOfType<MakeStageRetry>()) retry->SaveObj();
+    // The stage maker's retry keeps what this trial run starts from.
+    PlayedStage::Current().Announce(StageMoment::RunStarted);
 }
 
 void GameMaster::Initialize() {

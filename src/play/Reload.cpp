@@ -1,7 +1,6 @@
 // Checkpoint restart and stage reload.
 #include "play/Reload.h"
 
-#include "ads/GoogleMobileAdManager.h"
 #include "feedback/SeManager.h"
 #include "gimmick/BreakWallController.h"
 #include "gimmick/CandleController.h"
@@ -19,6 +18,7 @@
 #include "play/GameMaster.h"
 #include "play/TimeManager.h"
 #include "rope/RopeBehavior.h"
+#include "stage/PlayedStage.h"
 
 Ref<GameObject> Reload::reloadposition;
 
@@ -55,7 +55,7 @@ BallController* Reload::PlaceBall(Vector3 at) {
         // The failed ball is gone: a new one stands on the checkpoint.
         Log::Info("checkpoint");
         if (gm->failedPanel) gm->failedPanel->SetActive(false);
-        if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
+        PlayedStage::Current().Announce(StageMoment::Restarted);  // the banner goes
         GameObject* ball = Instantiate(ballTemplate, &reloadposition->transform());
         if (!ball) return nullptr;
         ball->transform().SetPosition(at);
@@ -150,11 +150,9 @@ void Reload::RestartRun() {
 
 void Reload::initialize() {
     // The ad closes between frames; by then this stage may be gone.
-    GoogleMobileAdManager::AfterInterstitial(
-        [self = Ref<Reload>(this)] {
-            if (self) self->LoadScene();
-        },
-        false);
+    PlayedStage::Current().AfterInterstitial([self = Ref<Reload>(this)] {
+        if (self) self->LoadScene();
+    });
 }
 
 void Reload::LoadScene() {

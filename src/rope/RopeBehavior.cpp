@@ -8,7 +8,6 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "play/GoalController.h"
 #include "rope/PointerProbe.h"
 #include "rope/RopeCollisionController.h"
 #include "rope/RopeController.h"
@@ -142,7 +141,8 @@ void RopeBehavior::Draw() {
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
-    auto* goal = IsFreeDraw() ? FindObjectOfType<GoalController>() : nullptr;
+    GameObject* goal = IsFreeDraw() ? PlayedStage::Current().goal.get() : nullptr;
+    if (goal && !goal->activeInHierarchy()) goal = nullptr;
     bool rejected =
         drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y);
     if (IsFreeDraw()) {

@@ -8,7 +8,6 @@
 #include "platform/render/camera.h"
 
 int MainController::showCount = 0;
-bool MainController::insteOK = true;
 
 SUNRISE_DEFINE_TYPE(
     MainController, Behaviour,

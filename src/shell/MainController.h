@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "ads/GoogleMobileAdManager.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 
@@ -19,8 +20,8 @@ class MainController : public Behaviour {
     // Zero until the first resume with the gate open; while zero a resume shows no ad.
     static int showCount;
     // The resume gate, cleared by the ad manager while it shows an ad, so that coming back
-    // from an ad does not show another one.
-    static bool insteOK;
+    // from an ad does not show another one; the ad manager keeps it.
+    static inline bool& insteOK = GoogleMobileAdManager::resumeGateOpen;
 
     void Awake() override;
     void Update() override;

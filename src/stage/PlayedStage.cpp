@@ -52,3 +52,20 @@ void PlayedStage::Announce(StageMoment moment, int32_t no) {
     for (auto& e : now)
         if (e.moment == moment && !e.alive.expired()) e.listener(no);
 }
+
+PlayedStage::Subscription PlayedStage::ShowInterstitialsWith(InterstitialShower shower) {
+    Subscription s;
+    s.alive_ = std::make_shared<bool>(true);
+    showerAlive_ = s.alive_;
+    shower_ = std::move(shower);
+    return s;
+}
+
+void PlayedStage::AfterInterstitial(std::function<void()> continuation) {
+    if (!showerAlive_.expired() && shower_) {
+        InterstitialShower shower = shower_;  // a copy: the shower may replace itself
+        shower(std::move(continuation));
+        return;
+    }
+    if (continuation) continuation();
+}

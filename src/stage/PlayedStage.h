@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/object.h"
+
 enum class StageStatus : int32_t {
     READY = 0,
     START = 1,
@@ -27,6 +29,7 @@ enum class StageMode : int32_t {
 
 enum class StageMoment {
     Started,         // the stage scene has been prepared: the start panel is up
+    RunStarted,      // the run has begun: the status is START, the gimmicks have left preparation
     Cleared,         // the clear of the stage has been stored
     ClearShown,      // the clear panel is up
     Failed,          // the failure panel is up
@@ -59,6 +62,9 @@ class PlayedStage {
     // fall can tell it was theirs.
     int32_t candlesLit = 0;
     int32_t scissorsCuts = 0;
+    // The goal of the loaded stage scene (its GoalController's object), for behaviours below
+    // the stage flow that measure against it: a free-drawn rope may not end above it.
+    Ref<GameObject> goal;
     bool Ended() const {
         return status() == StageStatus::CLEARED || status() == StageStatus::FAILED;
     }
@@ -80,6 +86,13 @@ class PlayedStage {
     // As Announce, with the number of the stage the moment belongs to.
     void Announce(StageMoment moment, int32_t stageNo);
 
+    // Between runs (a full restart): `continuation` runs once the interstitial the ad manager
+    // shows now has closed or failed, or at once when it shows none or there is no ad manager.
+    void AfterInterstitial(std::function<void()> continuation);
+    using InterstitialShower = std::function<void(std::function<void()> continuation)>;
+    // The ad manager that is kept across scenes shows the interstitials while it keeps this.
+    [[nodiscard]] Subscription ShowInterstitialsWith(InterstitialShower shower);
+
   private:
     struct Entry {
         StageMoment moment;
@@ -89,4 +102,6 @@ class PlayedStage {
     StageStatus* status_ = nullptr;
     const StageMode* mode_ = nullptr;
     std::vector<Entry> listeners_;
+    std::weak_ptr<bool> showerAlive_;
+    InterstitialShower shower_;
 };

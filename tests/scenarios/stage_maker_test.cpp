@@ -2,12 +2,12 @@
 // rebuilt from it; the reset between trial runs.
 #include <filesystem>
 
+#include "builder/CreateScriptable.h"
+#include "builder/MakeStageRetry.h"
 #include "gimmick/MoveObjectController.h"
 #include "platform/core/app.h"
 #include "rope/RopeBehavior.h"
 #include "scenarios/stage_fixture.h"
-#include "stage/CreateScriptable.h"
-#include "stage/MakeStageRetry.h"
 #include "stage/Stage.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Stage capture.
-#include "stage/CreateScriptable.h"
+#include "builder/CreateScriptable.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -8,12 +8,12 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
-#include "stage/StageType.h"
+#include "stage/StageBuilder.h"
 
 class GameMaster;
 struct Stage;
 
-class GimmickCreator : public Behaviour {
+class GimmickCreator : public Behaviour, public StageBuilder {
     SUNRISE_TYPE(GimmickCreator)
   public:
     Ref<GameMaster> gm;
@@ -21,14 +21,9 @@ class GimmickCreator : public Behaviour {
     Ref<GameObject> goal;
     TemplateRef dontMoveObj;
     TemplateRef ropePointObj;
-    // The kind of the stage last built (shown on the start card).
-    StageType builtType = StageType::NORMAL;
-
     void Awake() override;
 
-    // Builds stage `stageNo` from its record. False when there is no record: the player
-    // is sent to the stage-select map and nothing is built.
-    bool CreateGimmick(int32_t stageNo);
+    bool CreateGimmick(int32_t stageNo) override;
 
   private:
     // The templates the record of stage `stageNo` copies, read and parsed into the cache

@@ -1,12 +1,12 @@
 // Stage builder.
-#include "stage/GimmickCreator.h"
+#include "builder/GimmickCreator.h"
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/storage/json_record.h"
 #include "play/GameMaster.h"
 #include "rope/RopeController.h"
-#include "stage/CreateScriptable.h"
 #include "stage/PlayedStage.h"
 #include "stage/Stage.h"
 
