@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"

@@ -21,8 +21,8 @@
 
 #include "fuzz_support.h"
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
 #include "platform/core/input.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings.h"

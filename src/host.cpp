@@ -2,8 +2,8 @@
 #include "host.h"
 
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
 #include "platform/core/input.h"
+#include "platform/core/random.h"
 #include "platform/core/replay.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"

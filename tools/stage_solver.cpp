@@ -25,8 +25,8 @@
 
 #include "ads/GoogleMobileAdManager.h"
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/replay.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"

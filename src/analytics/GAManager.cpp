@@ -3,8 +3,10 @@
 
 #include <cmath>
 
-#include "platform/core/facilities.h"
+#include "platform/core/date_time.h"
 #include "platform/core/log.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
 #include "platform/core/scene.h"
 #include "platform/device/analytics.h"
 #include "platform/storage/settings.h"

@@ -2,7 +2,7 @@
 // A process-wide utility: every call takes its handles afresh and releases them.
 #pragma once
 
-#include "platform/device/android_bridge.h"
+#include "platform/device/vibrator.h"
 
 class VibrateScript {
   public:
@@ -10,8 +10,7 @@ class VibrateScript {
     static void Vibrate(long msec);
 
   private:
-    // Filled and released within each call; nothing is kept between calls.
-    static AndroidBridge::Handle playerClass;
-    static AndroidBridge::Handle currentActivity;
-    static AndroidBridge::Handle vibratorService;
+    // The engine's player class, the current activity and the vibrator service: filled and
+    // released within each call; nothing is kept between calls.
+    static Device::VibratorHandles handles;
 };

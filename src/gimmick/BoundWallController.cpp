@@ -4,8 +4,8 @@
 #include <string>
 
 #include "feedback/SeManager.h"
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/number_format.h"
 #include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(BoundWallController, MoveObjectController,

@@ -2,8 +2,8 @@
 #include "gimmick/CitizenController.h"
 
 #include "feedback/CameraNudge.h"
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 
 SUNRISE_DEFINE_TYPE(CitizenController, Behaviour,

@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "platform/core/facilities.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/regex_replace.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"

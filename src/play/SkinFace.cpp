@@ -1,7 +1,8 @@
 // Skin eyes on a card's sun.
 #include "play/SkinFace.h"
 
-#include "platform/core/facilities.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/ui.h"
 #include "play/BallController.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/core/facilities.h"
+#include "platform/core/date_time.h"
 
 struct TimeUtil {
     // 1970-01-01 00:00:00, no time zone.

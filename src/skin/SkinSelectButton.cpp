@@ -1,7 +1,8 @@
 // Skin button.
 #include "skin/SkinSelectButton.h"
 
-#include "platform/core/facilities.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
 #include "platform/core/scene.h"
 #include "platform/render/graphics.h"
 #include "platform/storage/settings.h"

@@ -1,7 +1,7 @@
 // Skin screen.
 #include "skin/SkinSelectMaster.h"
 
-#include "platform/core/facilities.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/render/graphics.h"
 #include "platform/storage/settings.h"

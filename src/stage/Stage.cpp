@@ -1,8 +1,9 @@
 // Stage records: paths, loading from the resource folder "Stage", template selection.
 #include "stage/Stage.h"
 
-#include "platform/core/facilities.h"
 #include "platform/core/log.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
 #include "platform/core/resources.h"
 
 namespace {

@@ -15,8 +15,10 @@
 
 #include "analytics/GAManager.h"
 #include "platform/core/app.h"
-#include "platform/core/facilities.h"
+#include "platform/core/culture.h"
+#include "platform/core/date_time.h"
 #include "platform/core/log.h"
+#include "platform/core/number_parse.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings.h"

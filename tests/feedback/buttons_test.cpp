@@ -197,6 +197,17 @@ TEST(VibrateScriptBridge, TheDefaultDeviceVibrationUsesTheSameRoadOnlyWhenSuppor
     ASSERT_EQ(AndroidBridge::Vibrations().size(), 1u);
     EXPECT_GT(AndroidBridge::Vibrations()[0], 30);
     EXPECT_EQ(AndroidBridge::LiveHandles(), 0);
+    // The same calls, in the same order, as the game's own 30 ms request: one road.
+    const std::vector<AndroidBridge::Call> device = AndroidBridge::Calls();
+    AndroidBridge::ClearCalls();
+    VibrateScript::Vibrate(30);
+    const auto& script = AndroidBridge::Calls();
+    ASSERT_EQ(device.size(), script.size());
+    for (size_t i = 0; i < device.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(device[i].op, script[i].op);
+        EXPECT_EQ(device[i].name, script[i].name);
+    }
 }
 
 TEST(VibrateScriptBridge, MisuseOfAHandleIsAnErrorLineNotACrash) {

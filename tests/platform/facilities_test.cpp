@@ -1,7 +1,5 @@
 // General facilities: seeded random draws and their ranges, number formats, regex
 // replacement, decimal parsing, truncation and calendar dates.
-#include "platform/core/facilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +7,13 @@
 #include <limits>
 #include <set>
 
+#include "platform/core/culture.h"
+#include "platform/core/date_time.h"
 #include "platform/core/log.h"
+#include "platform/core/number_format.h"
+#include "platform/core/number_parse.h"
+#include "platform/core/random.h"
+#include "platform/core/regex_replace.h"
 
 TEST(RandomDraws, SameSeedSameSequence) {
     auto draw = [] {

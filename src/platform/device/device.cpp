@@ -1,7 +1,7 @@
 // The device half of the application layer: vibration support and the device's default
-// vibration, which goes through the Android bridge like every other vibrator request.
+// vibration, which takes the same road to the vibrator as every other request.
 #include "platform/core/app.h"
-#include "platform/device/android_bridge.h"
+#include "platform/device/vibrator.h"
 
 namespace {
 // The desktop build stands in for a phone that can vibrate, so the game's vibration
@@ -17,12 +17,6 @@ void Device::SetSupportsVibration(bool supported) { supportsVibration = supporte
 
 void Device::Vibrate() {
     if (!supportsVibration) return;
-    using namespace AndroidBridge;
-    Handle cls = FindClass(kPlayerClass);
-    Handle activity = GetStaticObjectField(cls, kCurrentActivityField);
-    Handle vibrator = activity ? CallObjectMethod(activity, "getSystemService", "vibrator") : 0;
-    if (vibrator) CallVoidMethod(vibrator, "vibrate", kDefaultVibrationMs);
-    if (vibrator) Release(vibrator);
-    if (activity) Release(activity);
-    Release(cls);
+    VibratorHandles handles;
+    VibrateFor(kDefaultVibrationMs, handles);
 }
