@@ -7,7 +7,7 @@
 #include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
-#include "shell/HomeMaster.h"
+#include "shell/MapPosition.h"
 #include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(StageSelector, Behaviour,
@@ -93,7 +93,7 @@ void StageSelector::Select() {
     if (makeStage) {
         SceneManager::LoadScene("makeStage");
     } else {
-        if (auto* home = FindObjectOfType<HomeMaster>()) home->SavePosition();
+        if (auto* map = FindObjectOfType<MapPosition>()) map->SavePosition();
         SceneManager::LoadScene("main");
     }
     PlayedStage::Current().stageNo = stageNo;

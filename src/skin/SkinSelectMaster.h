@@ -8,12 +8,13 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
+#include "skin/SkinPreview.h"
 #include "stage/PlayedStage.h"
 
 class SkinScrollController;
 class SkinSelectButton;
 
-class SkinSelectMaster : public Behaviour {
+class SkinSelectMaster : public Behaviour, public SkinPreview {
     SUNRISE_TYPE(SkinSelectMaster)
   public:
     Ref<SkinScrollController> ssc;
@@ -37,7 +38,7 @@ class SkinSelectMaster : public Behaviour {
 
     void GetSkin();
     void DispCandleText();
-    void SetPreview(int preview);
+    void SetPreview(int preview) override;
     void GetLockedButtons();
     Routine Roulette();
 
