@@ -219,37 +219,23 @@ void GoogleMobileAdManager::LoadMovieReward() {
     isMovieLoading = true;
 }
 
-void GoogleMobileAdManager::ShowAdRewardMovie() {
-    isMoviePlay = true;
-    timeOutTimer = timeOutTime;
-    if (!loadingMovie) {
-        loadingMovie = Instantiate(TemplateRef("MovieLoadingCanvas"));
-        if (loadingMovie) {
-            if (Transform* t = loadingMovie->transform().Find("FailedPanel"))
-                failedPanel = t->gameObject();
-            if (failedPanel) failedPanel->SetActive(false);
-        }
-    }
-}
+void GoogleMobileAdManager::ShowAdRewardMovie() { waitingScreen.Open(); }
 
 Routine GoogleMobileAdManager::MoviePlay() {
     resumeGateOpen = false;
     isBannerHideBeforeMovie = isBannerHide;
     HideBanner();
-    if (loadingMovie) Destroy(loadingMovie);
-    loadingMovie = {};
-    isMoviePlay = false;
+    waitingScreen.Close();
+    waitingScreen.waiting = false;
     isShowingMovie = true;
     co_await Wait(0.3f);
     if (rewardBasedVideo) rewardBasedVideo->Show();
 }
 
 Routine GoogleMobileAdManager::LoadingFailed() {
-    isMoviePlay = false;
-    if (failedPanel) failedPanel->SetActive(true);
+    waitingScreen.ShowFailure();
     co_await Wait(2.f);
-    if (loadingMovie) Destroy(loadingMovie);
-    loadingMovie = {};
+    waitingScreen.Close();
     Raise(AdMovieRewardTimeOutEvent);
 }
 
@@ -274,13 +260,12 @@ void GoogleMobileAdManager::HandleRewardBasedVideoClosed() {
 void GoogleMobileAdManager::Update() {
     if (!owner_) return;
     float dt = Time::deltaTime();
-    if (isMoviePlay) {
+    if (waitingScreen.waiting) {
         if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) {
             StartRoutine(MoviePlay());
             return;
         }
-        timeOutTimer -= dt;
-        if (timeOutTimer < 0) StartRoutine(LoadingFailed());
+        if (waitingScreen.CountDown(dt)) StartRoutine(LoadingFailed());
     }
     if (rewardBasedVideo && !rewardBasedVideo->IsLoaded() && !isMovieLoading && !isShowingMovie)
         LoadMovieReward();

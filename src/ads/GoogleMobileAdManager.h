@@ -1,13 +1,14 @@
 // The one app-wide driver of the advertising SDK: keeps a banner, an interstitial and a
 // rewarded video loaded, retries failed loads on the next frame, gates interstitials to one
-// per 30 s of play, and runs the rewarded video's waiting screen, time-out and start. The
-// game hears back through six single-handler event slots.
+// per 30 s of play, and starts the rewarded video once it is ready (MovieWaitingScreen waits
+// for it, with the time-out). The game hears back through six single-handler event slots.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ads/MovieWaitingScreen.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/device/ads.h"
@@ -33,7 +34,7 @@ class GoogleMobileAdManager : public Behaviour {
     std::string BannerAdPosition = "Top";
     std::string BannerSize = "SmartBanner";
 
-    static constexpr float timeOutTime = 60.f;
+    static constexpr float timeOutTime = MovieWaitingScreen::kTimeOut;
     static constexpr float interstitialInterval = 30.f;
 
     // Process-wide state.
@@ -61,11 +62,9 @@ class GoogleMobileAdManager : public Behaviour {
     bool isBannerLoading = false;
     bool isInsteLoading = false;
     bool isMovieLoading = false;
-    bool isMoviePlay = false;
     bool isShowingMovie = false;
-    float timeOutTimer = 0;
-    Ref<GameObject> loadingMovie;
-    Ref<GameObject> failedPanel;
+    // The rewarded video's waiting screen and its time-out.
+    MovieWaitingScreen waitingScreen;
     bool isBannerHideBeforeMovie = false;
 
     void Awake() override;

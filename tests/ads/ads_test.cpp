@@ -156,9 +156,9 @@ TEST_F(AdsTest, ALoadedVideoStartsAfterAThirdOfASecondAndTheBannerComesBackOnClo
     StepSeconds(1);
     ASSERT_TRUE(Ads::BannerOnScreen());
     m->ShowAdRewardMovie();
-    EXPECT_TRUE(m->loadingMovie);
+    EXPECT_TRUE(m->waitingScreen.screen);
     Step(1);
-    EXPECT_FALSE(m->loadingMovie);  // waiting screen up for one frame at most
+    EXPECT_FALSE(m->waitingScreen.screen);  // waiting screen up for one frame at most
     EXPECT_FALSE(Ads::BannerOnScreen());
     StepSeconds(0.25f);
     EXPECT_FALSE(Ads::RewardedOnScreen());
@@ -187,16 +187,16 @@ TEST_F(AdsTest, AVideoThatNeverLoadsTimesOutAfterSixtySecondsWithTheFailurePanel
     GoogleMobileAdManager::AdMovieRewardFailedEvent = [&] { ++failures; };
     m->ShowAdRewardMovie();
     StepSeconds(59.5f);
-    EXPECT_TRUE(m->isMoviePlay);
-    EXPECT_FALSE(m->failedPanel->activeSelf());
+    EXPECT_TRUE(m->waitingScreen.waiting);
+    EXPECT_FALSE(m->waitingScreen.failedPanel->activeSelf());
     EXPECT_GT(failures, 0);  // each failed load raises the slot; the wait goes on
     StepSeconds(1);
-    EXPECT_FALSE(m->isMoviePlay);
-    EXPECT_TRUE(m->failedPanel->activeSelf());
+    EXPECT_FALSE(m->waitingScreen.waiting);
+    EXPECT_TRUE(m->waitingScreen.failedPanel->activeSelf());
     EXPECT_EQ(timeOuts, 0);
     StepSeconds(2.1f);
     EXPECT_EQ(timeOuts, 1);
-    EXPECT_FALSE(m->loadingMovie);
+    EXPECT_FALSE(m->waitingScreen.screen);
     GoogleMobileAdManager::AdMovieRewardTimeOutEvent = nullptr;
     GoogleMobileAdManager::AdMovieRewardFailedEvent = nullptr;
 }
