@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdSession.h"
 #include "ads/MovieWaitingScreen.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
@@ -37,25 +38,8 @@ class GoogleMobileAdManager : public Behaviour {
     static constexpr float timeOutTime = MovieWaitingScreen::kTimeOut;
     static constexpr float interstitialInterval = 30.f;
 
-    // Process-wide state.
-    static std::unique_ptr<Ads::InterstitialAd> interstitial;
-    static Ads::RewardBasedVideoAd* rewardBasedVideo;
-    static bool isInstance;
-    static bool isBannerHide;
-    static bool insteOK;
-    static float interstitialTimer;
-    static std::string ConfigInterstitialAndroidAdId;
-    static std::string ConfigMovieRewardAndroidAdId;
-    static std::string ConfigTestDeviceId;  // for the interstitial's requests, made by static code
-    // The shell's resume gate (MainController::insteOK): closed while an ad of ours is up,
-    // so that coming back from it shows no resume interstitial.
-    static bool resumeGateOpen;
-    static InterstitialClosed interstitialClosedEvent;
-    static InterstitialFailed interstitialFailedEvent;
-    static AdMovieRewardPlaying AdMovieRewardPlayingEvent;
-    static AdMovieRewardClosed AdMovieRewardClosedEvent;
-    static AdMovieRewardFailed AdMovieRewardFailedEvent;
-    static AdMovieRewardTimeOut AdMovieRewardTimeOutEvent;
+    // What is kept across scene loads (the loaded ads, gates, units, event slots) is the
+    // world's AdSession.
 
     std::unique_ptr<Ads::BannerView> bannerView;
     bool bannerLoaded = false;
@@ -96,14 +80,13 @@ class GoogleMobileAdManager : public Behaviour {
     // Runs `continuation` after an interstitial if one is shown now, else at once: the
     // caller contract of the interstitial slots, in one place.
     static void AfterInterstitial(std::function<void()> continuation, bool force = false);
-    // The ad state of a fresh start of the game (the test network's units, this manager's
-    // flags and interstitial slots), for programs that start the game again in one process:
-    // the stage solver's plays, tests.
+    // The test network's units of a fresh start of the game, for programs that start the
+    // game again in one process (the stage solver's plays, tests); the manager's own state
+    // starts afresh with each world.
     static void ForgetSession();
 
   private:
-    static bool isInsteLoadingShared;  // interstitial load in flight (kept with the ad)
-    bool owner_ = false;               // this copy is the one kept across scenes
+    bool owner_ = false;  // this copy is the one kept across scenes
     // No banner over the play area: hidden when a stage starts or is retried, shown with
     // the clear and failure panels.
     std::vector<PlayedStage::Subscription> stageMoments_;

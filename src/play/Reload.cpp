@@ -20,8 +20,6 @@
 #include "rope/RopeBehavior.h"
 #include "stage/PlayedStage.h"
 
-Ref<GameObject> Reload::reloadposition;
-
 SUNRISE_DEFINE_TYPE(Reload, Behaviour,
                     .Field("ballTemplate", &Reload::ballTemplate)
                         .Field("pausepanel", &Reload::pausepanel)
@@ -56,7 +54,8 @@ BallController* Reload::PlaceBall(Vector3 at) {
         Log::Info("checkpoint");
         if (gm->failedPanel) gm->failedPanel->SetActive(false);
         PlayedStage::Current().Announce(StageMoment::Restarted);  // the banner goes
-        GameObject* ball = Instantiate(ballTemplate, &reloadposition->transform());
+        GameObject* ball =
+            Instantiate(ballTemplate, &PlayedStage::Current().restartPoint->transform());
         if (!ball) return nullptr;
         ball->transform().SetPosition(at);
         return ball->GetComponent<BallController>();
@@ -69,19 +68,19 @@ BallController* Reload::PlaceBall(Vector3 at) {
 }
 
 void Reload::ReLoad() {
-    if (!reloadposition) {
+    if (!PlayedStage::Current().restartPoint) {
         initialize();
         return;
     }
     Time::SetTimeScale(1);
-    Vector3 p = reloadposition->transform().position();
+    Vector3 p = PlayedStage::Current().restartPoint->transform().position();
     BallController* ball = PlaceBall(p + Vector3{0, 1, 0});
     player = Ref<BallController>(ball);
     if (!ball) return;
     ResetStage(ball, p + Vector3{0, 4, 0});
     if (pausepanel) pausepanel->SetActive(false);
     if (gm) gm->ShowStartPanel(true);
-    TimeManager::nowGmStatus = GameMaster::STATUS::READY;
+    PlayedStage::Current().parkedStatus = GameMaster::STATUS::READY;
     ball->firstjump = false;
 }
 
@@ -125,11 +124,12 @@ void Reload::RestartRun() {
     }
     BallController* ball = nullptr;
     Vector3 view = viewStart_;
-    if (reloadposition) {
+    if (PlayedStage::Current().restartPoint) {
         Log::Info("checkpoint");
-        Vector3 p = reloadposition->transform().position();
+        Vector3 p = PlayedStage::Current().restartPoint->transform().position();
         view = p + Vector3{0, 4, 0};
-        if (GameObject* sun = Instantiate(ballTemplate, &reloadposition->transform())) {
+        if (GameObject* sun =
+                Instantiate(ballTemplate, &PlayedStage::Current().restartPoint->transform())) {
             sun->transform().SetPosition(p + Vector3{0, 1, 0});
             ball = sun->GetComponent<BallController>();
         }
@@ -142,10 +142,10 @@ void Reload::RestartRun() {
     player = Ref<BallController>(ball);
     ResetStage(ball, view);
     if (pausepanel) pausepanel->SetActive(false);
-    TimeManager::nowGmStatus = GameMaster::STATUS::READY;
+    PlayedStage::Current().parkedStatus = GameMaster::STATUS::READY;
     // From the start the stage waits as a fresh one does, so the thrower throws again. At a
     // checkpoint it waits as the checkpoint restart leaves it: the thrower has thrown.
-    if (gm && !reloadposition) gm->status = GameMaster::STATUS::READY;
+    if (gm && !PlayedStage::Current().restartPoint) gm->status = GameMaster::STATUS::READY;
 }
 
 void Reload::initialize() {

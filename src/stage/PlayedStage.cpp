@@ -11,7 +11,7 @@ class PlayedStageSystem final : public EngineSystem {
     PlayedStage stage;
 };
 [[maybe_unused]] const bool kRegistered =
-    (World::RegisterSystemFactory(SystemOrder::Game,
+    (World::RegisterSystemFactory(SystemOrder::PlayedStage,
                                   [](World&) { return std::make_unique<PlayedStageSystem>(); }),
      true);
 }  // namespace

@@ -65,6 +65,10 @@ class PlayedStage {
     // The goal of the loaded stage scene (its GoalController's object), for behaviours below
     // the stage flow that measure against it: a free-drawn rope may not end above it.
     Ref<GameObject> goal;
+    // Kept across scene loads: the status parked by a pause (TimeManager), given back on
+    // resume; the checkpoint a restart stands a new sun on (Reload), none before the first.
+    StageStatus parkedStatus = StageStatus::READY;
+    Ref<GameObject> restartPoint;
     bool Ended() const {
         return status() == StageStatus::CLEARED || status() == StageStatus::FAILED;
     }

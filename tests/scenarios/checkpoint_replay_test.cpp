@@ -26,8 +26,6 @@ class CheckpointReplay : public StageScenario {
     void SetUp() override {
         StageScenario::SetUp();
         Random::SetSeed(1);  // as the replay was made
-        Reload::reloadposition = nullptr;
-        TimeManager::nowGmStatus = STATUS::READY;
         buildStage = true;
         stageToPlay = kStage;
     }
@@ -70,8 +68,9 @@ TEST_F(CheckpointReplay, TheStageClearsFromItsCheckpointAfterTheSunFalls) {
         Step(1);
         if (Status() == STATUS::FAILED && !failed) {
             failed = true;
-            reachedBeforeFailing = checkpoint->thisCheckpointUsed &&
-                                   Reload::reloadposition.get() == checkpoint->gameObject();
+            reachedBeforeFailing =
+                checkpoint->thisCheckpointUsed &&
+                PlayedStage::Current().restartPoint.get() == checkpoint->gameObject();
         }
         ASSERT_FALSE(Shown("Canvas/FailedPanel") && restarted) << "failed again at " << frame;
     }

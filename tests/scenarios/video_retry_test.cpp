@@ -37,8 +37,6 @@ class VideoRetry : public StageScenario {
     void SetUp() override {
         StageScenario::SetUp();
         Random::SetSeed(1);  // as the replays were made
-        Reload::reloadposition = nullptr;
-        TimeManager::nowGmStatus = STATUS::READY;
         // A fresh start of the game: no ad manager kept from another test.
         GoogleMobileAdManager::ForgetSession();
     }

@@ -191,22 +191,21 @@ class WithAdNetwork : public ShellTest {
 TEST_F(WithAdNetwork, ResumeShowsNoAdFirstThenAForcedOneButNoneAfterComingBackFromAnAd) {
     Start("main");
     StepSeconds(1);  // the interstitial has loaded; the 30 s gate is still closed
-    ASSERT_TRUE(GoogleMobileAdManager::interstitial &&
-                GoogleMobileAdManager::interstitial->IsLoaded());
+    ASSERT_TRUE(AdSession::Current().interstitial && AdSession::Current().interstitial->IsLoaded());
 
     Resume();
     EXPECT_FALSE(Ads::InterstitialOnScreen()) << "the first resume after launch shows nothing";
-    EXPECT_EQ(MainController::showCount, 1);
+    EXPECT_EQ(AdSession::Current().showCount, 1);
 
     Resume();
     EXPECT_TRUE(Ads::InterstitialOnScreen()) << "forced, inside the 30 s interval";
-    EXPECT_FALSE(MainController::insteOK);
+    EXPECT_FALSE(AdSession::Current().resumeGateOpen);
     Ads::CloseFullScreenAd();
     StepSeconds(1);
 
     Resume();  // the app comes back from the ad itself
     EXPECT_FALSE(Ads::InterstitialOnScreen());
-    EXPECT_TRUE(MainController::insteOK);
+    EXPECT_TRUE(AdSession::Current().resumeGateOpen);
 
     Resume();
     EXPECT_TRUE(Ads::InterstitialOnScreen());

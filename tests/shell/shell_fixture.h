@@ -41,15 +41,8 @@ class ShellTest : public ::testing::Test {
         Input::Reset();
         Random::SetSeed(1234);
         ASSERT_TRUE(Settings::Open(data.path()));
-        MainController::showCount = 0;
-        MainController::insteOK = true;
         SeManager::isInstance = false;
         BGMManager::isInstance = false;
-        GoogleMobileAdManager::isInstance = false;
-        GoogleMobileAdManager::insteOK = false;
-        GoogleMobileAdManager::interstitialTimer = 0;
-        GoogleMobileAdManager::interstitialClosedEvent = nullptr;
-        GoogleMobileAdManager::interstitialFailedEvent = nullptr;
         Ads::ResetForTesting();
         Audio::ClearEvents();
     }

@@ -48,7 +48,6 @@ class SkinScreen : public ::testing::Test {
         ASSERT_TRUE(Settings::Open(data.path()));
         SeManager::isInstance = false;
         BGMManager::isInstance = false;
-        GoogleMobileAdManager::isInstance = false;
         Ads::ResetForTesting();
     }
     void TearDown() override {
@@ -68,7 +67,6 @@ class SkinScreen : public ::testing::Test {
         world.reset();
         SeManager::isInstance = false;
         BGMManager::isInstance = false;
-        GoogleMobileAdManager::isInstance = false;
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
         ASSERT_TRUE(world->LoadSceneNow("main"));
         Step(2);
