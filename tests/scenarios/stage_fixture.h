@@ -37,9 +37,6 @@ class StageScenario : public ::testing::Test {
         Screen::SetSize(540, 960);
         Random::SetSeed(1234);
         ASSERT_TRUE(Settings::Open(data.path()));
-        // Each test is a fresh start of the game: no kept sound players yet.
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
         Audio::ClearEvents();
     }
     void TearDown() override {

@@ -41,8 +41,6 @@ class ShellTest : public ::testing::Test {
         Input::Reset();
         Random::SetSeed(1234);
         ASSERT_TRUE(Settings::Open(data.path()));
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
         Ads::ResetForTesting();
         Audio::ClearEvents();
     }
