@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
+#include "platform/physics/detail/physics_world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/storage/settings.h"
@@ -72,10 +73,21 @@ struct Stage {
     }
 };
 
+// What Box2D holds after the run: bodies, the awake ones among them, and contacts.
+void CountBox2D(benchmark::State& state) {
+    b2World& w = PhysicsWorld::Current()->box2d();
+    int awake = 0;
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake() ? 1 : 0;
+    state.counters["bodies"] = w.GetBodyCount();
+    state.counters["awake"] = awake;
+    state.counters["contacts"] = w.GetContactCount();
+}
+
 void BM_FrameWithPlacedRopes(benchmark::State& state) {
     Stage stage(static_cast<int>(state.range(0)));
     state.counters["ropes"] = static_cast<double>(FindObjectsOfType<RopeBehavior>().size());
     for (auto _ : state) stage.Step(1);
+    CountBox2D(state);
 }
 BENCHMARK(BM_FrameWithPlacedRopes)
     ->Arg(0)
@@ -97,6 +109,7 @@ void BM_FrameWithStaticBlocks(benchmark::State& state) {
     }
     stage.Step(60);
     for (auto _ : state) stage.Step(1);
+    CountBox2D(state);
 }
 BENCHMARK(BM_FrameWithStaticBlocks)
     ->Arg(0)

@@ -140,8 +140,8 @@ void PlaySlice(const uint8_t* p, const uint8_t* end) {
         }
         switch (op & 7) {
             case 0:
-            case 1:
-                Input::PointerDown(at);
+            case 1:  // now and then a second finger
+                Input::PointerDown(at, (op & 0x70) == 0x70 ? 1 : 0);
                 break;
             case 2:
             case 3:
@@ -152,7 +152,9 @@ void PlaySlice(const uint8_t* p, const uint8_t* end) {
                 Input::PointerUp(at);
                 break;
             case 6:  // the back key and pause rarely: either takes the stage out of play
-                if (op & 0x70)
+                if ((op & 0x70) == 0x70)
+                    Input::PointerCancel();  // focus lost mid-stroke
+                else if (op & 0x70)
                     Input::PointerMove(at);
                 else
                     Input::BackKey();

@@ -439,6 +439,13 @@ def make_decorations():
             name, behaviour("MoveObjectController", DECORATION), [collider_poly(pts, 0.1, 0.5)],
             [sprite("Sprite", "Sprites/Gimmick/" + name, 5)], se=BOUNCE_HALF))
 
+    # Design 5 is the moving block: the plain block's slab, but with the mover a stage
+    # record's movement numbers drive (a plain block stands still whatever they say).
+    pts = [(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)]
+    save_template("Decoration/decoration_5", gimmick(
+        "decoration_5", behaviour("MoveObjectController", DECORATION), [collider_poly(pts, 0.1, 0.4)],
+        [sprite("Sprite", "Sprites/Stage/block", 5, size=(1, 1), sliced=True)], se=BOUNCE_HALF))
+
 
 def make_limestones():
     strata = {1: [[(-0.4, 0.15), (0.38, 0.15)], [(-0.18, -0.25), (0.18, -0.25)]],

@@ -56,10 +56,10 @@ done
 run "$scratch/progress" "$scratch/map.png" --scene StageSelect --frames 90
 
 stage 33 9 "$scratch/ready.png"    # the frame before the replay presses START
-stage 33 236 "$scratch/play.png"   # the sun bouncing off a rope beside the eyeball
+stage 33 260 "$scratch/play.png"   # the sun bouncing off a rope beside the eyeball
 stage 33 900 "$scratch/clear.png"  # morning, the panel settled
 frames=()
-for f in $(seq 440 8 720) 780 840 900; do
+for f in $(seq 420 8 620) 700 800 900; do
   stage 33 "$f" "$scratch/anim-$f.png"
   frames+=("$scratch/anim-$f.png")
 done

@@ -7,7 +7,24 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
 out=tests/scenarios/replays
-solve() { n=$1; shift; printf 'stage %s: ' "$n"; "$build/stage_solver" "$out/stage$(printf %03d "$n").json" --stage "$n" "$@"; }
+# Each stage's search is kept beside its replay in solver_plays.tsv (stage, plays of the stage
+# the search took, ropes, the frame it clears at): the difficulty table reads it.
+plays=$out/solver_plays.tsv
+solve() {
+    n=$1; shift
+    log=$(mktemp)
+    printf 'stage %s: ' "$n"
+    "$build/stage_solver" "$out/stage$(printf %03d "$n").json" --stage "$n" "$@" | tee "$log"
+    found=$(sed -n 's/^cleared with \([0-9]*\) ropes at frame \([0-9]*\) (\([0-9]*\) plays)$/\3\t\1\t\2/p' "$log")
+    rm -f "$log"
+    [ -n "$found" ] || { echo "stage $n: the solver found no way" >&2; exit 1; }
+    # One writer at a time: several stages may be solved side by side.
+    (
+        flock 9
+        { [ -f "$plays" ] && awk -F'\t' -v n="$n" '$1 != n' "$plays"; printf '%s\t%s\n' "$n" "$found"; } |
+            sort -n >"$plays.new" && mv "$plays.new" "$plays"
+    ) 9>"$build/solver_plays.lock"
+}
 want() { [ -z "$only" ] || echo " $only " | grep -q " $1 "; }
 only="$*"
 
@@ -74,5 +91,5 @@ want 42 && solve 42
 # past the upper windmill, which turns anticlockwise on screen as a RIGHT one).
 want 43 && solve 43 --prefix "$out/stage043_prefix.json" --budget 3000
 want 44 && solve 44 --via 1,6 --via -1.5,10 --budget 6000
-want 45 && solve 45
+want 45 && solve 45 --budget 4000
 exit 0

@@ -3,11 +3,12 @@
 // time late; each stroke takes a human's time (finger down, moves, up) and misses its aim by
 // a little. It never looks at a shipped solution. Over N attempts it reports the clear rate,
 // the ropes a clear took and the time to clear.
-//   naive_player --stage N | --scene NAME [--habit climb|bounce] [--attempts N] [--seed S]
+//   naive_player --stage N | --scene NAME [--habit climb|bounce|idle] [--attempts N] [--seed S]
 //                [--reaction SECONDS] [--stroke SECONDS] [--aim SIGMA] [--frames N] [--tsv]
 //                [--replay-out FILE]
 // Habits: climb draws a rope under the falling sun, tilted toward the goal (the ladder a
-// naive player climbs); bounce tilts the rope so the sun's reflected path heads for the goal.
+// naive player climbs); bounce tilts the rope so the sun's reflected path heads for the goal;
+// idle presses START and draws nothing (how long a timed stage gives before it ends by itself).
 // --replay-out writes the first attempt as a replay (world-space pointer events), to watch
 // with `sunrise --replay FILE`.
 #include <unistd.h>
@@ -55,7 +56,7 @@ constexpr long kFingerLift = 4;     // frames between one stroke's up and the ne
 constexpr long kStillFrames = 300;  // a sun that has not moved for 5 s is stuck
 constexpr const char* kStartButton = "Canvas/StartPanel/Card/StartButton";
 
-enum class Habit { CLIMB, BOUNCE };
+enum class Habit { CLIMB, BOUNCE, IDLE };
 
 struct Options {
     std::optional<int> stage;
@@ -104,6 +105,7 @@ struct Attempt {
     bool cleared = false;
     int ropes = 0;
     long framesToClear = 0;
+    long framesLasted = 0;  // from START to the attempt's end, whatever the end
     Replay replay;
 };
 
@@ -178,8 +180,9 @@ class NaivePlayer {
         long lastUp = -1;
         float lastRopeY = 0;
         long stillSince = 0;
-        for (long frame = 1; frame <= opt_.maxFrames; ++frame) {
-            if (frame > busyUntil) {
+        long frame = 1;
+        for (; frame <= opt_.maxFrames; ++frame) {
+            if (frame > busyUntil && opt_.habit != Habit::IDLE) {
                 if (auto stroke = Decide(seen, frame, lastUp, lastRopeY, rng)) {
                     auto [from, to] = *stroke;
                     long up = frame + strokeFrames_;
@@ -214,9 +217,11 @@ class NaivePlayer {
             const Sight& before = seen[frame - 1];
             if (!before.sun || (now.sunPos - before.sunPos).Magnitude() > 0.01f)
                 stillSince = frame;
-            else if (now.status == GameMaster::STATUS::START && frame - stillSince > kStillFrames)
+            else if (now.status == GameMaster::STATUS::START && frame - stillSince > kStillFrames &&
+                     opt_.habit != Habit::IDLE)
                 break;  // resting where no rope can reach it: the player gives up
         }
+        out.framesLasted = std::min(frame, opt_.maxFrames) - kStartClick;
         Settings::Close();
         std::filesystem::remove_all(data_);
         return out;
@@ -231,7 +236,7 @@ class NaivePlayer {
             ("sunrise-naive-" + std::to_string(::getpid()));
         int clears = 0;
         double ropes = 0;
-        std::vector<long> times;
+        std::vector<long> times, lasted;
         for (int i = 0; i < opt_.attempts; ++i) {
             Attempt a = Play(i);
             if (noScene_) {
@@ -246,22 +251,19 @@ class NaivePlayer {
                 std::fprintf(stderr, "naive_player: cannot write %s\n", opt_.replayOut.c_str());
                 return 1;
             }
+            lasted.push_back(a.framesLasted);
             if (!a.cleared) continue;
             ++clears;
             ropes += a.ropes;
             times.push_back(a.framesToClear);
         }
-        std::sort(times.begin(), times.end());
         double meanRopes = clears ? ropes / clears : 0;
-        long median = 0;
-        if (!times.empty())
-            median = times.size() % 2 ? times[times.size() / 2]
-                                      : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+        long median = Median(times);
         std::string name = Name();
         if (opt_.tsv)
-            std::printf("%s\t%d\t%d\t%.1f\t%ld\t%.1f\n",
+            std::printf("%s\t%d\t%d\t%.1f\t%ld\t%.1f\t%ld\n",
                         opt_.stage ? std::to_string(*opt_.stage).c_str() : opt_.scene.c_str(),
-                        opt_.attempts, clears, meanRopes, median, median * kFrame);
+                        opt_.attempts, clears, meanRopes, median, median * kFrame, Median(lasted));
         else if (clears)
             std::printf(
                 "%s: cleared %d of %d (%.0f %%), %.1f ropes a clear, median %ld frames (%.1f s)\n",
@@ -273,6 +275,13 @@ class NaivePlayer {
     }
 
   private:
+    static long Median(std::vector<long> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        size_t h = v.size() / 2;
+        return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+    }
+
     std::string Name() const {
         return opt_.stage ? "stage " + std::to_string(*opt_.stage) : "scene " + opt_.scene;
     }
@@ -357,7 +366,7 @@ class NaivePlayer {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: naive_player --stage N | --scene NAME [--habit climb|bounce] "
+                 "usage: naive_player --stage N | --scene NAME [--habit climb|bounce|idle] "
                  "[--attempts N] [--seed S] [--reaction SECONDS] [--stroke SECONDS] "
                  "[--aim SIGMA] [--frames N] [--tsv] [--replay-out FILE]\n");
     return 2;
@@ -398,8 +407,10 @@ int main(int argc, char** argv) {
                 opt.habit = Habit::CLIMB;
             else if (!std::strcmp(v, "bounce"))
                 opt.habit = Habit::BOUNCE;
+            else if (!std::strcmp(v, "idle"))
+                opt.habit = Habit::IDLE;
             else {
-                std::fprintf(stderr, "naive_player: no habit \"%s\" (climb, bounce)\n", v);
+                std::fprintf(stderr, "naive_player: no habit \"%s\" (climb, bounce, idle)\n", v);
                 return 2;
             }
             ++i;

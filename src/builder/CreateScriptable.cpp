@@ -87,10 +87,11 @@ Stage CreateScriptable::Capture() {
         stage.goal = GoalInfo(WorldXY(t), t.localScale(), t.localEulerAngles().z);
     }
     for (auto* g : FindObjectsOfType<MoveObjectController>()) {
-        // Windmills, swings and cannons are placed by the record's device list, not by a
-        // gimmick kind: a gimmick entry would rebuild them as something else.
+        // Windmills, swings, cannons and hints are placed by the record's device list, not by
+        // a gimmick kind: a gimmick entry would rebuild them as something else.
         const std::string& kind = g->Type().name;
-        if (kind == "WindmillController" || kind == "SwingController" || kind == "CannonController")
+        if (kind == "WindmillController" || kind == "SwingController" ||
+            kind == "CannonController" || g->gameObject()->name == "DragHint")
             continue;
         stage.gimmicks.push_back(CaptureGimmick(*g));
     }

@@ -2,6 +2,8 @@
 #include "builder/GimmickCreator.h"
 
 #include "builder/CreateScriptable.h"
+#include "gimmick/MoveObjectController.h"
+#include "gimmick/RockController.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/storage/json_record.h"
@@ -18,10 +20,8 @@ SUNRISE_DEFINE_TYPE(GimmickCreator, Behaviour,
                         .Field("ropePointObj", &GimmickCreator::ropePointObj))
 
 namespace {
-// Gimmick behaviours live in their own subsystem; the builder reaches them by their
-// registered type names, as the scene files do.
-const char* const kMover = "MoveObjectController";
-const char* const kRock = "RockController";
+// The thrower belongs to stage play, above the builder: reached by its registered type
+// name, as the scene files do.
 const char* const kThrower = "StartPipeController";
 const char* const kThrownItem = "villanItem";
 const char* const kSunItem = "5";  // FALL_OBJECT TAIYO
@@ -36,14 +36,13 @@ Component* FirstOfType(GameObject& root, std::string_view typeName, bool include
     return nullptr;
 }
 
-std::string FloatText(float v) {
-    std::string s;
-    JsonRecord::AppendFloat(s, v);
-    return s;
-}
-
-bool SetFloat(Component& c, const char* field, float v, std::string& error) {
-    return Reflection::SetField(c, field, FloatText(v), error);
+// The first `T` on `root` or below, root first, depth first; inactive objects and disabled
+// components count only when asked.
+template <class T>
+T* FirstOf(GameObject& root, bool includeInactive) {
+    for (T* c : root.GetComponentsInChildren<T>(includeInactive))
+        if (includeInactive || c->enabled()) return c;
+    return nullptr;
 }
 
 void PlaceAt(GameObject& obj, Vector2 pos) { obj.transform().SetPosition({pos.x, pos.y, 0}); }
@@ -131,21 +130,21 @@ bool GimmickCreator::BuildGimmicks(const Stage& stage, const std::string& record
         if (!obj) return false;
         std::string error;
         if (info.type == GimmickInfo::GIMMICK_TYPE::ROCK) {
-            Component* rock = FirstOfType(*obj, kRock, false);
+            auto* rock = FirstOf<RockController>(*obj, false);
             if (info.objParams.size() < 2)
                 error = "objParams needs a rotation speed";
             else if (!rock)
                 error = "template \"" + *path + "\" has no active RockController";
             else
-                SetFloat(*rock, "RotateSpeed", info.objParams[1], error);
+                rock->RotateSpeed = info.objParams[1];
         }
         PlaceAt(*obj, info.pos);
         TurnTo(*obj, std::nullopt, info.rotateZ);
-        if (Component* mover = FirstOfType(*obj, kMover, true); mover && error.empty()) {
-            (SetFloat(*mover, "speedX", info.moveSpeedX, error) &&
-             SetFloat(*mover, "speedY", info.moveSpeedY, error) &&
-             SetFloat(*mover, "moveX", info.moveX, error) &&
-             SetFloat(*mover, "moveY", info.moveY, error));
+        if (auto* mover = FirstOf<MoveObjectController>(*obj, true); mover && error.empty()) {
+            mover->speedX = info.moveSpeedX;
+            mover->speedY = info.moveSpeedY;
+            mover->moveX = info.moveX;
+            mover->moveY = info.moveY;
         }
         obj->transform().SetLocalScale(info.size);
         if (!error.empty()) {

@@ -4,6 +4,7 @@
 #include "feedback/SeManager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/template_parts.h"
 #include "progress/CandleManager.h"
 #include "stage/PlayedStage.h"
 
@@ -11,11 +12,16 @@ SUNRISE_DEFINE_TYPE(
     CandleController, MoveObjectController,
     .Field("onFire", &CandleController::onFire).Method("Unlight", &CandleController::Unlight))
 
+void CandleController::Awake() {
+    TemplateParts parts(*gameObject());
+    flame_ = parts.Child("Body/Flame");
+    glow_ = parts.Child("Glow");
+    parts.Report();
+}
+
 void CandleController::ShowLit(bool lit) {
-    Transform& t = transform();
-    if (t.childCount() > 0 && t.GetChild(0)->childCount() > 0)
-        t.GetChild(0)->GetChild(0)->gameObject()->SetActive(lit);
-    if (t.childCount() > 1) t.GetChild(1)->gameObject()->SetActive(lit);
+    if (flame_) flame_->SetActive(lit);
+    if (glow_) glow_->SetActive(lit);
 }
 
 void CandleController::OnTriggerEnter2D(Collider2D& other) {

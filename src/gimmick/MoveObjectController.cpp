@@ -84,18 +84,19 @@ void MoveObjectController::Move() {
 }
 
 void MoveObjectController::Drag() {
-    if (Input::GetMouseButtonDown(0)) {
-        Collider2D* hit = PointerProbe::Single();
+    const Input::Stroke& stroke = Input::stroke();
+    if (stroke.pressed) {
+        Collider2D* hit = PointerProbe::Single(stroke.position);
         if (!hit) return;
         Rigidbody2D* body = hit->attachedRigidbody();
         GameObject* obj = body ? body->gameObject() : hit->gameObject();
         if (obj == gameObject() || (gimmickCtrl && gimmickCtrl == obj)) catchObj = true;
-    } else if (Input::GetMouseButton(0) && catchObj) {
-        Vector3 w = PointerProbe::WorldPoint();
+    } else if (stroke.held && catchObj) {
+        Vector3 w = PointerProbe::WorldPoint(stroke.position);
         Transform& holder = Holder();
         Vector3 h = holder.position();
         holder.SetPosition({moveX > 0 ? w.x : h.x, moveY > 0 ? w.y : h.y, 0});
-    } else if (Input::GetMouseButtonUp(0)) {
+    } else if (stroke.ended) {  // lifted or lost: the gimmick stays where it was let go
         catchObj = false;
     }
 }

@@ -46,10 +46,10 @@ void SwingController::Initialize() {
 
 void SwingController::Update() {
     MoveObjectController::Update();
-    if (isStarted || !Input::GetMouseButton(0) || !catchObj) return;
+    if (isStarted || !Input::stroke().held || !catchObj) return;
     Transform& holder = Holder();
     Vector3 at = holder.position();
-    Vector3 pointer = PointerProbe::WorldPoint();
+    Vector3 pointer = PointerProbe::WorldPoint(Input::stroke().position);
     holder.SetRotation(GetLookAt(at, {pointer.x, pointer.y, at.z}));
     if (angleTxt) angleTxt->text = DragLabel(transform().eulerAngles().z);
 }

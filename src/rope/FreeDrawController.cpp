@@ -1,10 +1,9 @@
 // Free-draw start anchors.
 #include "rope/FreeDrawController.h"
 
-#include "platform/core/input.h"
 #include "platform/ui/ui.h"
-#include "rope/PointerProbe.h"
 #include "stage/PlayedStage.h"
+#include "rope/RopeStroke.h"
 
 SUNRISE_DEFINE_TYPE(FreeDrawController, Behaviour,
                     .Field("ropePoint", &FreeDrawController::ropePoint))
@@ -15,8 +14,8 @@ void FreeDrawController::Start() {
 }
 
 void FreeDrawController::Update() {
-    if (!gm || gm->status() != StageStatus::START || !Input::GetMouseButtonDown(0)) return;
+    if (!gm || gm->status() != StageStatus::START || !RopeStroke::Now().pressed) return;
     // A press on a button of the screen (sound, vibration, pause...) is not a rope.
     if (UI::PressWentToUI()) return;
-    Instantiate(ropePoint, PointerProbe::WorldPoint(), Quaternion::Identity());
+    Instantiate(ropePoint, RopeStroke::World(RopeStroke::Now().position), Quaternion::Identity());
 }

@@ -1,6 +1,6 @@
-// The 2D probe at the pointer: the main camera's ray through the pointer, cast in the
-// (x, y) plane. With a camera looking along z it finds the colliders containing the
-// pointer's world point.
+// The 2D probe at a screen point: the main camera's ray through it, cast in the (x, y)
+// plane. With a camera looking along z it finds the colliders containing the point's world
+// position.
 #pragma once
 
 #include <vector>
@@ -10,15 +10,10 @@
 class Collider2D;
 
 namespace PointerProbe {
-// The first collider hit, or null.
-Collider2D* Single();
+// The first collider hit at a screen point, or null.
+Collider2D* Single(Vector2 screen);
 // Every collider hit at a screen point, in the physics engine's order.
-std::vector<Collider2D*> Full(Vector3 screen);
+std::vector<Collider2D*> Full(Vector2 screen);
 // A screen point's world position with z = 0.
-Vector3 WorldPoint(Vector3 screen);
-// The pointer's world position with z = 0.
-Vector3 WorldPoint();
-// Where a stroke's finger is: the pointer while held; once let go, where it was released
-// (a mouse may hover on after a quick click).
-Vector3 StrokeScreenPoint();
+Vector3 WorldPoint(Vector2 screen);
 }  // namespace PointerProbe

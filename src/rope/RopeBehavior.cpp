@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/template_parts.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "rope/PointerProbe.h"
+#include "stage/PlayedStage.h"
 #include "rope/RopeCollisionController.h"
 #include "rope/RopeController.h"
-#include "stage/PlayedStage.h"
+#include "rope/RopeStroke.h"
 
 SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
                     .Field("isStretching", &RopeBehavior::isStretching)
@@ -38,20 +38,32 @@ Vector3 ScreenOf(Vector3 world) {
     Camera* cam = Camera::main();
     return cam ? cam->WorldToScreenPoint(world) : world;
 }
-void ShowChild(Transform& t, int index, bool shown) {
-    if (Transform* c = t.GetChild(index)) c->gameObject()->SetActive(shown);
-}
 }  // namespace
+
+void RopeBehavior::Show(const Ref<GameObject>& part, bool shown) {
+    if (part) part->SetActive(shown);
+}
+
+bool RopeBehavior::IsRopePart(const GameObject& hit) {
+    GameObject* parent = hit.parentObject();
+    return parent && parent->GetComponent<RopeBehavior>();
+}
 
 // The rope's parts are found as soon as it exists: the anchor that makes a rope starts it
 // before the rope's own first frame.
 void RopeBehavior::Awake() {
     gm = PlayedStage::OfLoadedStage();
-    if (Transform* c0 = transform().GetChild(0))
-        rcc =
-            Ref<RopeCollisionController>(c0->gameObject()->GetComponent<RopeCollisionController>());
-    if (Transform* c1 = transform().GetChild(1))
-        ropeSprite = Ref<SpriteRenderer>(c1->gameObject()->GetComponent<SpriteRenderer>());
+    goal_ = PlayedStage::Current().goal;
+    TemplateParts parts(*gameObject());
+    rcc = Ref<RopeCollisionController>(parts.Get<RopeCollisionController>("Collision"));
+    collision_ = parts.Child("Collision");
+    ropeSprite = Ref<SpriteRenderer>(parts.Get<SpriteRenderer>("RopeSprite"));
+    sprite_ = parts.Child("RopeSprite");
+    breakEffect_ = parts.Child("BreakEffect");
+    tapArea_ = parts.Child("ColForTouch");
+    glow_ = parts.Child("Glow");
+    glowSprite_ = Ref<SpriteRenderer>(parts.Get<SpriteRenderer>("Glow"));
+    parts.Report();
 }
 
 bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode() == StageMode::FREE_DRAW; }
@@ -68,7 +80,7 @@ void RopeBehavior::Initialized(RopeController* rc) {
     // Its first frame comes one after this one: until it has aimed at the finger it is not
     // drawn, so the template's upright stub never shows. Only the picture waits; the body
     // keeps the timing it always had, so replays play out to the bit.
-    ShowChild(transform(), 1, false);
+    Show(sprite_, false);
 }
 
 void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
@@ -79,8 +91,7 @@ void RopeBehavior::AimAt(Vector3 screenDelta, float worldLength) {
 
 void RopeBehavior::ReleaseEnd() {
     if (!endRC) return;
-    endRC->haveRope = false;
-    endRC->Grab(false);
+    endRC->ReleaseRopeEnd();
     endRC.reset();
 }
 
@@ -101,12 +112,12 @@ bool RopeBehavior::StageEnded() const {
 }
 
 void RopeBehavior::Draw() {
-    Vector3 pointer = PointerProbe::StrokeScreenPoint();
+    const Input::Stroke& stroke = RopeStroke::Now();
+    Vector2 pointer = RopeStroke::FingerScreen();
     bool snapped = false;
-    for (Collider2D* col : PointerProbe::Full(pointer)) {
+    for (Collider2D* col : RopeStroke::UnderFinger()) {
         GameObject* hitObj = col->gameObject();
-        if (!hitObj) continue;
-        if (hitObj->name == "Collision" || hitObj->name == "ColForTouch") continue;
+        if (!hitObj || IsRopePart(*hitObj)) continue;
         GameObject* parent = hitObj->parentObject();
         RopeController* a = parent ? parent->GetComponent<RopeController>() : nullptr;
         if (!a || a == startRC.get() || a->retired) {
@@ -125,8 +136,7 @@ void RopeBehavior::Draw() {
             // Once per snap, not once per frame the finger rests on the anchor.
             if (endRC.get() != a) Log::Info("Rope end snapped to an anchor");
             endRC = Ref<RopeController>(a);
-            a->haveRope = true;
-            a->Grab(true);
+            a->HoldRopeEnd();
         }
         anchorPosEnd = hitObj->transform().position();
         AimAt(ScreenOf(anchorPosEnd) - ScreenOf(anchorPosStart),
@@ -134,15 +144,15 @@ void RopeBehavior::Draw() {
         snapped = true;
     }
     if (!snapped) {
-        mousePos = PointerProbe::WorldPoint(pointer);
+        mousePos = RopeStroke::World(pointer);
         AimAt(Vector3{pointer.x, pointer.y, 0} - ScreenOf(anchorPosStart),
               Vector3::Distance(anchorPosStart, mousePos));
         ReleaseEnd();
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
-    GameObject* goal = IsFreeDraw() ? PlayedStage::Current().goal.get() : nullptr;
-    if (goal && !goal->activeInHierarchy()) goal = nullptr;
+    GameObject* goal =
+        IsFreeDraw() && goal_ && goal_->activeInHierarchy() ? goal_.get() : nullptr;
     bool rejected =
         drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y);
     if (IsFreeDraw()) {
@@ -151,11 +161,16 @@ void RopeBehavior::Draw() {
     }
     if (!aimed_) {
         aimed_ = true;
-        ShowChild(transform(), 1, true);
+        Show(sprite_, true);
     }
-    // A pointer no longer held ends the stroke too: a quick tap can be released before the
-    // rope's first frame, and its release edge is then already gone.
-    if (!Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) return;
+    // A stroke no longer held ends the rope too: a quick tap can be lifted before the rope's
+    // first frame, and its lift edge is then already gone.
+    if (!stroke.ended && stroke.held) return;
+    if (stroke.lost) {
+        // Lost, not lifted (focus or the app gone mid-stroke): nothing is placed.
+        Broken(false);
+        return;
+    }
     if (IsFreeDraw()) {
         if (rejected) {
             ShowRejected();
@@ -169,8 +184,7 @@ void RopeBehavior::Draw() {
         endRC = Ref<RopeController>(end ? end->GetComponent<RopeController>() : nullptr);
         if (endRC) {
             endRC->madeAsEnd = true;
-            endRC->haveRope = true;
-            endRC->Grab(true);
+            endRC->HoldRopeEnd();
         }
     } else if (!endRC) {
         Broken(false);
@@ -178,7 +192,7 @@ void RopeBehavior::Draw() {
         return;
     }
     isStretching = false;
-    if (startRC) startRC->haveRope = true;
+    if (startRC) startRC->RopePlaced();
 }
 
 // The sun passes through a stroke while it is drawn, so a stroke can be let go across it.
@@ -227,11 +241,10 @@ void RopeBehavior::PlaceAcrossTheSun() {
 }
 
 void RopeBehavior::SetGlow(const Color* c) {
-    Transform* glow = transform().GetChild(4);
-    if (!glow) return;
-    glow->gameObject()->SetActive(c != nullptr);
+    if (!glow_) return;
+    glow_->SetActive(c != nullptr);
     if (!c) return;
-    if (auto* sr = glow->gameObject()->GetComponent<SpriteRenderer>()) sr->color = *c;
+    if (glowSprite_) glowSprite_->color = *c;
 }
 
 // The stroke is let go where it cannot stay: a red ghost of it shakes and fades there.
@@ -244,7 +257,7 @@ void RopeBehavior::ShowRejected() {
 }
 
 void RopeBehavior::PlaceBreakEffect(Vector3 world) {
-    Transform* effect = transform().GetChild(2);
+    Transform* effect = breakEffect_ ? &breakEffect_->transform() : nullptr;
     if (!effect) return;
     Vector3 along = transform().up();
     float length = transform().localScale().y / kLengthFactor;
@@ -255,11 +268,10 @@ void RopeBehavior::PlaceBreakEffect(Vector3 world) {
 }
 
 void RopeBehavior::TapToRemove() {
-    if (!Input::GetMouseButtonDown(0) || !gm) return;
+    if (!RopeStroke::Now().pressed || !gm) return;
     if (gm->status() != StageStatus::START || gm->mode() == StageMode::FREE_DRAW) return;
-    Collider2D* hit = PointerProbe::Single();
-    Transform* tapArea = transform().GetChild(3);
-    if (hit && tapArea && hit->gameObject() == tapArea->gameObject()) Broken(false);
+    Collider2D* hit = RopeStroke::PressHit();
+    if (hit && tapArea_ && hit->gameObject() == tapArea_.get()) Broken(false);
 }
 
 void RopeBehavior::ReleaseAnchors() {
@@ -275,13 +287,9 @@ void RopeBehavior::ReleaseAnchors() {
 void RopeBehavior::FreeAnchors() {
     isStretching = false;
     isBreaking = true;
-    if (startRC) startRC->haveRope = false;
-    if (endRC) endRC->haveRope = false;
-    if (IsFreeDraw()) {
-        // Free-drawn anchors go with their rope; until then no stroke may use them.
-        if (startRC) startRC->retired = true;
-        if (endRC) endRC->retired = true;
-    }
+    // Free-drawn anchors go with their rope; until then no stroke may use them.
+    if (startRC) startRC->RopeBroken(IsFreeDraw());
+    if (endRC) endRC->RopeBroken(IsFreeDraw());
 }
 
 void RopeBehavior::Broken(bool playEffect) {
@@ -303,12 +311,12 @@ void RopeBehavior::Remove() {
 }
 
 Routine RopeBehavior::PlayEffect() {
-    ShowChild(transform(), 1, false);
-    ShowChild(transform(), 2, true);
+    Show(sprite_, false);
+    Show(breakEffect_, true);
     co_await Wait(0.2f);
-    ShowChild(transform(), 0, false);
+    Show(collision_, false);
     co_await Wait(0.3f);
-    ShowChild(transform(), 2, false);
+    Show(breakEffect_, false);
     ReleaseAnchors();
     co_await Wait(1.0f);
     Destroy(gameObject());

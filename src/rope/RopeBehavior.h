@@ -1,5 +1,7 @@
-// A rope: follows the pointer while it is drawn, snaps to free anchors, is placed on
-// release, and breaks (with or without its effect).
+// A rope: follows the stroke while it is drawn, snaps to free anchors, is placed when the
+// stroke is lifted (dropped when it is lost), and breaks (with or without its effect). Its
+// template's parts: "Collision" (with the RopeCollisionController), "RopeSprite",
+// "BreakEffect", "ColForTouch" (the tap area) and "Glow".
 #pragma once
 
 #include "platform/core/behaviour.h"
@@ -40,7 +42,7 @@ class RopeBehavior : public Behaviour {
     // Shown where a free-drawn stroke that cannot be placed is let go; may be empty.
     TemplateRef rejectEffect;
     // Glow along a free-drawn rope while it is drawn: warm when it will be placed, red when
-    // it will not (too short, or ending above the goal). Child 4 of the template.
+    // it will not (too short, or ending above the goal). The template's "Glow".
     Color drawGlow{1, 0.96f, 0.78f, 0.7f};
     Color rejectGlow{0.94f, 0.28f, 0.44f, 0.85f};
     // Below this speed (units/s) a sun is at rest for a stroke let go across it.
@@ -61,6 +63,13 @@ class RopeBehavior : public Behaviour {
 
   private:
     void Draw();
+    Ref<GameObject> collision_, sprite_, breakEffect_, tapArea_, glow_;
+    Ref<SpriteRenderer> glowSprite_;
+    Ref<GameObject> goal_;  // the stage's goal, found once  // a free-drawn stroke may not end above it
+    static void Show(const Ref<GameObject>& part, bool shown);
+    // Whether a probe hit is a part of a rope (its collision child or tap area), which a
+    // stroke passes over.
+    static bool IsRopePart(const GameObject& hit);
     bool aimed_ = false;  // drawn once at the finger: its picture may show
     void TapToRemove();
     void ReleaseEnd();

@@ -1,5 +1,6 @@
 // A rope anchor point: starts ropes in the snap modes, and in free drawing begins the
-// rope of a freshly placed start anchor. Its children 1-3 show the free/in-use states.
+// rope of a freshly placed start anchor. Its parts: "TouchArea" (the collider a press
+// starts a rope on) and the looks "Used", "Free" and "Start" (with "Start/FreeMark").
 #pragma once
 
 #include "platform/core/behaviour.h"
@@ -28,7 +29,21 @@ class RopeController : public Behaviour {
     void Grab(bool b);
     bool CheckStretched() const;
 
+    // What a rope tells its anchors; the anchor keeps its own flags.
+    // A rope's end holds here (snapped, or made here as a free-drawn end): in use, shown so.
+    void HoldRopeEnd();
+    // The rope's end left it: free, shown so.
+    void ReleaseRopeEnd();
+    // The rope drawn from here was placed: in use (its look is already the in-use one).
+    void RopePlaced();
+    // The rope using it broke: free at once; a free-drawn anchor is retired with its rope.
+    // Its look changes when the rope lets it go.
+    void RopeBroken(bool freeDraw);
+
   private:
+    void FindParts();
     void StartRope();
-    void ShowChild(int index, bool shown);
+    static void Show(const Ref<GameObject>& part, bool shown);
+    bool partsFound_ = false;
+    Ref<GameObject> touchArea_, used_, free_, start_, freeMark_;
 };

@@ -76,8 +76,9 @@ void SkinScrollController::LockScroll(bool isLocked) {
 
 void SkinScrollController::Update() {
     if (!contents) return;
-    if (Input::GetMouseButton(0)) autoScrolling = false;
-    if (Input::GetMouseButtonUp(0)) {
+    const Input::Stroke& stroke = Input::stroke();
+    if (stroke.held) autoScrolling = false;
+    if (stroke.ended) {  // lifted or lost: either way the pages snap
         Vector2 p = contents->anchoredPosition;
         if (std::fmod(p.x, groupWidth) != 0) {
             autoScrolling = true;

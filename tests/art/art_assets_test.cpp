@@ -112,6 +112,7 @@ const std::vector<ArtEntry>& ArtList() {
         {"Sprites/Stage/ground", 300, 100},
         {"Sprites/Stage/wall", 60, 200},
         {"Sprites/Stage/block", 100, 100, 0.5f, 0.5f, {20, 20, 20, 20}},
+        {"Sprites/Stage/drag_hint", 160, 128},
         {"Sprites/Ball/sun_body", 140, 140},
         {"Sprites/Ball/sun_sad", 140, 140},
         {"Sprites/Bomb/bomb", 140, 140},

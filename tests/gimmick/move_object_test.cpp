@@ -116,6 +116,24 @@ TEST_F(GimmickTest, AGimmickWithoutBoundsIsGrabbedButStaysPut) {
     EXPECT_FALSE(g->catchObj);
 }
 
+// A drag lost with the window's focus lets the gimmick go where it was: the pointer moving
+// afterwards (the mouse coming back over the window) carries nothing.
+TEST_F(GimmickTest, ALostDragLetsTheGimmickGoWhereItWas) {
+    auto* g = Gimmick("Slider", {0, 0}, 3, 0);
+    Step(1);
+    Down({0, 0});
+    Step(1);
+    Move({1, 0});
+    Step(1);
+    ASSERT_TRUE(g->catchObj);
+    Input::PointerCancel();
+    Step(1);
+    EXPECT_FALSE(g->catchObj);
+    Move({-2, 0});
+    Step(3);
+    EXPECT_NEAR(X(g), 1, 0.01f);
+}
+
 TEST_F(GimmickTest, APressBesideTheGimmickGrabsNothing) {
     auto* g = Gimmick("Slider", {0, 0}, 3, 0);
     Step(1);

@@ -25,7 +25,7 @@ class PhaseProbe : public Behaviour {
   public:
     Ref<GameObject> doomed;
     void Start() override {
-        g_order.push_back(At(Input::GetMouseButtonDown(0) ? "start (press seen)" : "start"));
+        g_order.push_back(At(Input::stroke().pressed ? "start (press seen)" : "start"));
         StartRoutine(EveryFrame());
     }
     void Update() override {
@@ -37,7 +37,7 @@ class PhaseProbe : public Behaviour {
                          [](Painter&) { g_order.push_back(At("render")); });
     }
     void OnTriggerEnter2D(Collider2D&) override {
-        g_order.push_back(At(Input::GetMouseButtonDown(0) ? "contact (press seen)" : "contact"));
+        g_order.push_back(At(Input::stroke().pressed ? "contact (press seen)" : "contact"));
     }
     Routine EveryFrame() {
         while (true) {

@@ -78,13 +78,13 @@ TEST_P(PlayArea, SceneAndHudAreDrawnInsideItBetweenBlackBars) {
 TEST_P(PlayArea, PointerPositionsAreInsideItAndBarsAreNotTouches) {
     const WindowCase& c = GetParam();
     Click(area.x + area.width / 2, area.y + area.height / 4);  // window points, y down
-    EXPECT_TRUE(Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0));
-    EXPECT_NEAR(Input::mousePosition().x, area.width / 2.f, 1);
-    EXPECT_NEAR(Input::mousePosition().y, area.height * 3 / 4.f, 1);
+    EXPECT_TRUE(Input::stroke().pressed || Input::stroke().ended);
+    EXPECT_NEAR(Input::stroke().position.x, area.width / 2.f, 1);
+    EXPECT_NEAR(Input::stroke().position.y, area.height * 3 / 4.f, 1);
     if (area.x > 0) {
         Click(area.x / 2, c.height / 2);
-        EXPECT_FALSE(Input::GetMouseButtonDown(0));
-        EXPECT_FALSE(Input::GetMouseButtonUp(0));
+        EXPECT_FALSE(Input::stroke().pressed);
+        EXPECT_FALSE(Input::stroke().ended);
     }
 }
 

@@ -57,17 +57,17 @@ TEST_F(DisplayEvents, MouseButtonIsThePointerInPixelsFromTheBottomLeft) {
     EXPECT_EQ(Screen::height(), 200);
     Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     Step();
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_EQ(Input::mousePosition(), Vector3(10, 180, 0));
+    EXPECT_TRUE(Input::stroke().pressed);
+    EXPECT_EQ(Input::stroke().position, Vector2(10, 180));
     Mouse(SDL_MOUSEMOTION, 30, 50);
     Step();
-    EXPECT_TRUE(Input::GetMouseButton(0));
-    EXPECT_FALSE(Input::GetMouseButtonDown(0));
-    EXPECT_EQ(Input::mousePosition(), Vector3(30, 150, 0));
+    EXPECT_TRUE(Input::stroke().held);
+    EXPECT_FALSE(Input::stroke().pressed);
+    EXPECT_EQ(Input::stroke().position, Vector2(30, 150));
     Mouse(SDL_MOUSEBUTTONUP, 30, 50);
     Step();
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
-    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::stroke().ended);
+    EXPECT_FALSE(Input::stroke().held);
 }
 
 TEST_F(DisplayEvents, FirstTouchIsThePointerAndTouchMouseCopiesAreIgnored) {
@@ -75,16 +75,16 @@ TEST_F(DisplayEvents, FirstTouchIsThePointerAndTouchMouseCopiesAreIgnored) {
     Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID);  // SDL's copy of the touch
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);                // a second finger
     Step();
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_EQ(Input::mousePosition(), Vector3(50, 150, 0));
+    EXPECT_TRUE(Input::stroke().pressed);
+    EXPECT_EQ(Input::stroke().position, Vector2(50, 150));
     Finger(SDL_FINGERUP, 8, 0.9f, 0.9f);
     Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
     Step();
-    EXPECT_TRUE(Input::GetMouseButton(0));
-    EXPECT_EQ(Input::mousePosition(), Vector3(25, 100, 0));
+    EXPECT_TRUE(Input::stroke().held);
+    EXPECT_EQ(Input::stroke().position, Vector2(25, 100));
     Finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
     Step();
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(Input::stroke().ended);
 }
 
 TEST_F(DisplayEvents, EscapeIsTheBackKeyOncePerPress) {

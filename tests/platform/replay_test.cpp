@@ -16,10 +16,10 @@ TEST(Replay, ParsesEveryEventKindAndRoundTrips) {
     auto r = Replay::Parse(R"([{"frame":3,"type":"down","x":1.5,"y":-2,"space":"world"},
         {"frame":4,"type":"move","x":10,"y":20},{"frame":4,"type":"up","x":10,"y":20,"space":"screen"},
         {"frame":5,"type":"click","target":"Canvas/Start"},{"frame":6,"type":"back"},
-        {"frame":7,"type":"pause"},{"frame":8,"type":"resume"}])",
+        {"frame":7,"type":"pause"},{"frame":8,"type":"resume"},{"frame":8,"type":"cancel"}])",
                            err);
     ASSERT_TRUE(r) << err;
-    ASSERT_EQ(r->events().size(), 7u);
+    ASSERT_EQ(r->events().size(), 8u);
     EXPECT_TRUE(r->events()[0].world);
     EXPECT_FALSE(r->events()[1].world);  // screen is the default space
     EXPECT_EQ(r->EventsAt(4).size(), 2u);
@@ -121,16 +121,16 @@ TEST(Replay, PointerPositionsAreCheckedWhereInputEnters) {
     Input::PointerDown({NAN, 10});
     Input::PointerMove({10, INFINITY});
     Input::BeginFrame();
-    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::stroke().pressed);
     Input::PointerDown({1e30f, -1e30f});
     Input::BeginFrame();
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::stroke().pressed);
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    EXPECT_EQ(Input::mousePosition().x, 2 * w);
-    EXPECT_EQ(Input::mousePosition().y, -h);
+    EXPECT_EQ(Input::stroke().position.x, 2 * w);
+    EXPECT_EQ(Input::stroke().position.y, -h);
     Input::PointerUp({w / 2, h / 2});
     Input::BeginFrame();
-    EXPECT_EQ(Input::mousePosition().x, w / 2);
+    EXPECT_EQ(Input::stroke().position.x, w / 2);
     Input::Reset();
 }
 
@@ -162,12 +162,12 @@ TEST(Replay, PointerEventsOfOneFrameAllRegister) {
     ApplyReplayEvent(down, nullptr);
     ApplyReplayEvent(up, nullptr);
     Input::BeginFrame();
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
-    EXPECT_FALSE(Input::GetMouseButton(0));
-    EXPECT_EQ(Input::mousePosition().x, 30);
+    EXPECT_TRUE(Input::stroke().pressed);
+    EXPECT_TRUE(Input::stroke().ended);
+    EXPECT_FALSE(Input::stroke().held);
+    EXPECT_EQ(Input::stroke().position.x, 30);
     Input::BeginFrame();
-    EXPECT_FALSE(Input::GetMouseButtonDown(0));
-    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::stroke().pressed);
+    EXPECT_FALSE(Input::stroke().ended);
 }
 }  // namespace

@@ -200,6 +200,24 @@ TEST_F(UITest, ClickNeedsDownAndUpOverTheSameButton) {
     EXPECT_EQ(counter().total, 2);
 }
 
+// A press lost with the window's focus clicks nothing, though its finger stayed on the
+// button; its late lift is nothing either, and the next tap clicks.
+TEST_F(UITest, ALostPressClicksNothing) {
+    Load("Menu");
+    auto* button = FindObject("Canvas/StartButton")->GetComponent<Button>();
+    Input::PointerDown({270, 280});
+    Frame();
+    ASSERT_TRUE(button->isPressed());
+    Input::PointerCancel();
+    Frame();
+    EXPECT_FALSE(button->isPressed());
+    Input::PointerUp({270, 280});
+    Frame();
+    EXPECT_EQ(counter().total, 0);
+    Tap({270, 280});
+    EXPECT_EQ(counter().total, 2);
+}
+
 TEST_F(UITest, ButtonsThatCannotBeUsedIgnoreTapsAndClicks) {
     struct Case {
         const char* name;
@@ -258,7 +276,7 @@ TEST_F(UITest, TheTopmostRaycastTargetTakesThePointer) {
     Input::PointerDown({270, 280});
     Frame();
     EXPECT_TRUE(UI::IsPointerOverUI());
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::stroke().pressed);
     Input::PointerUp({270, 280});
     Input::PointerDown({20, 20});
     Frame();
@@ -485,7 +503,7 @@ class PageSnapper : public Behaviour {
     Ref<ScrollRect> scroll;
     float snappedTo = 1;
     void Update() override {
-        if (!Input::GetMouseButtonUp(0) || !scroll) return;
+        if (!Input::stroke().ended || !scroll) return;
         RectTransform* c = scroll->content.get();
         c->Sync();
         float page = std::nearbyint(-c->anchoredPosition.x / 250);

@@ -183,13 +183,13 @@ class SettlingSun : public StageScenario {
 }  // namespace
 
 // A sun set down on gimmicks comes to rest there: a landing is no hit, and no push makes it
-// hop for ever: on stage 36's block (top at y 5.5), and on stage 23 wedged between the
+// hop for ever: on stage 24's block (top at y 5.5), and on stage 34 wedged between the
 // bouncing circle and the side wall.
 TEST_F(SettlingSun, ASunSetDownOnGimmicksComesToRest) {
     struct Case {
         int stage;
         Vector2 at;
-    } cases[] = {{36, {-0.6f, 6.0f}}, {23, {-4.02f, 0}}};
+    } cases[] = {{24, {-0.6f, 6.0f}}, {34, {-4.02f, 0}}};
     for (auto c : cases) {
         SetSunDown(c.stage, c.at);
         StepSeconds(2);  // lands
@@ -204,7 +204,7 @@ TEST_F(SettlingSun, ASunSetDownOnGimmicksComesToRest) {
 // sun leaves it about 2 units/s faster than the bounce alone sends it (the push is given
 // after the contact's step, so it shows one step later).
 TEST_F(SettlingSun, AHitOnAGimmickStillPushesTheSunUp) {
-    SetSunDown(36, {-0.6f, 8.45f});
+    SetSunDown(24, {-0.6f, 8.45f});
     float bounce = 0, pushed = 0;
     for (int f = 0; f < 60 && bounce <= 0; ++f) {
         float before = Ball()->rb->velocity().y;

@@ -130,6 +130,81 @@ TEST_F(Strokes, QuickTapsNeverLeaveARopeStretching) {
     }
 }
 
+// A stroke whose lift never comes (the window loses focus, the app goes to the background)
+// places nothing, whatever it was over; the next stroke is a rope of its own.
+TEST_F(Strokes, ALostStrokePlacesNothingAndTheNextOneDraws) {
+    struct Case {
+        MODE mode;
+        bool overAnEnd;  // snap mode: lost while snapped to a free end anchor
+    } cases[] = {{MODE::FREE_DRAW, false}, {MODE::SNAP_DRAW, false}, {MODE::SNAP_DRAW, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode)
+                                        << (c.overAnEnd ? ", over an end" : ""));
+        StartAndSettle(c.mode);
+        RopeController *start = nullptr, *end = nullptr;
+        if (c.mode != MODE::FREE_DRAW) {
+            for (auto [at, isStart] : {std::pair{-1.5f, true}, std::pair{1.5f, false}}) {
+                GameObject* a = Instantiate(TemplateRef("Prefabs/ropePointObj"), Vector3{at, 0, 0},
+                                            Quaternion::Identity());
+                (isStart ? start : end) = a->GetComponent<RopeController>();
+                (isStart ? start : end)->isStartPoint = isStart;
+            }
+            Step(1);
+        }
+        Down({-1.5f, 0});
+        Step(3);
+        Move({c.overAnEnd ? 1.5f : 0.5f, 0});
+        Step(2);
+        ASSERT_EQ(Stretching(), 1);
+        if (c.overAnEnd) {
+            ASSERT_TRUE(end->haveRope);
+        }
+        Input::PointerCancel();
+        Step(1);
+        Up({1.5f, 0});  // the lift arrives late, after focus came back: nothing
+        Step(2);
+        EXPECT_EQ(Stretching(), 0);
+        EXPECT_TRUE(Ropes().empty());
+        if (start) {
+            EXPECT_FALSE(start->haveRope);
+            EXPECT_FALSE(end->haveRope);
+            Stroke({-1.5f, 0}, {1.5f, 0});
+        } else {
+            EXPECT_TRUE(Anchors().empty());
+            Stroke({-1.5f, 1}, {1.5f, 1});
+        }
+        ASSERT_EQ(Ropes().size(), 1u);
+        EXPECT_FALSE(Ropes()[0]->isStretching);
+        EXPECT_TRUE(Ropes()[0]->endRC);
+    }
+}
+
+// A second finger on the glass is no part of the stroke: it neither ends the rope being
+// drawn nor starts one of its own.
+TEST_F(Strokes, ASecondFingerNeitherEndsNorStartsARope) {
+    StartAndSettle();
+    const Input::PointerId first = 1, second = 2;
+    Input::PointerDown(ScreenOf({-1.5f, 0}), first);
+    Step(3);
+    Input::PointerDown(ScreenOf({0, 2}), second);
+    Input::PointerMove(ScreenOf({0.5f, 2}), second);
+    Step(2);
+    Input::PointerUp(ScreenOf({0.5f, 2}), second);
+    Input::PointerMove(ScreenOf({1.5f, 0.2f}), first);
+    Step(2);
+    ASSERT_EQ(Ropes().size(), 1u);
+    EXPECT_EQ(Stretching(), 1);
+    Input::PointerUp(ScreenOf({1.5f, 0.2f}), first);
+    Step(2);
+    ASSERT_EQ(Ropes().size(), 1u);
+    RopeBehavior* rope = Ropes()[0];
+    EXPECT_FALSE(rope->isStretching);
+    ASSERT_TRUE(rope->endRC);
+    EXPECT_NEAR(rope->endRC->transform().position().x, 1.5f, 0.02f);
+    EXPECT_NEAR(rope->endRC->transform().position().y, 0.2f, 0.02f);
+    EXPECT_EQ(Anchors().size(), 2u);
+}
+
 TEST_F(Strokes, PressesOnTheHudBoxesStartNoRope) {
     StartAndSettle();
     for (const char* box : {"Canvas/HUD/StageLabel", "Canvas/HUD/Candles"}) {
@@ -200,7 +275,7 @@ TEST_F(Strokes, TapsOnTheEndPanelsStartNoRopeAndNoPinGlowsThere) {
         EXPECT_EQ(Stretching(), 0);
         EXPECT_TRUE(NoLoneAnchors());
         for (auto* a : Anchors()) {
-            Transform* mark = a->transform().GetChild(3)->GetChild(0);  // the free start pin's glow
+            Transform* mark = a->transform().Find("Start/FreeMark");  // the free start pin's glow
             EXPECT_FALSE(mark->gameObject()->activeInHierarchy());
         }
     }
@@ -210,7 +285,7 @@ TEST_F(Strokes, TapsOnTheEndPanelsStartNoRopeAndNoPinGlowsThere) {
 namespace {
 class StrokeFeedback : public Strokes {
   protected:
-    GameObject* Glow(RopeBehavior* r) { return r->transform().GetChild(4)->gameObject(); }
+    GameObject* Glow(RopeBehavior* r) { return r->transform().Find("Glow")->gameObject(); }
     Color GlowColor(RopeBehavior* r) { return Glow(r)->GetComponent<SpriteRenderer>()->color; }
 };
 

@@ -1,8 +1,12 @@
 // The stage scene started as the map starts it: built from the record, or, with no record,
 // back to the map.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gimmick/MoveObjectController.h"
 #include "platform/core/resources.h"
 #include "scenarios/stage_fixture.h"
 #include "stage/Stage.h"
@@ -49,6 +53,69 @@ TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
         EXPECT_EQ(FindObject("FieldObject")->children().size(), entries) << no;
         for (auto& line : Log::Recent())
             EXPECT_NE(line.rfind("error: ", 0), 0u) << no << ": " << line;
+    }
+}
+
+// A stage that wants a gimmick dragged before START shows how (stage 11: the door slides
+// aside) until the run starts, and again when the stage is tried again.
+TEST_F(StageBuild, TheDragHintShowsAtReadyAndGoesAtStart) {
+    GameMaster::stageNo = 11;
+    GameMaster::createStage = true;
+    Load();
+    Step(2);
+    GameObject* hint = nullptr;
+    for (auto* g : FindObjectsOfType<MoveObjectController>())
+        if (g->gameObject()->name == "DragHint") hint = g->gimmickCtrl.get();
+    ASSERT_NE(hint, nullptr) << "stage 11 has no drag hint";
+    Ref<GameObject> picture(hint);
+    EXPECT_TRUE(picture->activeInHierarchy());
+    ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
+    Step(2);
+    EXPECT_FALSE(picture->activeInHierarchy()) << "the hint stays over the run";
+    gm->Initialize();  // the stage set up again, as a retry does
+    Step(2);
+    EXPECT_TRUE(picture->activeInHierarchy());
+}
+
+// A record entry given a speed and a range on an axis is meant to move: it must be built as a
+// kind that moves (a plain block stands still whatever the numbers say), and stand inside its
+// range (the bound is on the distance from the centre line, so one outside it only trembles).
+TEST_F(StageBuild, EveryGimmickGivenMovementMovesInTheShippedStages) {
+    for (int no : ShippedStages()) {
+        GameMaster::stageNo = no;
+        GameMaster::createStage = true;
+        world.reset();
+        Load();
+        Step(2);
+        auto record = Stage::Load(no);
+        ASSERT_TRUE(record);
+        const auto& field = FindObject("FieldObject")->children();
+        std::vector<std::pair<size_t, Vector3>> movers;
+        for (size_t i = 0; i < record->gimmicks.size(); ++i) {
+            const GimmickInfo& g = record->gimmicks[i];
+            if (!((g.moveSpeedX != 0 && g.moveX > 0) || (g.moveSpeedY != 0 && g.moveY > 0)))
+                continue;
+            auto* mover = field[i]->GetComponentInChildren<MoveObjectController>();
+            ASSERT_NE(mover, nullptr) << no << ": gimmicks/" << i;
+            movers.emplace_back(i, mover->transform().position());
+        }
+        // The farthest each gets from where it stood in a second (it may turn back in that time).
+        std::vector<float> farthest(movers.size(), 0);
+        for (int f = 0; f < 60; ++f) {
+            Step(1);
+            for (size_t m = 0; m < movers.size(); ++m) {
+                auto [i, before] = movers[m];
+                Vector3 now = field[i]
+                                  ->GetComponentInChildren<MoveObjectController>()
+                                  ->transform()
+                                  .position();
+                farthest[m] = std::max(farthest[m],
+                                       std::fabs(now.x - before.x) + std::fabs(now.y - before.y));
+            }
+        }
+        for (size_t m = 0; m < movers.size(); ++m)
+            EXPECT_GT(farthest[m], 0.5f)
+                << "stage " << no << ": gimmicks/" << movers[m].first << " stands still";
     }
 }
 }  // namespace

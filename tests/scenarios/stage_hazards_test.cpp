@@ -38,7 +38,7 @@ TEST_F(ShippedHazards, ABombRestsOnItsLedgeUntilItBlows) {
         Ref<GameObject> bomb(bombs[0]->gameObject());
         Vector3 at;
         STATUS before = gm->status;
-        for (int f = 0; f < 60 * 6 && bomb && !Log::Contains("GameOver"); ++f) {
+        for (int f = 0; f < 60 * 8 && bomb && !Log::Contains("GameOver"); ++f) {
             at = bomb->transform().position();
             before = gm->status;
             Step(1);

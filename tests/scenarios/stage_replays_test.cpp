@@ -72,8 +72,10 @@ TEST_P(StageReplay, ClearsTheStage) {
         }
     }
     TempDir data;
-    std::string cmd = ProgramCommand("sunrise") + " --headless --stage " + std::to_string(stage) +
-                      " --replay " + replayFile + " --frames " +
+    // The game's chance seeded as the solver played it: a bomb that blows after the clear
+    // scatters its blasts at random, and an unseeded run would end on another scene.
+    std::string cmd = ProgramCommand("sunrise") + " --headless --seed 1 --stage " +
+                      std::to_string(stage) + " --replay " + replayFile + " --frames " +
                       std::to_string(replay->lastFrame() + 360) + " --data-dir " + data.path() +
                       " --dump-scene " + (data / "scene.json") + " --log " + (data / "log.txt") +
                       " 2>&1";

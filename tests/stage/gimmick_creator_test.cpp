@@ -28,7 +28,9 @@ const char* const kScene = R"({"objects": [
 // Templates named after their files, so the built object's name tells which was used.
 const char* const kTemplates[][2] = {
     {"Block", R"({"name": "Block"})"},
-    {"Anchor", R"({"name": "Anchor", "components": [{"type": "RopeController"}]})"},
+    // Anchors with the parts an anchor's template has.
+    {"Anchor", R"({"name": "Anchor", "components": [{"type": "RopeController"}],
+        "children": [{"name": "TouchArea"}, {"name": "Used"}, {"name": "Free"}, {"name": "Start", "children": [{"name": "FreeMark"}]}]})"},
     {"Yokai/Candle", R"({"name": "Candle", "rotation": [10, 20, 0]})"},
     {"Yokai/Checkpoint", R"({"name": "Checkpoint"})"},
     {"Yokai/BoundWalls/boundWallCircle", R"({"name": "boundWallCircle"})"},
@@ -52,8 +54,10 @@ const char* const kTemplates[][2] = {
     {"Throwers/Bombs", R"({"name": "Thrower", "children": [
         {"name": "Pipe", "components": [{"type": "StartPipeController", "villanItem": 1}]}]})"},
     {"Devices/AnchorPair", R"({"name": "AnchorPair", "children": [
-        {"name": "First", "components": [{"type": "RopeController"}]},
-        {"name": "Second", "components": [{"type": "RopeController"}]}]})"},
+        {"name": "First", "components": [{"type": "RopeController"}],
+         "children": [{"name": "TouchArea"}, {"name": "Used"}, {"name": "Free"}, {"name": "Start", "children": [{"name": "FreeMark"}]}]},
+        {"name": "Second", "components": [{"type": "RopeController"}],
+         "children": [{"name": "TouchArea"}, {"name": "Used"}, {"name": "Free"}, {"name": "Start", "children": [{"name": "FreeMark"}]}]}]})"},
 };
 
 std::string Record(const std::string& lists,

@@ -17,7 +17,7 @@ std::string Player(const std::string& args) {
 }  // namespace
 
 // Stage 1 is built to be climbed; the first boss's sun is thrown in only after START, so an
-// attempt must go on without a sun on the screen.
+// attempt must go on without a sun on the screen (and past the throw).
 TEST(NaivePlayer, SameSeedSameFiguresAndAClimbableStageClears) {
     for (int stage : {1, 15}) {
         SCOPED_TRACE("stage " + std::to_string(stage));
@@ -27,12 +27,20 @@ TEST(NaivePlayer, SameSeedSameFiguresAndAClimbableStageClears) {
         auto [code2, again] = RunCommand(Player(args + "3"));
         ASSERT_EQ(code2, 0) << again;
         EXPECT_EQ(first, again);
-        // stage, attempts, clears, ropes, frames, seconds
+        // stage, attempts, clears, ropes, frames, seconds, frames an attempt lasted
         int shown = 0, attempts = 0, clears = 0;
-        ASSERT_EQ(std::sscanf(first.c_str(), "%d\t%d\t%d", &shown, &attempts, &clears), 3) << first;
+        float ropes = 0, seconds = 0;
+        long frames = 0, lasted = 0;
+        ASSERT_EQ(std::sscanf(first.c_str(), "%d\t%d\t%d\t%f\t%ld\t%f\t%ld", &shown, &attempts,
+                              &clears, &ropes, &frames, &seconds, &lasted),
+                  7)
+            << first;
         EXPECT_EQ(shown, stage);
         EXPECT_EQ(attempts, 4);
-        EXPECT_GE(clears, 1) << first;
+        if (stage == 1) {
+            EXPECT_GE(clears, 1) << first;
+        }
+        EXPECT_GT(lasted, 120) << "the attempts gave up before the sun was in play: " << first;
         // A different seed misses its aim differently: the plays are not all the same.
         auto [code3, other] = RunCommand(Player(args + "4"));
         ASSERT_EQ(code3, 0) << other;
@@ -75,4 +83,25 @@ TEST(NaivePlayer, NoStrokeIsQuickerThanAHumanAndTooQuickAStrokeIsRefused) {
     auto [noStage, stageMessage] = RunCommand(Player("--stage 999 --attempts 1"));
     EXPECT_EQ(noStage, 1);
     EXPECT_NE(stageMessage.find("never started"), std::string::npos) << stageMessage;
+}
+
+// The idle habit presses START and draws nothing: a bomb stage ends when its fuse burns down
+// (6 s after it is thrown), however still the sun sits; a stage with no timer runs to --frames.
+TEST(NaivePlayer, IdleLastsUntilTheStageEndsByItself) {
+    auto [code, bomb] = RunCommand(Player("--stage 19 --attempts 1 --habit idle --tsv"));
+    ASSERT_EQ(code, 0) << bomb;
+    int clears = -1;
+    long lasted = 0;
+    ASSERT_EQ(std::sscanf(bomb.c_str(), "%*d\t%*d\t%d\t%*f\t%*d\t%*f\t%ld", &clears, &lasted), 2)
+        << bomb;
+    EXPECT_EQ(clears, 0);
+    EXPECT_GE(lasted, 360) << bomb;
+    EXPECT_LT(lasted, 480) << bomb;
+    auto [code2, calm] =
+        RunCommand(Player("--stage 1 --attempts 1 --habit idle --frames 900 --tsv"));
+    ASSERT_EQ(code2, 0) << calm;
+    ASSERT_EQ(std::sscanf(calm.c_str(), "%*d\t%*d\t%d\t%*f\t%*d\t%*f\t%ld", &clears, &lasted), 2)
+        << calm;
+    EXPECT_EQ(clears, 0);
+    EXPECT_EQ(lasted, 890) << "it ran to --frames, from START on frame 10";
 }

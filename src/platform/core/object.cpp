@@ -41,13 +41,16 @@ uint64_t Transform::NextPlacementSerial() {
 void Transform::PlacementChanged() {
     const uint64_t serial = NextPlacementSerial();
     placementSerial_ = serial;
+    if (owner_->followers_) owner_->TellFollowers();
     if (owner_->children_.empty()) return;
     static auto* stack = new std::vector<GameObject*>;  // reused; never destroyed at exit
-    stack->assign(1, owner_);
+    stack->clear();
+    for (auto& ch : owner_->children_) stack->push_back(ch.get());
     while (!stack->empty()) {
         GameObject* o = stack->back();
         stack->pop_back();
         o->transform_.placementSerial_ = serial;
+        if (o->followers_) o->TellFollowers();
         for (auto& ch : o->children_) stack->push_back(ch.get());
     }
 }
@@ -208,7 +211,24 @@ void Component::SetEnabled(bool e) {
     }
 }
 
+void Component::FollowObject(bool follow) {
+    if (follow == following_) return;
+    following_ = follow;
+    if (owner_) owner_->followers_ += follow ? 1 : -1;
+}
+
 // ---------------------------------------------------------------- GameObject
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (followers_) TellFollowers();
+}
+
+void GameObject::TellFollowers() {
+    for (auto& c : components_)
+        if (c->following_) c->OnObjectMoved();
+}
 
 Tag& Tag::operator=(std::string value) {
     if (value == value_) return *this;

@@ -149,6 +149,14 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDestroy() {}
 
+    // For engine systems that mirror an object's placement or layer (the physics): once
+    // followed, OnObjectMoved runs after every write that may change the object's world
+    // placement (its own, an ancestor's, a new parent) and after a change of its layer, so
+    // the system looks again at these objects only rather than at all of them each step.
+    // It must not write placements itself.
+    void FollowObject(bool follow);
+    virtual void OnObjectMoved() {}
+
     // Engine bookkeeping.
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
@@ -164,6 +172,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool enabledCalled_ = false;
     bool parked_ = false;  // not startable when last looked at: out of the start list
     bool listed_ = false;  // in the start list
+    bool following_ = false;
     long createdFrame_ = 0;
     unsigned long long order_ = 0;  // creation order
 };
@@ -198,7 +207,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -253,12 +262,15 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class Transform;
+    friend class Component;
     friend class World;
     friend class Scene;
     void PropagateActive(bool wasActive);
     void SetSceneRecursive(Scene* s);
+    void TellFollowers();
 
     Transform transform_{this};
+    int followers_ = 0;  // components following this object (FollowObject); outlives them
     std::vector<std::shared_ptr<Component>> components_;
     std::vector<std::shared_ptr<GameObject>> children_;
     GameObject* parent_ = nullptr;

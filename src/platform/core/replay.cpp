@@ -76,7 +76,8 @@ bool ReadEvent(const json& e, ReplayEvent& ev, std::string& error) {
         }
         ev.target = target->get<std::string>();
         keys.push_back("target");
-    } else if (ev.type != "back" && ev.type != "pause" && ev.type != "resume") {
+    } else if (ev.type != "back" && ev.type != "cancel" && ev.type != "pause" &&
+               ev.type != "resume") {
         error = "unknown type " + Quote(ev.type);
         return false;
     }
@@ -213,6 +214,8 @@ void ApplyReplayEvent(const ReplayEvent& e, WorldToScreenFn converter) {
         Input::PointerMove(p);
     else if (e.type == "up")
         Input::PointerUp(p);
+    else if (e.type == "cancel")
+        Input::PointerCancel();
     else if (e.type == "back")
         Input::BackKey();
     else if (e.type == "pause")

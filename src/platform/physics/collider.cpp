@@ -10,7 +10,14 @@ Collider2D::~Collider2D() {
     if (impl_->registered && impl_->world) impl_->world->DisableCollider(*this, true);
 }
 
-void Collider2D::MarkShapeChanged() { impl_->shapeChanged = true; }
+void Collider2D::MarkShapeChanged() {
+    impl_->shapeChanged = true;
+    if (impl_->world && impl_->registered) impl_->world->MarkDirty(*this);
+}
+
+void Collider2D::OnObjectMoved() {
+    if (impl_->world && impl_->registered) impl_->world->MarkDirty(*this);
+}
 
 void Collider2D::OnEnable() {
     if (auto* w = PhysicsWorld::Current()) w->EnableCollider(*this);

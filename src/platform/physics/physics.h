@@ -69,6 +69,7 @@ class Rigidbody2D : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnObjectMoved() override;
 
     RigidbodyImpl& impl() const { return *impl_; }  // engine use
 
@@ -130,6 +131,7 @@ class Collider2D : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnObjectMoved() override;
 
     ColliderImpl& impl() const { return *impl_; }  // engine use
     // Appends this collider's convex pieces, in its local space already multiplied by the

@@ -15,12 +15,65 @@ void PhysicsWorld::Sync() {
     ++syncDepth_;
     bool structureChanged = engine_.structureVersion() != structureSeen_;
     structureSeen_ = engine_.structureVersion();
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        if (bodies_[i]->impl().active) SyncBody(*bodies_[i]);
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], structureChanged);
-    for (size_t i = 0; i < bodies_.size(); ++i) ApplyPending(*bodies_[i]);
+    if (structureChanged)
+        SyncEverything();
+    else
+        SyncDirty();
+    ApplyAllPending();
     --syncDepth_;
     FlushImmediate();
+}
+
+namespace {
+// Takes the list out (what a sync marks goes into a fresh one, for the next sync) and puts
+// it in first-enabling order, the order of the world's own lists.
+template <class T>
+std::vector<T*> TakeInOrder(std::vector<T*>& list) {
+    std::vector<T*> taken = std::move(list);
+    list.clear();
+    std::sort(taken.begin(), taken.end(),
+              [](const T* a, const T* b) { return a->impl().serial < b->impl().serial; });
+    return taken;
+}
+}  // namespace
+
+void PhysicsWorld::SyncEverything() {
+    for (auto* rb : dirtyBodies_) rb->impl().dirty = false;
+    dirtyBodies_.clear();
+    for (auto* c : dirtyColliders_) c->impl().dirty = false;
+    dirtyColliders_.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (bodies_[i]->impl().active) SyncBody(*bodies_[i]);
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (!SyncCollider(*colliders_[i], true)) MarkDirty(*colliders_[i]);
+}
+
+// Everything not listed is as the last sync left it: visiting it would change nothing.
+void PhysicsWorld::SyncDirty() {
+    if (!dirtyBodies_.empty()) {
+        auto bodies = TakeInOrder(dirtyBodies_);
+        for (auto* rb : bodies) rb->impl().dirty = false;
+        for (auto* rb : bodies)
+            if (rb->impl().active) SyncBody(*rb);
+    }
+    if (!dirtyColliders_.empty()) {
+        auto colliders = TakeInOrder(dirtyColliders_);
+        for (auto* c : colliders) c->impl().dirty = false;
+        for (auto* c : colliders)
+            if (!SyncCollider(*c, false)) MarkDirty(*c);
+    }
+}
+
+void PhysicsWorld::ApplyAllPending() {
+    if (pendingBodies_.empty()) return;
+    for (auto* rb : TakeInOrder(pendingBodies_)) {
+        auto& im = rb->impl();
+        im.pending = false;
+        if (im.body && im.body->IsEnabled())
+            ApplyPending(*rb);
+        else
+            MarkPending(*rb);  // kept until the body exists and is enabled
+    }
 }
 
 namespace {
@@ -143,9 +196,9 @@ std::vector<ColliderShape> PhysicsWorld::ShapesInBodyFrame(const Collider2D& c,
     return shapes;
 }
 
-void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
+bool PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
     auto& im = c.impl();
-    if (!im.active) return;
+    if (!im.active) return true;
     const Transform& t = c.transform();
     if (structureChanged || im.shapeChanged) {
         Rigidbody2D* want = c.gameObject()->GetComponentInParent<Rigidbody2D>();
@@ -191,25 +244,26 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool structureChanged) {
         }
     }
     b2Body* body = im.attached ? im.attached->impl().body : im.ownBody;
-    if (!body) return;  // its body is made in the next sync
+    if (!body) return false;  // its body is made in the next sync
 
     int layer = c.gameObject()->layer();
     if (layer != im.layer) {
         im.layer = layer;
         for (b2Fixture* f : im.fixtures) f->SetFilterData(FilterFor(layer));
     }
-    if (!im.shapeChanged && !placementChanged) return;
+    if (!im.shapeChanged && !placementChanged) return true;
     auto shapes = ShapesInBodyFrame(c, body->GetTransform());
     im.stamp.Record(t);
     bool same =
         !im.shapeChanged && shapes.size() == im.built.size() && im.builtTrigger == c.isTrigger();
     for (size_t i = 0; same && i < shapes.size(); ++i) same = shapes[i].NearlyEquals(im.built[i]);
     im.shapeChanged = false;
-    if (same && !im.fixtures.empty() == !shapes.empty()) return;
+    if (same && !im.fixtures.empty() == !shapes.empty()) return true;
     // A rebuilt shape keeps its contacts when it still touches after the next step; a
     // trigger turning solid (or back) is a new kind of contact and ends the old one now.
     DestroyFixtures(c, im.builtTrigger != c.isTrigger() ? EndMode::Now : EndMode::Suspend);
     BuildFixtures(c, body, std::move(shapes));
+    return true;
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c, EndMode mode) {

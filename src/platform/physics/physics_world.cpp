@@ -47,6 +47,8 @@ PhysicsWorld::~PhysicsWorld() {
     // forget the Box2D objects, which go with the b2World.
     for (auto* rb : bodies_) {
         auto& im = rb->impl();
+        rb->FollowObject(false);
+        im.dirty = im.pending = false;
         im.body = nullptr;
         im.world = nullptr;
         im.registered = false;
@@ -54,6 +56,8 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto* c : colliders_) {
         auto& im = c->impl();
+        c->FollowObject(false);
+        im.dirty = false;
         im.fixtures.clear();
         im.ownBody = nullptr;
         im.attached = nullptr;
@@ -101,13 +105,47 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     im.world = this;
     if (!im.registered) {
         im.registered = true;
+        im.serial = nextBodySerial_++;
         bodies_.push_back(&rb);
+        rb.FollowObject(true);
     }
     im.active = true;
     if (im.body) {
         im.body->SetEnabled(true);
         im.stamp.Clear();  // it may have been moved while disabled
     }
+    MarkDirty(rb);
+    MarkPending(rb);  // forces given before it was enabled
+}
+
+namespace {
+template <class T>
+void Unlist(std::vector<T*>& list, T* item, bool& listed) {
+    if (!listed) return;
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    listed = false;
+}
+}  // namespace
+
+void PhysicsWorld::MarkDirty(Rigidbody2D& rb) {
+    auto& im = rb.impl();
+    if (im.dirty) return;
+    im.dirty = true;
+    dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::MarkPending(Rigidbody2D& rb) {
+    auto& im = rb.impl();
+    if (im.pending) return;
+    im.pending = true;
+    pendingBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::MarkDirty(Collider2D& c) {
+    auto& im = c.impl();
+    if (im.dirty) return;
+    im.dirty = true;
+    dirtyColliders_.push_back(&c);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb, bool destroying) {
@@ -125,6 +163,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb, bool destroying) {
                 ci.built.clear();
                 ci.attached = nullptr;
                 ci.shapeChanged = true;
+                MarkDirty(*c);
             }
             im.colliders.clear();
             world_->DestroyBody(im.body);
@@ -136,6 +175,9 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb, bool destroying) {
     }
     if (destroying) {
         bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end());
+        Unlist(dirtyBodies_, &rb, im.dirty);
+        Unlist(pendingBodies_, &rb, im.pending);
+        rb.FollowObject(false);
         im.registered = false;
     }
     FlushImmediate();
@@ -149,9 +191,11 @@ void PhysicsWorld::EnableCollider(Collider2D& c) {
         im.registered = true;
         im.serial = nextSerial_++;
         colliders_.push_back(&c);
+        c.FollowObject(true);
     }
     im.active = true;
     im.shapeChanged = true;
+    MarkDirty(c);
 }
 
 void PhysicsWorld::DisableCollider(Collider2D& c, bool destroying) {
@@ -172,6 +216,8 @@ void PhysicsWorld::DisableCollider(Collider2D& c, bool destroying) {
     im.stamp.Clear();
     if (destroying) {
         colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+        Unlist(dirtyColliders_, &c, im.dirty);
+        c.FollowObject(false);
         im.registered = false;
     }
     FlushImmediate();

@@ -20,6 +20,10 @@ void Rigidbody2D::OnDestroy() {
     if (impl_->world && impl_->registered) impl_->world->DisableBody(*this, true);
 }
 
+void Rigidbody2D::OnObjectMoved() {
+    if (impl_->world && impl_->registered) impl_->world->MarkDirty(*this);
+}
+
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     if (type == bodyType_) return;
     bodyType_ = type;
@@ -100,6 +104,7 @@ void Rigidbody2D::AddForce(Vector2 f, ForceMode2D mode) {
         impl_->pendingImpulse += f;
     else
         impl_->pendingForce += f;
+    if (impl_->world && impl_->registered) impl_->world->MarkPending(*this);
 }
 
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
@@ -115,4 +120,5 @@ void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
         impl_->pendingAngularImpulse += t;
     else
         impl_->pendingTorque += t;
+    if (impl_->world && impl_->registered) impl_->world->MarkPending(*this);
 }

@@ -2,7 +2,7 @@
 // the renderer components of the scene (sprites, trails, text in the world).
 //
 // Coordinates: world space is scene units with y up, seen through a camera; screen space is
-// pixels with the origin at the bottom left and y up (the same as Input::mousePosition).
+// pixels with the origin at the bottom left and y up (the same as Input::stroke().position).
 #pragma once
 
 #include <cstdint>

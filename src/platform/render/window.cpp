@@ -48,9 +48,6 @@ struct DisplayState {
     bool vsync = false;
     bool minimized = false, focused = true, background = false;
     bool away = false;  // the pause state last derived from the above
-    SDL_FingerID primaryFinger = 0;
-    bool fingerDown = false;
-    bool mouseDown = false;  // the left button went down inside the play area
     Uint64 lastEnd = 0;
 };
 DisplayState& D() {
@@ -347,6 +344,14 @@ void AfterDraw() {
 }
 }  // namespace
 
+namespace {
+// Pointer ids for the stroke model: the mouse is 0, a touch its finger's id plus one.
+constexpr Input::PointerId kMousePointer = 0;
+Input::PointerId TouchPointer(SDL_FingerID finger) {
+    return static_cast<Input::PointerId>(finger) + 1;
+}
+}  // namespace
+
 void HandleDisplayEvent(const SDL_Event& e) {
     auto& d = D();
     switch (e.type) {
@@ -357,38 +362,33 @@ void HandleDisplayEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; their mouse copies would count twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // The stroke model keeps to the pointer that pressed first; a lift with no stroke
+            // of its own is dropped there.
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 // A press on a bar beside the play area is not a touch of the game.
                 Vector2 p = FromWindow(e.button.x, e.button.y);
-                d.mouseDown = InPlayArea(p);
-                if (d.mouseDown) Input::PointerDown(p);
-            } else if (d.mouseDown) {
-                d.mouseDown = false;
-                Input::PointerUp(ClampToPlayArea(FromWindow(e.button.x, e.button.y)));
+                if (InPlayArea(p)) Input::PointerDown(p, kMousePointer);
+            } else {
+                Input::PointerUp(ClampToPlayArea(FromWindow(e.button.x, e.button.y)),
+                                 kMousePointer);
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Input::PointerMove(ClampToPlayArea(FromWindow(e.motion.x, e.motion.y)));
+            Input::PointerMove(ClampToPlayArea(FromWindow(e.motion.x, e.motion.y)), kMousePointer);
             break;
         case SDL_FINGERDOWN: {
-            if (d.fingerDown) break;  // only the first touch is the pointer
             Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
-            if (!InPlayArea(p)) break;
-            d.fingerDown = true;
-            d.primaryFinger = e.tfinger.fingerId;
-            Input::PointerDown(p);
+            if (InPlayArea(p)) Input::PointerDown(p, TouchPointer(e.tfinger.fingerId));
             break;
         }
         case SDL_FINGERMOTION:
-            if (d.fingerDown && e.tfinger.fingerId == d.primaryFinger)
-                Input::PointerMove(ClampToPlayArea(FromTouch(e.tfinger.x, e.tfinger.y)));
+            Input::PointerMove(ClampToPlayArea(FromTouch(e.tfinger.x, e.tfinger.y)),
+                               TouchPointer(e.tfinger.fingerId));
             break;
         case SDL_FINGERUP:
-            if (d.fingerDown && e.tfinger.fingerId == d.primaryFinger) {
-                d.fingerDown = false;
-                Input::PointerUp(ClampToPlayArea(FromTouch(e.tfinger.x, e.tfinger.y)));
-            }
+            Input::PointerUp(ClampToPlayArea(FromTouch(e.tfinger.x, e.tfinger.y)),
+                             TouchPointer(e.tfinger.fingerId));
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && IsBackKey(e.key.keysym.sym)) Input::BackKeyDown();
@@ -404,6 +404,7 @@ void HandleDisplayEvent(const SDL_Event& e) {
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+            Input::PointerCancel();  // its lift will not come to us
             d.background = true;
             UpdatePause();
             break;
@@ -422,6 +423,7 @@ void HandleDisplayEvent(const SDL_Event& e) {
                     d.minimized = false;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Input::PointerCancel();  // its lift goes to another window
                     d.focused = false;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -48,7 +48,7 @@ struct FieldCodecOf<UICall> {
 // Top of a UI tree. A canvas on a root object covers the screen: its rect is the screen size
 // divided by the scale factor, so children lay out in reference units (1080×1920 by default)
 // whatever the window size. World positions under a root canvas are screen pixels (origin
-// bottom-left, y up), the same space as Input::mousePosition().
+// bottom-left, y up), the same space as Input::stroke().position.
 class Canvas : public Component {
     SUNRISE_TYPE(Canvas)
   public:

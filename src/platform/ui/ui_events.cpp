@@ -149,11 +149,16 @@ class UISystem : public EngineSystem {
 
     void OnInputStep() override {
         UI::UpdateLayout();
-        Vector2 p = Input::mousePosition().xy();
+        const Input::Stroke& stroke = Input::stroke();
+        Vector2 p = stroke.position;
         g_pressWentToUI = false;
-        if (Input::GetMouseButtonDown(0)) PointerDown(p);
-        if (active_ && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))) PointerMove(p);
-        if (active_ && Input::GetMouseButtonUp(0)) PointerUp(p);
+        if (stroke.pressed) PointerDown(p);
+        if (active_ && stroke.ended && stroke.lost) {
+            Cancel();  // a lost stroke clicks nothing
+            return;
+        }
+        if (active_ && (stroke.held || stroke.ended)) PointerMove(p);
+        if (active_ && stroke.ended) PointerUp(p);
     }
 
     void OnLateUpdate() override {
@@ -275,7 +280,7 @@ GameObject* RaycastTopmost(Vector2 screen) {
     return g ? g->gameObject() : nullptr;
 }
 
-bool IsPointerOverUI() { return RaycastTopmost(Input::mousePosition().xy()) != nullptr; }
+bool IsPointerOverUI() { return RaycastTopmost(Input::stroke().position) != nullptr; }
 
 bool PressWentToUI() { return g_pressWentToUI; }
 

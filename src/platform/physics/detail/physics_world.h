@@ -36,8 +36,11 @@ struct RigidbodyImpl {
     PhysicsWorld* world = nullptr;
     b2Body* body = nullptr;
     bool registered = false;
-    bool active = false;  // between OnEnable and OnDisable
-    bool ending = false;  // being disabled or destroyed: its side gets no exit callbacks
+    bool active = false;   // between OnEnable and OnDisable
+    bool ending = false;   // being disabled or destroyed: its side gets no exit callbacks
+    bool dirty = false;    // in the world's list of bodies the next sync looks at
+    bool pending = false;  // in the world's list of bodies with forces kept for later
+    uint64_t serial = 0;   // order of first enabling: the order bodies are synced in
     PlacementStamp stamp;
     // The placement given to Box2D at the last sync, to write back only real movement.
     b2Vec2 syncedPosition{0, 0};
@@ -57,7 +60,8 @@ struct ColliderImpl {
     bool active = false;
     bool ending = false;
     bool shapeChanged = true;
-    uint64_t serial = 0;  // order of first enabling; newer colliders probe first
+    bool dirty = false;   // in the world's list of colliders the next sync looks at
+    uint64_t serial = 0;  // order of first enabling: the sync order; newer colliders probe first
     Rigidbody2D* attached = nullptr;
     b2Body* ownBody = nullptr;  // static holder when no body is attached
     std::vector<b2Fixture*> fixtures;
@@ -89,6 +93,12 @@ class PhysicsWorld : public EngineSystem, b2ContactListener, b2ContactFilter {
     double accumulator() const { return accumulator_; }
 
     // Component hooks.
+    // Something the next sync must look at: the object moved or changed layer, the shape
+    // or material changed, the body or collider was enabled, or its body is still to come.
+    void MarkDirty(Rigidbody2D& rb);
+    void MarkDirty(Collider2D& c);
+    // Forces or impulses kept until the body can take them.
+    void MarkPending(Rigidbody2D& rb);
     void EnableBody(Rigidbody2D& rb);
     void DisableBody(Rigidbody2D& rb, bool destroying);
     void EnableCollider(Collider2D& c);
@@ -140,7 +150,11 @@ class PhysicsWorld : public EngineSystem, b2ContactListener, b2ContactFilter {
 
     void CreateBody(Rigidbody2D& rb);
     void SyncBody(Rigidbody2D& rb);
-    void SyncCollider(Collider2D& c, bool structureChanged);
+    // False when the collider's body is still to be made: it is looked at again next sync.
+    bool SyncCollider(Collider2D& c, bool structureChanged);
+    void SyncEverything();
+    void SyncDirty();
+    void ApplyAllPending();
     void DestroyFixtures(Collider2D& c, EndMode mode);
     void BuildFixtures(Collider2D& c, b2Body* body, std::vector<ColliderShape>&& shapes);
     std::vector<ColliderShape> ShapesInBodyFrame(const Collider2D& c,
@@ -164,7 +178,15 @@ class PhysicsWorld : public EngineSystem, b2ContactListener, b2ContactFilter {
     double accumulator_ = 0;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
+    // What changed since the last sync, so that a step looks at those alone while the scene's
+    // structure stays as it was (any structure change looks at everything, as it may
+    // re-attach colliders to other bodies). Synced in first-enabling order, as a walk over
+    // every body and collider would, so that Box2D sees the same calls in the same order.
+    std::vector<Rigidbody2D*> dirtyBodies_;
+    std::vector<Collider2D*> dirtyColliders_;
+    std::vector<Rigidbody2D*> pendingBodies_;
     uint64_t nextSerial_ = 1;
+    uint64_t nextBodySerial_ = 1;
     unsigned structureSeen_ = ~0u;
     EndMode endMode_ = EndMode::Step;
     std::unordered_map<PairKey, Pair, PairKeyHash> pairs_;
