@@ -2,8 +2,8 @@
 #include "rope/FreeDrawController.h"
 
 #include "platform/ui/ui.h"
-#include "stage/PlayedStage.h"
 #include "rope/RopeStroke.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(FreeDrawController, Behaviour,
                     .Field("ropePoint", &FreeDrawController::ropePoint))

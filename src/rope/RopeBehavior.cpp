@@ -8,10 +8,10 @@
 #include "platform/core/template_parts.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "stage/PlayedStage.h"
 #include "rope/RopeCollisionController.h"
 #include "rope/RopeController.h"
 #include "rope/RopeStroke.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
                     .Field("isStretching", &RopeBehavior::isStretching)
@@ -151,8 +151,7 @@ void RopeBehavior::Draw() {
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
-    GameObject* goal =
-        IsFreeDraw() && goal_ && goal_->activeInHierarchy() ? goal_.get() : nullptr;
+    GameObject* goal = IsFreeDraw() && goal_ && goal_->activeInHierarchy() ? goal_.get() : nullptr;
     bool rejected =
         drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y);
     if (IsFreeDraw()) {

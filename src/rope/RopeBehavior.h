@@ -65,7 +65,8 @@ class RopeBehavior : public Behaviour {
     void Draw();
     Ref<GameObject> collision_, sprite_, breakEffect_, tapArea_, glow_;
     Ref<SpriteRenderer> glowSprite_;
-    Ref<GameObject> goal_;  // the stage's goal, found once  // a free-drawn stroke may not end above it
+    // The stage's goal, found once: a free-drawn stroke may not end above it.
+    Ref<GameObject> goal_;
     static void Show(const Ref<GameObject>& part, bool shown);
     // Whether a probe hit is a part of a rope (its collision child or tap area), which a
     // stroke passes over.

@@ -6,9 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
-#include "stage/PlayedStage.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeStroke.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(RopeController, Behaviour,
                     .Field("isStartPoint", &RopeController::isStartPoint)
@@ -92,8 +92,7 @@ void RopeController::Start() {
 
 void RopeController::Update() {
     if (!gm || gm->mode() == StageMode::FREE_DRAW) return;
-    if (gm->status() == StageStatus::FAILED || gm->status() == StageStatus::CLEARED)
-        return;
+    if (gm->status() == StageStatus::FAILED || gm->status() == StageStatus::CLEARED) return;
     if (Time::timeScale() == 0 || !RopeStroke::Now().pressed) return;
     // A press on a panel or the HUD is not meant for an anchor hidden under it.
     if (UI::PressWentToUI()) return;
