@@ -153,7 +153,7 @@ std::vector<std::string> Violations(const Layers& layers, const std::string& sou
 
 // A file and its header ("play/GameMaster.cpp" and ".h") are one unit: what one includes,
 // the other may use. Every set of units of more than one part that include each other in a
-// loop, one line each ("a -> b -> a"); within one part a loop is that part's own business.
+// loop, one line each naming them; within one part a loop is that part's own business.
 std::vector<std::string> CrossPartCycles(const Layers& layers, const std::string& sourceDir) {
     auto unitOf = [](const std::string& file) { return file.substr(0, file.rfind('.')); };
     std::map<std::string, std::string> partOf;           // unit -> part
@@ -204,9 +204,9 @@ std::vector<std::string> CrossPartCycles(const Layers& layers, const std::string
         for (auto& unit : component) parts.insert(partOf[unit]);
         if (parts.size() < 2) continue;
         std::sort(component.begin(), component.end());
-        std::string line;
-        for (auto& unit : component) line += unit + " -> ";
-        out.push_back(line + component.front());
+        std::string line = "include loop through";
+        for (auto& unit : component) line += " " + unit;
+        out.push_back(line);
     }
     return out;
 }
@@ -324,8 +324,7 @@ TEST(LayeringRules, AnIncludeLoopAcrossFoldersIsReported) {
         }
         // One knot: the button is tied into it through the screen.
         ASSERT_EQ(loops.size(), 1u);
-        EXPECT_EQ(loops[0],
-                  "src/play/Master -> src/skin/Button -> src/skin/Screen -> src/play/Master");
+        EXPECT_EQ(loops[0], "include loop through src/play/Master src/skin/Button src/skin/Screen");
     }
 }
 
