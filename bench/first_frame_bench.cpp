@@ -2,7 +2,8 @@
 // (--stage N), then the simulation time of its first frame (every Start runs there) and of
 // the frames after it. Goal: no stage's first frame over 1 ms. Each repetition plays every
 // stage once; the manual time is the worst first frame, and the counters say which stage
-// it was and what the median first frame and the steady frame after it cost.
+// it was, what the median first frame and the steady frame after it cost, and the worst
+// second frame (where the built gimmicks' own Start runs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,11 +27,11 @@ void BM_WorstFirstFrameOfEveryStage(benchmark::State& state) {
     Settings::Open(data.string());
     World world(SUNRISE_ASSET_DIR);
     const int stages = Stage::Count();
-    double worst = 0, medianFirst = 0, steady = 0;
+    double worst = 0, medianFirst = 0, steady = 0, worstSecond = 0;
     int worstStage = 0;
     for (auto _ : state) {
         std::vector<double> firsts, laters;
-        worst = 0;
+        worst = 0, worstSecond = 0;
         for (int no = 1; no <= stages; ++no) {
             GameMaster::stageNo = no;
             GameMaster::createStage = true;
@@ -42,6 +43,7 @@ void BM_WorstFirstFrameOfEveryStage(benchmark::State& state) {
             for (int i = 0; i < 5; ++i) {
                 world.Frame(1 / 60.f);
                 laters.push_back(world.lastFrameTimes.simulation);
+                if (i == 0) worstSecond = std::max(worstSecond, laters.back());
             }
         }
         state.SetIterationTime(worst);
@@ -53,6 +55,7 @@ void BM_WorstFirstFrameOfEveryStage(benchmark::State& state) {
     state.counters["worst_stage"] = worstStage;
     state.counters["median_first_ms"] = medianFirst * 1e3;
     state.counters["median_later_ms"] = steady * 1e3;
+    state.counters["worst_second_ms"] = worstSecond * 1e3;
     state.counters["stages"] = stages;
     Settings::Close();
 }

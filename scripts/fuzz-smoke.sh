@@ -18,7 +18,7 @@ for corpus in fuzz/corpus/*/; do
   # The world-driving harnesses keep engine caches across inputs on purpose.
   leaks=1
   extra=()
-  case "$name" in fuzz_scene|fuzz_animation|fuzz_frame_loop) leaks=0 ;; esac
+  case "$name" in fuzz_scene|fuzz_animation|fuzz_frame_loop|fuzz_stage_import) leaks=0 ;; esac
   # The frame loop plays slices of one run; longer inputs are not slices.
   if [ "$name" = fuzz_frame_loop ]; then extra=(-max_len=96); fi
   if build/fuzz/fuzz/"$name" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -detect_leaks=$leaks "${extra[@]}" \

@@ -27,6 +27,8 @@
 #include "platform/device/analytics.h"
 #include "platform/render/window.h"
 #include "platform/storage/settings.h"
+#include "share/StageExport.h"
+#include "share/StageImport.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,8 @@ const char* kUsage =
     "               [--stage N] [--seed N] [--replay FILE] [--record FILE] [--log FILE|-]\n"
     "               [--dump-settings FILE|-] [--dump-scene FILE|-] [--screenshot FILE]\n"
     "               [--frame-stats FILE] [--window WxH] [--drawing auto|gpu|raster]\n"
+    "       sunrise [--data-dir DIR] --import-stage FILE\n"
+    "       sunrise [--data-dir DIR] --export-stage N FILE\n"
     "       sunrise --version | --help\n";
 
 struct Options {
@@ -47,8 +51,8 @@ struct Options {
     long frames = -1;
     std::optional<float> frameTime;
     std::string dataDir, scene, replay, record, log, dumpSettings, dumpScene, screenshot,
-        frameStats;
-    std::optional<int> stage;
+        frameStats, importStage, exportFile;
+    std::optional<int> stage, exportStage;
     std::optional<unsigned> seed;
     int width = 540, height = 960;
     bool windowGiven = false;
@@ -128,6 +132,14 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.dumpScene)) return "--dump-scene needs a file or -";
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return "--screenshot needs a PNG file";
+        } else if (a == "--import-stage") {
+            if (!value(o.importStage) || o.importStage.empty())
+                return "--import-stage needs a shared stage file";
+        } else if (a == "--export-stage") {
+            if (!value(v) || !Digits(v) || !ParseWhole(v, 1, 999, n) || !value(o.exportFile) ||
+                o.exportFile.empty())
+                return "--export-stage needs a made stage number from 1 to 999 and a file";
+            o.exportStage = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -256,6 +268,31 @@ int main(int argc, char** argv) {
 
     Application::SetDataDir(dataDir);
     Application::SetHeadless(opt.headless);
+    // Sharing runs the stage's proof headless and ends; the stored settings stay closed, so
+    // the proof's clear is nobody's cleared stage.
+    if (!opt.importStage.empty() || opt.exportStage) {
+        Application::SetHeadless(true);
+        if (!opt.importStage.empty()) {
+            StageImport::Result r = StageImport::ImportFile(opt.importStage, AssetRoot(argv[0]));
+            if (!r.ok) {
+                std::fprintf(stderr, "sunrise: cannot import %s: %s\n", opt.importStage.c_str(),
+                             r.error.c_str());
+                return 1;
+            }
+            std::printf("sunrise: imported \"%s\" as made stage %d\n", r.name.c_str(), r.slot);
+            return 0;
+        }
+        std::string err =
+            StageExport::ExportFile(*opt.exportStage, opt.exportFile, AssetRoot(argv[0]));
+        if (!err.empty()) {
+            std::fprintf(stderr, "sunrise: cannot export made stage %d: %s\n", *opt.exportStage,
+                         err.c_str());
+            return 1;
+        }
+        std::printf("sunrise: made stage %d written to %s\n", *opt.exportStage,
+                    opt.exportFile.c_str());
+        return 0;
+    }
     Settings::Open(dataDir);
     float frameTime = opt.frameTime.value_or(1.0f / 60.0f);
 

@@ -581,7 +581,9 @@ def make_stage_variant():
     gm = named(objs, "GameMaster")
     gm["components"][0]["makeStage"] = True
     gm["components"] += [{"type": "CreateScriptable"}, {"type": "MakeStageRetry", "startBtn": "Canvas/StartPanel/Card/StartButton"},
-                         {"type": "MakeStageTrial", "ballTemplate": "Prefabs/Ball"}]
+                         {"type": "MakeStageTrial", "ballTemplate": "Prefabs/Ball"},
+                         {"type": "ProofRecorder", "stateLabel": "Canvas/MakerTools/Save/State",
+                          "saveButton": "Canvas/MakerTools/Save"}]
     canvas = named(objs, "Canvas")
     start = child(canvas, "StartPanel")
     card = child(start, "Card")
@@ -594,11 +596,17 @@ def make_stage_variant():
                          {"type": "Image", "sprite": sprite, "imageType": 1},
                          {"type": "Button", "pressedScale": 0.94, "onClick": [{"target": target, "method": method}]}],
                   [ui("Label", [rect((0, 0), (1, 1)), {"type": "Text", "text": label, "fontSize": 48, "color": color}])])
+    # SAVE keeps a draft; a trial that clears keeps a proven stage, which can be shared. The
+    # small line under SAVE tells which the kept stage is.
+    save_tool = tool("Save", "SAVE", 0, "GameMaster", "Create", "Sprites/UI/button_main", "#3A2600")
+    save_tool["children"][0]["components"][0] = rect((0, 0.3), (1, 1))
+    save_tool["children"].append(ui("State", [rect((0, 0), (1, 0.42)),
+                                              {"type": "Text", "text": "DRAFT", "fontSize": 28, "color": "#3A2600"}]))
     # A slim strip along the bottom edge, under the start ledge's sun as little as can be.
     toolbar = ui("MakerTools", [rect((0, 0), (1, 0), (0, 0), (0, 150), (0.5, 0)),
                                 {"type": "Image", "color": "#1B225099", "raycastTarget": True}], [
         tool("Reset", "RESET", -340, "GameMaster", "Reset"),
-        tool("Save", "SAVE", 0, "GameMaster", "Create", "Sprites/UI/button_main", "#3A2600"),
+        save_tool,
         ui("Map", [rect((0.5, 0), (0.5, 0), (340, 14), (260, 122), (0.5, 0)),
                    {"type": "Image", "sprite": "Sprites/UI/button_secondary", "imageType": 1},
                    {"type": "Button", "pressedScale": 0.94, "onClick": [{"method": "Load"}]},

@@ -1,9 +1,12 @@
 // Stage capture.
 #include "builder/CreateScriptable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
+#include "builder/GimmickCreator.h"
 #include "gimmick/BoundWallController.h"
 #include "gimmick/BreakWallController.h"
 #include "gimmick/CandleController.h"
@@ -105,6 +108,8 @@ Stage CreateScriptable::Capture() {
 }
 
 void CreateScriptable::Create() {
+    // A shared stage whose proof is being checked is played, not made: SAVE keeps nothing.
+    if (GimmickCreator::recordOnTrial) return;
     Stage stage = Capture();
     int32_t no = PlayedStage::Current().stageNo;
     // The devices come over from the record the layout was built from (a capture holds
@@ -145,4 +150,24 @@ std::optional<Stage> CreateScriptable::LoadSaved(int32_t stageNo) {
     Stage stage = Stage::Parse(*text, path, &ok);
     if (!ok) return std::nullopt;  // Parse has said what is wrong
     return stage;
+}
+
+int32_t CreateScriptable::HighestSavedSlot() {
+    std::string dir = std::filesystem::path(SavedPath(1)).parent_path().string(), error;
+    if (!DataFile::PlainDirectory(dir, error, false)) return 0;
+    int32_t highest = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        // "stageNNN.json" only: not the proofs, previews or temporary files beside them.
+        std::string name = it->path().filename().string();
+        if (name.size() < 10 || name.rfind("stage", 0) != 0 || !name.ends_with(".json")) continue;
+        std::string digits = name.substr(5, name.size() - 10);
+        // Three digits at most: the page shows a button for every number up to the highest.
+        if (digits.empty() || digits.size() > 3 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        highest = std::max(highest, static_cast<int32_t>(std::stoi(digits)));
+    }
+    return highest;
 }

@@ -32,4 +32,7 @@ class CreateScriptable : public Behaviour {
     // The made record of `stageNo`, or nothing when there is none or it cannot be read (an
     // unreadable file is reported and left as it is).
     static std::optional<Stage> LoadSaved(int32_t stageNo);
+    // The highest stage number up to 999 with a made record (imported stages sit above the
+    // shipped ones), 0 when there is none.
+    static int32_t HighestSavedSlot();
 };

@@ -57,27 +57,17 @@ void TurnTo(GameObject& obj, std::optional<float> y, float z) {
 void GimmickCreator::Awake() {
     gm = FindObjectOfType<GameMaster>();
     FieldObjectParent = FindObject("FieldObject");
-    if (PlayedStage::Current().createStage) PreloadTemplates(PlayedStage::Current().stageNo);
+    if (PlayedStage::Current().createStage) PrepareBuild(PlayedStage::Current().stageNo);
 }
 
-void GimmickCreator::PreloadTemplates(int32_t stageNo) {
-    std::optional<Stage> stage = Stage::Load(stageNo);
-    if (!stage) return;  // the build reports it
-    for (const GimmickInfo& g : stage->gimmicks)
-        if (std::optional<std::string> path = g.TemplatePath())
-            PreloadTemplate(path->empty() ? dontMoveObj : TemplateRef(*path));
-    if (!stage->ropes.empty()) PreloadTemplate(ropePointObj);
-    for (const WallInfo& w : stage->walls)
-        if (std::optional<std::string> path = w.TemplatePath()) PreloadTemplate(*path);
-    for (const DeviceInfo& d : stage->devices) PreloadTemplate(d.templatePath);
-}
-
-bool GimmickCreator::CreateGimmick(int32_t stageNo) {
+std::optional<Stage> GimmickCreator::LoadRecord(int32_t stageNo, std::string& record) const {
     // The stage maker opens the player's own layout of a stage when one was kept.
     // Errors name the record that was read: the kept file or the shipped resource.
     std::optional<Stage> stage;
-    std::string record;
-    if (gm && gm->makeStage) {
+    if (recordOnTrial) {
+        stage = *recordOnTrial;
+        record = "the shared stage";
+    } else if (gm && gm->makeStage) {
         stage = CreateScriptable::LoadSaved(stageNo);
         if (stage) record = CreateScriptable::SavedPath(stageNo);
     }
@@ -85,6 +75,38 @@ bool GimmickCreator::CreateGimmick(int32_t stageNo) {
         stage = Stage::Load(stageNo);
         record = Stage::ResourcePath(stageNo);
     }
+    return stage;
+}
+
+void GimmickCreator::PrepareBuild(int32_t stageNo) {
+    preparedNo_ = stageNo;
+    preparedMakeStage_ = gm && gm->makeStage;
+    preparedStage_ = LoadRecord(stageNo, preparedRecord_);
+    prepared_.clear();
+    if (!preparedStage_) return;  // the build reports it
+    auto prepare = [this](const TemplateRef& tmpl) {
+        if (Resources::IsValidPath(tmpl.path)) prepared_[tmpl.path].push_back(PrepareCopy(tmpl));
+    };
+    for (const GimmickInfo& g : preparedStage_->gimmicks)
+        if (std::optional<std::string> path = g.TemplatePath())
+            prepare(path->empty() ? dontMoveObj : TemplateRef(*path));
+    for (size_t i = 0; i < preparedStage_->ropes.size(); ++i) prepare(ropePointObj);
+    for (const WallInfo& w : preparedStage_->walls)
+        if (std::optional<std::string> path = w.TemplatePath()) prepare(*path);
+    for (const DeviceInfo& d : preparedStage_->devices) prepare(d.templatePath);
+}
+
+bool GimmickCreator::CreateGimmick(int32_t stageNo) {
+    std::optional<Stage> stage;
+    std::string record;
+    if (preparedStage_ && preparedNo_ == stageNo && preparedMakeStage_ == (gm && gm->makeStage)) {
+        stage = std::move(preparedStage_);
+        record = std::move(preparedRecord_);
+    } else {
+        prepared_.clear();
+        stage = LoadRecord(stageNo, record);
+    }
+    preparedStage_.reset();
     if (!stage) {
         SceneManager::LoadScene("StageSelect");
         return false;
@@ -103,11 +125,18 @@ bool GimmickCreator::CreateGimmick(int32_t stageNo) {
     if (BuildGimmicks(*stage, record) && BuildRopes(*stage, record) && BuildWalls(*stage, record))
         BuildDevices(*stage, record);
     RemoveStandingSunIfThrown();
+    prepared_.clear();  // those of entries after a faulty one were never placed
     return true;
 }
 
 GameObject* GimmickCreator::Create(const TemplateRef& tmpl, const std::string& record,
                                    const std::string& entry) {
+    if (auto it = prepared_.find(tmpl.path); it != prepared_.end() && !it->second.empty()) {
+        PreparedCopy copy = std::move(it->second.front());
+        it->second.pop_front();
+        if (GameObject* obj = Instantiate(std::move(copy), &FieldObjectParent->transform()))
+            return obj;
+    }
     if (!Resources::Exists(tmpl.path, ".json")) {
         Log::Error(record + ": " + entry + ": no template \"" + tmpl.path + "\"");
         return nullptr;

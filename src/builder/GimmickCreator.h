@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
+#include "stage/Stage.h"
 #include "stage/StageBuilder.h"
 
 class GameMaster;
-struct Stage;
 
 class GimmickCreator : public Behaviour, public StageBuilder {
     SUNRISE_TYPE(GimmickCreator)
@@ -21,14 +24,22 @@ class GimmickCreator : public Behaviour, public StageBuilder {
     Ref<GameObject> goal;
     TemplateRef dontMoveObj;
     TemplateRef ropePointObj;
+    // A record built in place of the stored ones while a shared stage's proof is replayed
+    // before it is kept (nothing is written for the check); unset in play.
+    static inline const Stage* recordOnTrial = nullptr;
+
     void Awake() override;
 
     bool CreateGimmick(int32_t stageNo) override;
 
   private:
-    // The templates the record of stage `stageNo` copies, read and parsed into the cache
-    // while the scene loads, so the stage's first frame builds without reading files.
-    void PreloadTemplates(int32_t stageNo);
+    // The record of stage `stageNo` as the build reads it (the stage maker's kept layout
+    // first); `record` names its file for messages.
+    std::optional<Stage> LoadRecord(int32_t stageNo, std::string& record) const;
+    // While the scene loads: the record of stage `stageNo` read and every copy it makes
+    // built ahead (PrepareCopy), so the stage's first frame only places them. The build
+    // takes them in record order; one that was not prepared is copied then.
+    void PrepareBuild(int32_t stageNo);
     // Each returns false after one error line when the entry cannot be built.
     bool BuildGimmicks(const Stage& stage, const std::string& record);
     bool BuildRopes(const Stage& stage, const std::string& record);
@@ -39,4 +50,10 @@ class GimmickCreator : public Behaviour, public StageBuilder {
     // Takes out the object of an entry that failed part-way.
     void Discard(GameObject& obj);
     void RemoveStandingSunIfThrown();
+
+    int32_t preparedNo_ = 0;
+    bool preparedMakeStage_ = false;
+    std::optional<Stage> preparedStage_;
+    std::string preparedRecord_;
+    std::map<std::string, std::deque<PreparedCopy>> prepared_;  // by template path
 };

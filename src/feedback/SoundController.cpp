@@ -12,8 +12,11 @@ SUNRISE_DEFINE_TYPE(SoundController, Behaviour,
                     .Field("soundOffIcon", &SoundController::soundOffIcon)
                         .Method("ChangeVolume", &SoundController::ChangeVolume))
 
+// The first store is made while the scene loads: a write waits for the disk, which a frame
+// must not.
+void SoundController::Awake() { kVolume.StoreOnIfMissing(); }
+
 void SoundController::Start() {
-    kVolume.StoreOnIfMissing();
     // Anything but exactly 1 counts as off, yet is applied as stored until the next press.
     kVolume.ShowOffIcon(soundOffIcon, !kVolume.IsOn());
     AudioListener::SetVolume(kVolume.Value());

@@ -10,6 +10,7 @@ class SoundController : public Behaviour {
   public:
     Ref<GameObject> soundOffIcon;
 
+    void Awake() override;
     void Start() override;
     // The button's click handler.
     void ChangeVolume();

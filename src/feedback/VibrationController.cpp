@@ -12,11 +12,14 @@ SUNRISE_DEFINE_TYPE(VibrationController, Behaviour,
                     .Field("vibrationOffIcon", &VibrationController::vibrationOffIcon)
                         .Method("ChangeVibration", &VibrationController::ChangeVibration))
 
-void VibrationController::Start() {
+// Stored while the scene loads (a write waits for the disk, which a frame must not), and
+// only when it changes: a device without vibration keeps it off without a write per stage.
+void VibrationController::Awake() {
     kVibration.StoreOnIfMissing();
-    if (!Device::SupportsVibration()) kVibration.Set(false);
-    kVibration.ShowOffIcon(vibrationOffIcon, kVibration.IsOff());
+    if (!Device::SupportsVibration() && !kVibration.IsOff()) kVibration.Set(false);
 }
+
+void VibrationController::Start() { kVibration.ShowOffIcon(vibrationOffIcon, kVibration.IsOff()); }
 
 void VibrationController::ChangeVibration() {
     if (!Device::SupportsVibration()) return;

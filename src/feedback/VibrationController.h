@@ -10,6 +10,7 @@ class VibrationController : public Behaviour {
   public:
     Ref<GameObject> vibrationOffIcon;
 
+    void Awake() override;
     void Start() override;
     // The button's click handler.
     void ChangeVibration();

@@ -72,6 +72,11 @@ GameMaster::~GameMaster() {
     if (World::HasCurrent()) PlayedStage::Current().Detach(&status);
 }
 
+void GameMaster::Awake() {
+    // Stored while the scene loads: the write waits for the disk, which a first frame must not.
+    if (createStage) Settings::SetInt(Const::prefPlayedStage, stageNo);
+}
+
 void GameMaster::Start() {
     if (auto* bgm = FindObjectOfType<BGMManager>()) {
         bgm->StopBGM();
@@ -79,7 +84,6 @@ void GameMaster::Start() {
     }
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
-        Settings::SetInt(Const::prefPlayedStage, stageNo);
         auto* creator = gameObject()->GetComponent<StageBuilder>();
         // No record: the builder has already sent the player away from this stage.
         if (creator && !creator->CreateGimmick(stageNo)) return;

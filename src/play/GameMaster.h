@@ -69,6 +69,7 @@ class GameMaster : public Behaviour {
 
     GameMaster();
     ~GameMaster() override;
+    void Awake() override;
     void Start() override;
     void Update() override;
 

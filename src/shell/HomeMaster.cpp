@@ -1,7 +1,10 @@
 // Stage-select map.
 #include "shell/HomeMaster.h"
 
+#include <algorithm>
+
 #include "ads/GoogleMobileAdManager.h"
+#include "builder/CreateScriptable.h"
 #include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
@@ -87,7 +90,8 @@ void HomeMaster::WorldSelect(int num) {
 }
 
 void HomeMaster::MakeStageButtons() {
-    int count = Stage::Count();
+    // Every shipped stage can be copied; imported stages follow them.
+    int count = std::max(Stage::Count(), static_cast<int>(CreateScriptable::HighestSavedSlot()));
     ClearStageController clear;
     Transform* parent = makestageContent ? &makestageContent->transform() : nullptr;
     constexpr int kColumns = 5;

@@ -12,6 +12,7 @@ TEST(FrameStats, QuantilesBudgetsAndPhasesOfARun) {
         stats.Add({0.0005, i / 1000.0, 0.001, i == 100 ? 0.020 : 0.0, 0.0});
     auto j = nlohmann::json::parse(stats.SummaryJson());
     EXPECT_EQ(j["frames"], 100);
+    EXPECT_NEAR(j["first"].get<double>(), 2.5, 1e-9);  // its input, simulation and drawing
     EXPECT_NEAR(j["simulation"]["median"].get<double>(), 50, 1e-9);
     EXPECT_NEAR(j["simulation"]["p95"].get<double>(), 95, 1e-9);
     EXPECT_NEAR(j["simulation"]["p99"].get<double>(), 99, 1e-9);
@@ -27,6 +28,7 @@ TEST(FrameStats, QuantilesBudgetsAndPhasesOfARun) {
 TEST(FrameStats, NoFramesGivesZeros) {
     auto j = nlohmann::json::parse(FrameStats().SummaryJson());
     EXPECT_EQ(j["frames"], 0);
+    EXPECT_EQ(j["first"], 0.0);
     EXPECT_EQ(j["total"]["max"], 0.0);
     EXPECT_EQ(j["interval"]["p99"], 0.0);
 }

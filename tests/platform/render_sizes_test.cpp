@@ -4,6 +4,8 @@
 #include "platform/core/app.h"
 #include "platform/core/scene.h"
 #include "platform/render/detail/render_backend.h"
+#include "platform/render/particles.h"
+#include "platform/ui/ui.h"
 #include "render_support.h"
 
 namespace {
@@ -119,6 +121,67 @@ TEST_F(SizedRasters, SmallAnimatedChangesReuseOneRasterUntilTheScaleHolds) {
     ASSERT_NE(Drawn(), first);
     EXPECT_EQ(Drawn()->surface->w, 42);  // 40 px * 1.04
     EXPECT_EQ(Picture().sized.size(), 2u);
+}
+
+// A card shrinking away, a sun squashing: sizes below a raster already made are filtered
+// down from it while they change, each frame a new size, and not rasterised every step.
+TEST_F(SizedRasters, AShrinkingPictureIsDrawnFromItsRasterUntilItHolds) {
+    LoadScene(kSprite, 1);  // 100 px per unit: 40 px at scale 1
+    Shoot();
+    ASSERT_NE(Drawn(), nullptr);
+    const SpriteImage* first = Drawn();
+    for (int i = 1; i <= 9; ++i) {
+        float s = 1 - 0.05f * float(i);  // down to 0.55, within an octave: a step each frame
+        FindObject("S")->transform().SetLocalScale({s, s, 1});
+        Next();
+        EXPECT_EQ(Drawn(), first) << "frame " << i;
+        ExpectColor(At(100, 100), {255, 0, 0});
+    }
+    EXPECT_EQ(Picture().sized.size(), 1u);
+    // Held still, it gets its own; more than an octave below, a smaller one at once.
+    for (int i = 0; i < Graphics::SizedRasterSettleFrames + 1; ++i) Next();
+    EXPECT_EQ(Drawn()->surface->w, 22);  // 40 px * 0.55
+    FindObject("S")->transform().SetLocalScale({0.1f, 0.1f, 1});
+    Next();
+    EXPECT_EQ(Drawn()->surface->w, 4);
+    EXPECT_EQ(Picture().sized.size(), 3u);
+}
+
+// Particles grow and shrink through their lives: their sprite is rasterised once, for the
+// largest particle there can be, not again at each size they pass.
+TEST_F(SizedRasters, GrowingParticlesShareOneRasterOfTheirLargestSize) {
+    LoadScene(R"({"name":"Burst","components":[{"type":"ParticleSystem","sprite":"Sprites/Box",
+        "loop":false,"rateOverTime":0,"burstCount":3,"startLifetime":1,"startSpeed":0,
+        "startSize":0.05,"endSize":0.8}]})",
+              1);  // 100 px per unit: the largest particle is 80 px across
+    const SpriteImage& box = *FindObject("Burst")->GetComponent<ParticleSystem>()->sprite->image;
+    for (int i = 0; i < 50; ++i) Next();
+    ASSERT_EQ(box.sized.size(), 1u);
+    EXPECT_EQ(box.sized[0]->surface->w, 80);
+    EXPECT_GT(At(100, 100).r, 60);  // drawn, fading out
+}
+
+// A window's scene load rasterises what its canvases hide as well (a card shown later), at
+// the size it is laid out for, so showing it makes no raster.
+TEST_F(SizedRasters, HiddenPanelsAreRasterisedWhileTheSceneLoads) {
+    windowed = true;
+    Display::SetDrawing(Display::Drawing::Gpu);
+    ASSERT_TRUE(Display::Init(false, 200, 200));
+    Display::SetDrawing(Display::Drawing::Auto);
+    LoadScene(R"({"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+        {"name":"Card","active":false,"components":[{"type":"RectTransform","sizeDelta":[600,600]}],
+         "children":[{"name":"Picture","components":[
+           {"type":"RectTransform","sizeDelta":[400,400]},{"type":"Image","sprite":"Sprites/Box"}]}]}]})");
+    GameObject* card = FindObject("Canvas")->transform().Find("Card")->gameObject();
+    const SpriteImage& box =
+        *card->transform().Find("Picture")->gameObject()->GetComponent<Image>()->sprite->image;
+    ASSERT_EQ(box.sized.size(), 1u);
+    ASSERT_NE(box.sized[0]->surface, nullptr);
+    card->SetActive(true);
+    world->Frame(1 / 60.f);
+    Shoot();
+    EXPECT_EQ(box.sized.size(), 1u);
+    ExpectColor(At(100, 100), {255, 0, 0});
 }
 
 TEST_F(SizedRasters, RastersStayWithinTheMemoryBudget) {

@@ -440,3 +440,56 @@ TEST(TemplatePreload, ACachedTemplateCopiesWithoutItsFileAndABadOneIsReportedOnc
     EXPECT_EQ(Log::Recent().size(), 1u);
 }
 }  // namespace
+
+namespace {
+// A copy prepared at a scene load is nothing the game can see until it is placed; placed, it
+// is the copy Instantiate would have made at that moment: woken then, started with the
+// objects made then, found and started after what was made before it, whenever prepared.
+TEST(PreparedCopy, IsUnseenUntilPlacedAndThenLikeACopyMadeAtThatMoment) {
+    TempAssets assets;
+    Log::SetDestination("");
+    Log::ClearRecent();
+    World world(assets.root());
+    assets.Write("Scenes/Prep.json", R"({"objects":[{"name":"Here","components":[
+        {"type":"Probe","label":"scene"}]}]})");
+    assets.Write("Prefabs/Prepared.json", R"({"name":"P","children":[{"name":"Kid",
+        "components":[{"type":"Probe","label":"prepared"}]}]})");
+    assets.Write("Prefabs/Plain.json", R"({"name":"Q","components":[
+        {"type":"Probe","label":"plain"}]})");
+    assets.Write("Prefabs/Unknown.json", R"({"name":"U","components":[{"type":"NoSuchType"}]})");
+    ASSERT_TRUE(world.LoadSceneNow("Prep"));
+    g_events.clear();
+    PreparedCopy copy = PrepareCopy(TemplateRef("Prefabs/Prepared"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy.components.size(), 1u);
+    EXPECT_TRUE(g_events.empty());
+    world.Frame(1 / 60.f);
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(FindObjectsOfType<Probe>().size(), 1u);
+    EXPECT_EQ(FindObject("Kid"), nullptr);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"scene:Start@1", "scene:Update@1", "scene:Update@2"}));
+
+    g_events.clear();
+    Instantiate(TemplateRef("Prefabs/Plain"));
+    GameObject* placed = Instantiate(std::move(copy), &FindObject("Here")->transform());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(placed->transform().parent(), &FindObject("Here")->transform());
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"plain:Awake", "prepared:Awake", "plain:Start@3",
+                                                  "prepared:Start@3", "scene:Update@3",
+                                                  "plain:Update@3", "prepared:Update@3"}));
+    std::vector<std::string> order;
+    for (Probe* p : FindObjectsOfType<Probe>()) order.push_back(p->label);
+    EXPECT_EQ(order, (std::vector<std::string>{"scene", "plain", "prepared"}));
+
+    // One that cannot be built is an empty copy, quietly; copying the template reports it.
+    EXPECT_FALSE(PrepareCopy(TemplateRef("Prefabs/Unknown")));
+    EXPECT_FALSE(PrepareCopy(TemplateRef("Prefabs/Missing")));
+    EXPECT_TRUE(Log::Recent().empty());
+    EXPECT_EQ(Instantiate(PrepareCopy(TemplateRef("Prefabs/Missing"))), nullptr);
+    EXPECT_EQ(Instantiate(TemplateRef("Prefabs/Unknown")), nullptr);
+    EXPECT_EQ(Log::Recent().size(), 1u);
+}
+}  // namespace

@@ -150,7 +150,11 @@ TEST(Options, ABadOptionIsOneLineAndTheUsageIsBehindHelp) {
         {"--bogus", 2, "sunrise: unknown option --bogus (see --help)", 1},
         {"--frames many", 2, "sunrise: --frames needs a whole number of frames (see --help)", 1},
         {"--stage", 2, "sunrise: --stage needs a stage number from 1 (see --help)", 1},
-        {"--help", 0, "usage: sunrise", 5},
+        {"--import-stage", 2, "sunrise: --import-stage needs a shared stage file (see --help)", 1},
+        {"--export-stage 3", 2,
+         "sunrise: --export-stage needs a made stage number from 1 to 999 and a file (see --help)",
+         1},
+        {"--help", 0, "usage: sunrise", 7},
         {"--version", 0, "sunrise 0.", 1},
     };
     for (auto& c : cases) {

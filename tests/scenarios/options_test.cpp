@@ -53,6 +53,9 @@ TEST(Options, NumbersAreWholeAndInRange) {
         {"--window +540x960", "--window needs a size in pixels"},
         {"--window 540x+960", "--window needs a size in pixels"},
         {"--window 540X960", "--window needs a size in pixels"},
+        {"--export-stage 0 out.json", "--export-stage needs a made stage number"},
+        {"--export-stage 1000 out.json", "--export-stage needs a made stage number"},
+        {"--export-stage +3 out.json", "--export-stage needs a made stage number"},
     };
     for (const Case& c : cases) {
         CommandResult r = Sunrise(std::string(c.args) + dir);

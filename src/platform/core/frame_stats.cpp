@@ -63,8 +63,11 @@ std::string FrameStats::SummaryJson() const {
     totals.reserve(samples_.size());
     for (auto& s : samples_) totals.push_back(s.total());
     return "{\"frames\":" + std::to_string(samples_.size()) + ",\"drawing\":" + Quoted(drawing_) +
-           ",\"renderer\":" + Quoted(renderer_) + ",\"total\":" + Summary(std::move(totals)) +
-           ",\"input\":" + column(&Sample::input) +
+           ",\"renderer\":" + Quoted(renderer_) +
+           // The first frame's work apart: a hitch there (the stage's start-up) is one frame
+           // the quantiles hide.
+           ",\"first\":" + Ms(samples_.empty() ? 0 : samples_.front().total()) +
+           ",\"total\":" + Summary(std::move(totals)) + ",\"input\":" + column(&Sample::input) +
            ",\"simulation\":" + column(&Sample::simulation) + ",\"draw\":" + column(&Sample::draw) +
            ",\"present\":" + column(&Sample::present) +
            ",\"interval\":" + column(&Sample::interval) + "}\n";

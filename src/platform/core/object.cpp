@@ -284,6 +284,10 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
     components_.push_back(c);
     if (!World::HasCurrent()) return;
     World& w = World::Current();
+    if (auto* held = w.heldRegistration()) {
+        held->push_back(c.get());
+        return;
+    }
     w.Register(c.get());
     if (scene_ && activeInHierarchy()) {
         c->awoken_ = true;

@@ -68,6 +68,21 @@ GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion ro
 // made in play costs no file read or parse. Quiet: a template that does not load is left
 // for Instantiate to report. True when it is cached.
 bool PreloadTemplate(const TemplateRef& tmpl);
+// A template copy built ahead of its time (a scene load, for a copy the first frame makes):
+// its objects and components are made and their fields read, but nothing of it is in the
+// world yet (not registered, woken or in a scene), so preparing it changes nothing the game
+// sees. Instantiate(std::move(copy), parent) then does the rest, exactly as
+// Instantiate(tmpl, parent) would at that moment, without building anything.
+struct PreparedCopy {
+    std::string path;
+    std::shared_ptr<GameObject> root;
+    std::vector<Component*> components;  // in the order they were attached
+    explicit operator bool() const { return root != nullptr; }
+};
+// Quiet like PreloadTemplate: a template that does not build gives an empty copy, which
+// Instantiate takes as no copy (nullptr); copying the template itself reports the fault.
+PreparedCopy PrepareCopy(const TemplateRef& tmpl);
+GameObject* Instantiate(PreparedCopy&& copy, Transform* parent = nullptr);
 // A new empty object at the top level of the active scene, or under `parent`.
 GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
 

@@ -321,7 +321,7 @@ bool LoadSceneFile(World& world, const std::string& name, Scene* into) {
     return true;
 }
 
-std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
+std::shared_ptr<GameObject> BuildTemplate(const std::string& path, bool quiet) {
     auto doc = ParseResource(path, true);
     if (!doc) return nullptr;
     TreeLoader loader(path + ".json", 0);
@@ -331,10 +331,11 @@ std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
         loader.Resolve([root](const std::string& p) { return TreeLoader::ResolveInTree(root, p); });
         return obj;
     } catch (const LoadError& e) {
-        Log::Error(path + ".json: " + (e.path.empty() ? "/" : e.path) + ": " + e.message);
+        if (!quiet)
+            Log::Error(path + ".json: " + (e.path.empty() ? "/" : e.path) + ": " + e.message);
         return nullptr;
     } catch (const json::exception& e) {
-        Log::Error(path + ".json: /: " + e.what());
+        if (!quiet) Log::Error(path + ".json: /: " + e.what());
         return nullptr;
     }
 }
@@ -355,10 +356,9 @@ void ClearTemplateCache() { TemplateCache().clear(); }
 
 void ForgetTemplate(const std::string& path) { TemplateCache().erase(path); }
 
-GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
-    World& w = World::Current();
-    auto obj = BuildTemplate(tmpl.path);
-    if (!obj) return nullptr;
+namespace {
+// The placing half of Instantiate(tmpl, parent), for a copy already built.
+GameObject* PlaceCopy(World& w, std::shared_ptr<GameObject> obj, Transform* parent) {
     GameObject* raw = obj.get();
     Vector3 lp = raw->transform().localPosition();
     Quaternion lr = raw->transform().localRotation();
@@ -370,6 +370,34 @@ GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
     }
     w.AwakeTree(raw);
     return raw;
+}
+}  // namespace
+
+GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
+    auto obj = BuildTemplate(tmpl.path);
+    if (!obj) return nullptr;
+    return PlaceCopy(World::Current(), std::move(obj), parent);
+}
+
+PreparedCopy PrepareCopy(const TemplateRef& tmpl) {
+    PreparedCopy copy;
+    copy.path = tmpl.path;
+    if (!PreloadTemplate(tmpl)) return copy;
+    World& w = World::Current();
+    std::vector<Component*>* outer = w.heldRegistration();
+    w.HoldRegistration(&copy.components);
+    copy.root = BuildTemplate(tmpl.path, true);
+    w.HoldRegistration(outer);
+    if (!copy.root) copy.components.clear();
+    return copy;
+}
+
+GameObject* Instantiate(PreparedCopy&& copy, Transform* parent) {
+    if (!copy.root) return nullptr;
+    World& w = World::Current();
+    for (Component* c : copy.components) w.Register(c);
+    copy.components.clear();
+    return PlaceCopy(w, std::move(copy.root), parent);
 }
 
 GameObject* Instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,

@@ -134,7 +134,12 @@ class World {
     void RequestUnload(const std::string& name);
 
     void AddRoot(Scene* scene, std::shared_ptr<GameObject> obj);
-    void Register(Component* c);      // new component: update list and find index
+    void Register(Component* c);  // new component: update list and find index
+    // While `held` is set, components attached to new objects are listed there instead of
+    // registered (a copy prepared ahead of its time, PrepareCopy); registering them later
+    // in that order is what attaching them then would have done.
+    void HoldRegistration(std::vector<Component*>* held) { heldRegistration_ = held; }
+    std::vector<Component*>* heldRegistration() const { return heldRegistration_; }
     void AwakeTree(GameObject* obj);  // Awake + OnEnable for an active subtree
     // A component that may be startable again (enabled, or its object shown).
     void Unpark(Component* c);
@@ -204,6 +209,7 @@ class World {
     };
     std::vector<Updating> updating_;
     unsigned long long nextOrder_ = 0;
+    std::vector<Component*>* heldRegistration_ = nullptr;
     size_t destroyedComponents_ = 0;  // since the lists were last compacted
     unsigned structureVersion_ = 0;
     // Finding by type: every component of the type ever registered (joined at Register,

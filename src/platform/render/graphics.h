@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,6 +176,11 @@ class Painter {
     // Device pixels per unit of this space (1 in screen space, the camera's scale in world).
     virtual float pixelsPerUnit() const = 0;
 
+    // While set, quads take their sprite's raster as if drawn by `placement` (in this
+    // space) whatever their own size: for sprites animated in size (particles growing or
+    // shrinking), which would otherwise get a new raster for every size step they pass.
+    void SetRasterPlacement(std::optional<Affine2D> placement) { rasterPlacement_ = placement; }
+
     // Conveniences built on Quad.
     // A sprite at its natural size placed by `objectPlacement` (its pivot at the origin).
     void DrawSprite(const Sprite& s, const Affine2D& objectPlacement, Color color,
@@ -200,6 +206,7 @@ class Painter {
         bool centre = false;
     };
     Slicing slicing_;
+    std::optional<Affine2D> rasterPlacement_;
 };
 
 // Something that draws itself each frame: world drawers are sorted with the scene's

@@ -148,6 +148,12 @@ void ParticleSystem::Render(Painter& painter) {
     painter.SetBlendMode(additive ? BlendMode::Additive : BlendMode::Alpha);
     Vector2 natural = s.size();
     float aspect = natural.y > 0 ? natural.x / natural.y : 1;
+    // One raster for the whole of their lives: the one of the largest particle there can be.
+    float largest = 0;
+    for (const auto& p : particles_)
+        largest = std::max(largest, std::max(startSize, endSize) * p.sizeScale);
+    painter.SetRasterPlacement(parent * Affine2D::TRS({}, 0, {largest * aspect, largest}) *
+                               Affine2D::FromRect({-0.5f, -0.5f, 1, 1}));
     for (const auto& p : particles_) {
         float t = p.age / p.lifetime;
         float size = Mathf::LerpUnclamped(startSize, endSize, t) * p.sizeScale;
@@ -158,5 +164,6 @@ void ParticleSystem::Render(Painter& painter) {
                      Affine2D::FromRect({-0.5f, -0.5f, 1, 1});
         painter.Quad(&s, m, c);
     }
+    painter.SetRasterPlacement(std::nullopt);
     painter.SetBlendMode(BlendMode::Alpha);
 }

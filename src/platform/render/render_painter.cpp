@@ -102,7 +102,8 @@ class SdlPainter final : public FramePainter {
         Source src;
         float u0, v0, u1, v1;  // texture coordinates of the uv rect's bottom-left and top-right
         Affine2D m = view_ * placement;
-        if (!Resolve(sprite, uv, src, u0, v0, u1, v1, &m)) return;
+        Affine2D sizedBy = rasterPlacement_ ? view_ * *rasterPlacement_ : m;
+        if (!Resolve(sprite, uv, src, u0, v0, u1, v1, &sizedBy)) return;
         if (soft_ && slicing_.centre && !src.solid) NarrowToUniform(src, u0, v0, u1, v1);
         if (flipX) std::swap(u0, u1);
         if (flipY) std::swap(v0, v1);

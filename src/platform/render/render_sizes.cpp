@@ -81,16 +81,23 @@ SpriteImage& RenderBackend::RasterFor(SpriteImage& img, float scale) {
     int h = std::max(1, int(std::lround(img.sourceH * scale)));
     int step = int(std::lround(std::log2(scale) * Graphics::SizedRasterSteps));
     SpriteImage* stepRaster = nullptr;  // the first raster made in this step
+    SpriteImage* above = nullptr;       // else the closest one made within an octave above
     for (auto& l : img.sized) {
         if (l->rasterW == w && l->rasterH == h) {
             l->lastUsed = s.frame;
             return *l;
         }
         if (l->step == step && !stepRaster) stepRaster = l.get();
+        if (l->step > step && l->step <= step + Graphics::SizedRasterSteps &&
+            (!above || l->step < above->step))
+            above = l.get();
     }
+    if (!stepRaster) stepRaster = above;
     if (stepRaster) {
-        // Another size within the step: it gets a raster of its own once it has held for a
-        // while (a card that has come in, a zoom that stopped), not while it is animated.
+        // Another size within the step, or a smaller one than a raster made: it gets a
+        // raster of its own once it has held for a while (a card that has come in, a zoom
+        // that stopped), not while it is animated: a card shrinking away or a sprite
+        // squashing is filtered down from the raster it has, not rasterised every step.
         stepRaster->lastUsed = s.frame;
         if (stepRaster->asked != scale) stepRaster->asked = scale, stepRaster->askedSince = s.frame;
         if (s.frame - stepRaster->askedSince < Graphics::SizedRasterSettleFrames)

@@ -116,6 +116,35 @@ class CanvasDrawer : public Drawer {
                 DrawText(painter, *txt, c);
         }
         if (clipping) painter.PopClip();
+        if (warmHidden) WarmHidden(painter);
+    }
+
+    // Set for the frame drawn while a scene loads.
+    bool warmHidden = false;
+
+  private:
+    // The pictures and glyphs of what the canvases hide now (the clear and failure cards, a
+    // menu), made at the size they are laid out for, so no card's first appearance
+    // rasterises it. Drawn into one corner pixel: that frame is drawn over before it shows.
+    static void WarmHidden(Painter& painter) {
+        painter.PushClip({0, 0, 1, 1});
+        const Color opaque{1, 1, 1, 1};
+        std::vector<const GameObject*> stack;
+        for (Canvas* c : FindObjectsOfType<Canvas>())
+            if (c->isRootCanvas()) stack.push_back(c->gameObject());
+        while (!stack.empty()) {
+            const GameObject* o = stack.back();
+            stack.pop_back();
+            for (auto& ch : o->children()) stack.push_back(ch.get());
+            if (o->activeInHierarchy()) continue;
+            for (auto& comp : o->components()) {
+                if (auto* img = dynamic_cast<const Image*>(comp.get()))
+                    DrawImage(painter, *img, opaque);
+                else if (auto* txt = dynamic_cast<const Text*>(comp.get()))
+                    DrawText(painter, *txt, opaque);
+            }
+        }
+        painter.PopClip();
     }
 };
 
@@ -125,12 +154,15 @@ class UIRenderSystem : public EngineSystem {
     ~UIRenderSystem() override { Graphics::RemoveDrawer(&drawer_); }
     const char* name() const override { return "UI drawing"; }
     // The last system: with the new scene laid out, its pictures are rasterised during the
-    // load, not in its first frame (a window's first frame had taken 60-80 ms).
+    // load, not in its first frame (a window's first frame had taken 60-80 ms), and those
+    // of its hidden panels too, not when they first show.
     // Headless runs draw only when asked and are left exactly as they were.
     void OnSceneLoaded(Scene&) override {
         if (!Display::IsOpen() || Display::headless()) return;
         UI::UpdateLayout();
+        drawer_.warmHidden = true;
         Display::WarmUp();
+        drawer_.warmHidden = false;
     }
 
   private:

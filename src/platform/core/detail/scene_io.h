@@ -10,8 +10,9 @@ class Scene;
 class GameObject;
 
 bool LoadSceneFile(World& world, const std::string& name, Scene* into);
-// Builds a detached copy of a template (references resolved), or nullptr after an error.
-std::shared_ptr<GameObject> BuildTemplate(const std::string& path);
+// Builds a detached copy of a template (references resolved), or nullptr after an error
+// (an error line unless `quiet`).
+std::shared_ptr<GameObject> BuildTemplate(const std::string& path, bool quiet = false);
 void ClearTemplateCache();
 // Drops one template's parsed file, so the next use reads it again.
 void ForgetTemplate(const std::string& path);
