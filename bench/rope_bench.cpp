@@ -41,9 +41,7 @@ struct Stage {
         Random::SetSeed(3);
         std::filesystem::remove_all(data);
         Settings::Open(data.string());
-        GameMaster::stageNo = 1;
-        GameMaster::createStage = false;
-        world = std::make_unique<World>(SUNRISE_ASSET_DIR);
+        world = std::make_unique<World>(SUNRISE_ASSET_DIR);  // a fresh world plays stage 1, unbuilt
         world->LoadSceneNow("main");
         Step(2);
         UI::ClickObject(FindObject("Canvas/StartPanel/Card/StartButton"));

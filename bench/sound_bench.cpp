@@ -19,7 +19,6 @@ void BM_FindPlayerAndPlayOneShot(benchmark::State& state) {
     World world(SUNRISE_ASSET_DIR);
     world.CreateScene("bench", 0);
     for (int64_t i = 0; i < state.range(0); ++i) CreateGameObject("Prop");
-    SeManager::isInstance = false;
     Instantiate(TemplateRef("Prefabs/SeManager"));
     world.Frame(0.016f);
     int frame = 0;

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "builder/GimmickCreator.h"
 #include "platform/core/app.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings.h"
-#include "stage/GimmickCreator.h"
 #include "stage/Stage.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "builder/CreateScriptable.h"
 #include "fuzz_support.h"
 #include "platform/device/ads.h"
-#include "stage/CreateScriptable.h"
 
 namespace {
 void Put(const std::string& path, const uint8_t* data, size_t size) {

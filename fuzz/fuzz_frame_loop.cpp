@@ -109,10 +109,8 @@ void Restart() {
     Application::SetPaused(false);
     Settings::DeleteAll();
     Random::SetSeed(1);
-    GameMaster::stageNo = 1;
-    GameMaster::createStage = false;
     delete world;
-    world = new World(FuzzSupport::AssetRoot());
+    world = new World(FuzzSupport::AssetRoot());  // stage 1, not built from its record
     if (!world->LoadSceneNow("main")) std::abort();
     world->Frame(1.0f / 60.0f);
     UI::ClickObject(FindObject("Canvas/StartPanel/Card/StartButton"));

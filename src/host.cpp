@@ -8,7 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/window.h"
-#include "play/GameMaster.h"
+#include "stage/PlayedStage.h"
 
 namespace {
 Replay* g_recording = nullptr;
@@ -28,8 +28,8 @@ bool StartHost(const LaunchOptions& options) {
     if (options.seed) Random::SetSeed(*options.seed);
     if (options.stage) {
         // As the stage-select map starts a stage.
-        GameMaster::stageNo = *options.stage;
-        GameMaster::createStage = true;
+        PlayedStage::Current().stageNo = *options.stage;
+        PlayedStage::Current().createStage = true;
     }
     // A portrait game: whatever the window's shape, the play area keeps the canvas's shape.
     Vector2 canvas =

@@ -36,6 +36,7 @@
 #include "play/BallController.h"
 #include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
+#include "stage/PlayedStage.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -148,11 +149,11 @@ class NaivePlayer {
         Application::SetDataDir(data_.string());
         Random::SetSeed(1);  // the game's own chance as a replay of this attempt will see it
         GoogleMobileAdManager::ForgetSession();
-        GameMaster::createStage = opt_.stage.has_value();
-        GameMaster::stageNo = opt_.stage.value_or(1);
         Rng rng(opt_.seed * 1000003ull + static_cast<uint64_t>(index));
         Attempt out;
         World world(SUNRISE_ASSET_DIR);
+        PlayedStage::Current().createStage = opt_.stage.has_value();
+        PlayedStage::Current().stageNo = opt_.stage.value_or(1);
         if (!world.LoadSceneNow(opt_.scene.empty() ? "main" : opt_.scene)) {
             noScene_ = true;
             return out;

@@ -36,6 +36,7 @@
 #include "play/BallController.h"
 #include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
+#include "stage/PlayedStage.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -135,9 +136,9 @@ class Solver {
         // A fresh start of the game: the ad manager of the play before is gone, and a prefix
         // that watches a rewarded video needs one that loads its video anew.
         GoogleMobileAdManager::ForgetSession();
-        GameMaster::createStage = opt_.stage.has_value();
-        GameMaster::stageNo = opt_.stage.value_or(1);
         World world(SUNRISE_ASSET_DIR);
+        PlayedStage::Current().createStage = opt_.stage.has_value();
+        PlayedStage::Current().stageNo = opt_.stage.value_or(1);
         Outcome out;
         const auto& order = world.project().scenes;
         // As the game starts: a stage by number opens the stage scene directly.

@@ -6,24 +6,6 @@
 #include "platform/core/time.h"
 #include "platform/storage/settings.h"
 #include "progress/Const.h"
-#include "shell/MainController.h"
-
-std::unique_ptr<Ads::InterstitialAd> GoogleMobileAdManager::interstitial;
-Ads::RewardBasedVideoAd* GoogleMobileAdManager::rewardBasedVideo = nullptr;
-bool GoogleMobileAdManager::isInstance = false;
-bool GoogleMobileAdManager::isBannerHide = false;
-bool GoogleMobileAdManager::insteOK = false;
-float GoogleMobileAdManager::interstitialTimer = 0;
-std::string GoogleMobileAdManager::ConfigInterstitialAndroidAdId;
-std::string GoogleMobileAdManager::ConfigMovieRewardAndroidAdId;
-std::string GoogleMobileAdManager::ConfigTestDeviceId;
-GoogleMobileAdManager::InterstitialClosed GoogleMobileAdManager::interstitialClosedEvent;
-GoogleMobileAdManager::InterstitialFailed GoogleMobileAdManager::interstitialFailedEvent;
-GoogleMobileAdManager::AdMovieRewardPlaying GoogleMobileAdManager::AdMovieRewardPlayingEvent;
-GoogleMobileAdManager::AdMovieRewardClosed GoogleMobileAdManager::AdMovieRewardClosedEvent;
-GoogleMobileAdManager::AdMovieRewardFailed GoogleMobileAdManager::AdMovieRewardFailedEvent;
-GoogleMobileAdManager::AdMovieRewardTimeOut GoogleMobileAdManager::AdMovieRewardTimeOutEvent;
-bool GoogleMobileAdManager::isInsteLoadingShared = false;
 
 SUNRISE_DEFINE_TYPE(GoogleMobileAdManager, Behaviour,
                     .Field("ApplicationAndroidId", &GoogleMobileAdManager::ApplicationAndroidId)
@@ -41,6 +23,8 @@ SUNRISE_DEFINE_TYPE(GoogleMobileAdManager, Behaviour,
                         .Method("ShowAdRewardMovie", &GoogleMobileAdManager::ShowAdRewardMovie))
 
 namespace {
+AdSession& Session() { return AdSession::Current(); }
+
 bool NoAds() { return Settings::HasKey(Const::prefNoAds); }
 
 void FillFromConfig(std::string& field, const std::string& configured) {
@@ -52,8 +36,8 @@ void RaiseInterstitialSlot(std::function<void()>& slot) {
     auto handler = slot;
     if (!handler) return;
     handler();
-    GoogleMobileAdManager::interstitialClosedEvent = nullptr;
-    GoogleMobileAdManager::interstitialFailedEvent = nullptr;
+    Session().interstitialClosedEvent = nullptr;
+    Session().interstitialFailedEvent = nullptr;
 }
 
 void Raise(const std::function<void()>& slot) {
@@ -67,40 +51,50 @@ Ads::AdRequest MakeRequest(const std::string& testDevice) {
 }  // namespace
 
 void GoogleMobileAdManager::Awake() {
-    if (isInstance) {
-        KeepSingleAcrossScenes(gameObject(), isInstance);  // switched off and destroyed
+    if (Session().isInstance) {
+        KeepSingleAcrossScenes(gameObject(), Session().isInstance);  // switched off and destroyed
         return;
     }
-    KeepSingleAcrossScenes(gameObject(), isInstance);
+    KeepSingleAcrossScenes(gameObject(), Session().isInstance);
     owner_ = true;
+    PlayedStage& stage = PlayedStage::Current();
+    for (StageMoment m : {StageMoment::Started, StageMoment::Restarted})
+        stageMoments_.push_back(stage.Subscribe(m, [this](int32_t) { HideBanner(); }));
+    for (StageMoment m : {StageMoment::ClearShown, StageMoment::Failed})
+        stageMoments_.push_back(stage.Subscribe(m, [this](int32_t) { ShowBanner(); }));
+    interstitials_ = stage.ShowInterstitialsWith(
+        [](std::function<void()> continuation) { AfterInterstitial(std::move(continuation)); });
     Ads::Config config = Ads::LoadConfig();
     FillFromConfig(ApplicationAndroidId, config.appId);
     FillFromConfig(BannerAndroidAdId, config.bannerId);
     FillFromConfig(InterstitialAndroidAdId, config.interstitialId);
     FillFromConfig(MovieRewardAndroidAdId, config.rewardedId);
     FillFromConfig(TestDeviceId, config.testDeviceId);
-    ConfigTestDeviceId = TestDeviceId;
+    Session().ConfigTestDeviceId = TestDeviceId;
     if (BannerAdPosition.empty() || BannerAdPosition == "Top")
         BannerAdPosition = config.bannerPosition;
     if (BannerSize.empty()) BannerSize = config.bannerSize;
 
     Ads::Initialize(ApplicationAndroidId);
-    ConfigMovieRewardAndroidAdId = MovieRewardAndroidAdId;
-    rewardBasedVideo = &Ads::RewardBasedVideoAd::Instance();
+    Session().ConfigMovieRewardAndroidAdId = MovieRewardAndroidAdId;
+    Session().rewardBasedVideo = &Ads::RewardBasedVideoAd::Instance();
     Ref<GoogleMobileAdManager> self(this);
     auto call = [self](void (GoogleMobileAdManager::*handler)()) {
         return [self, handler] {
             if (self) (self.get()->*handler)();
         };
     };
-    rewardBasedVideo->OnAdLoaded = call(&GoogleMobileAdManager::HandleRewardBasedVideoLoaded);
-    rewardBasedVideo->OnAdFailedToLoad =
+    Session().rewardBasedVideo->OnAdLoaded =
+        call(&GoogleMobileAdManager::HandleRewardBasedVideoLoaded);
+    Session().rewardBasedVideo->OnAdFailedToLoad =
         call(&GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad);
-    rewardBasedVideo->OnAdRewarded = call(&GoogleMobileAdManager::HandleRewardBasedVideoRewarded);
-    rewardBasedVideo->OnAdClosed = call(&GoogleMobileAdManager::HandleRewardBasedVideoClosed);
+    Session().rewardBasedVideo->OnAdRewarded =
+        call(&GoogleMobileAdManager::HandleRewardBasedVideoRewarded);
+    Session().rewardBasedVideo->OnAdClosed =
+        call(&GoogleMobileAdManager::HandleRewardBasedVideoClosed);
     LoadMovieReward();
     if (NoAds()) return;
-    ConfigInterstitialAndroidAdId = InterstitialAndroidAdId;
+    Session().ConfigInterstitialAndroidAdId = InterstitialAndroidAdId;
     RequestInterstitial();
     RequestBanner();
 }
@@ -108,25 +102,26 @@ void GoogleMobileAdManager::Awake() {
 void GoogleMobileAdManager::OnDestroy() {
     if (!owner_) return;
     // The SDK's objects outlive this behaviour only at shutdown: let go of them.
-    if (rewardBasedVideo) {
-        rewardBasedVideo->OnAdLoaded = rewardBasedVideo->OnAdFailedToLoad = nullptr;
-        rewardBasedVideo->OnAdRewarded = rewardBasedVideo->OnAdClosed = nullptr;
+    if (Session().rewardBasedVideo) {
+        Session().rewardBasedVideo->OnAdLoaded = Session().rewardBasedVideo->OnAdFailedToLoad =
+            nullptr;
+        Session().rewardBasedVideo->OnAdRewarded = Session().rewardBasedVideo->OnAdClosed = nullptr;
     }
     bannerView.reset();
-    interstitial.reset();
-    isInstance = false;
+    Session().interstitial.reset();
+    Session().isInstance = false;
 }
 
 void GoogleMobileAdManager::ShowBanner() {
-    if (NoAds() || !bannerView || !isBannerHide) return;
+    if (NoAds() || !bannerView || !Session().isBannerHide) return;
     bannerView->Show();
-    isBannerHide = false;
+    Session().isBannerHide = false;
 }
 
 void GoogleMobileAdManager::HideBanner() {
-    if (!bannerView || isBannerHide) return;
+    if (!bannerView || Session().isBannerHide) return;
     bannerView->Hide();
-    isBannerHide = true;
+    Session().isBannerHide = true;
 }
 
 void GoogleMobileAdManager::DestroyBanner() {
@@ -148,7 +143,7 @@ void GoogleMobileAdManager::RequestBanner() {
     isBannerLoading = true;
     bannerView->LoadAd(MakeRequest(TestDeviceId));
     // A hidden banner stays hidden when it is replaced by a retry.
-    if (isBannerHide) bannerView->Hide();
+    if (Session().isBannerHide) bannerView->Hide();
 }
 
 void GoogleMobileAdManager::BannerLoaded() {
@@ -162,136 +157,119 @@ void GoogleMobileAdManager::BannerFailtoLoad() {
 }
 
 void GoogleMobileAdManager::RequestInterstitial() {
-    if (interstitial) interstitial->Destroy();
-    interstitial.reset();
-    if (ConfigInterstitialAndroidAdId.empty()) return;
-    interstitial = std::make_unique<Ads::InterstitialAd>(ConfigInterstitialAndroidAdId);
-    interstitial->OnAdFailedToLoad = &GoogleMobileAdManager::HandleOnAdFailedToLoad;
-    interstitial->OnAdClosed = &GoogleMobileAdManager::HandleInterstitialClosed;
-    interstitial->OnAdLoaded = &GoogleMobileAdManager::HandleInterstitialLoaded;
-    isInsteLoadingShared = true;
-    interstitial->LoadAd(MakeRequest(ConfigTestDeviceId));
+    if (Session().interstitial) Session().interstitial->Destroy();
+    Session().interstitial.reset();
+    if (Session().ConfigInterstitialAndroidAdId.empty()) return;
+    Session().interstitial =
+        std::make_unique<Ads::InterstitialAd>(Session().ConfigInterstitialAndroidAdId);
+    Session().interstitial->OnAdFailedToLoad = &GoogleMobileAdManager::HandleOnAdFailedToLoad;
+    Session().interstitial->OnAdClosed = &GoogleMobileAdManager::HandleInterstitialClosed;
+    Session().interstitial->OnAdLoaded = &GoogleMobileAdManager::HandleInterstitialLoaded;
+    Session().isInsteLoadingShared = true;
+    Session().interstitial->LoadAd(MakeRequest(Session().ConfigTestDeviceId));
 }
 
-void GoogleMobileAdManager::HandleInterstitialLoaded() { isInsteLoadingShared = false; }
+void GoogleMobileAdManager::HandleInterstitialLoaded() { Session().isInsteLoadingShared = false; }
 
 void GoogleMobileAdManager::HandleOnAdFailedToLoad() {
-    isInsteLoadingShared = false;
-    RaiseInterstitialSlot(interstitialFailedEvent);
+    Session().isInsteLoadingShared = false;
+    RaiseInterstitialSlot(Session().interstitialFailedEvent);
 }
 
 void GoogleMobileAdManager::HandleInterstitialClosed() {
-    if (interstitial) interstitial->Destroy();  // stays current, as an ad that has not loaded
-    RaiseInterstitialSlot(interstitialClosedEvent);
+    if (Session().interstitial)
+        Session().interstitial->Destroy();  // stays current, as an ad that has not loaded
+    RaiseInterstitialSlot(Session().interstitialClosedEvent);
 }
 
 bool GoogleMobileAdManager::ShowInterstitial(bool force) {
     if (NoAds()) return false;
-    if (!interstitial) return false;
-    if (!insteOK && !force) return false;
-    insteOK = false;
-    interstitialTimer = 0;
-    if (!interstitial->IsLoaded()) return false;
-    MainController::insteOK = false;  // coming back from this ad shows no resume ad
-    interstitial->Show();
+    if (!Session().interstitial) return false;
+    if (!Session().insteOK && !force) return false;
+    Session().insteOK = false;
+    Session().interstitialTimer = 0;
+    if (!Session().interstitial->IsLoaded()) return false;
+    Session().resumeGateOpen = false;  // coming back from this ad shows no resume ad
+    Session().interstitial->Show();
     return true;
 }
 
 void GoogleMobileAdManager::AfterInterstitial(std::function<void()> continuation, bool force) {
-    interstitialClosedEvent = continuation;
-    interstitialFailedEvent = continuation;
+    Session().interstitialClosedEvent = continuation;
+    Session().interstitialFailedEvent = continuation;
     if (ShowInterstitial(force)) return;
-    interstitialClosedEvent = nullptr;
-    interstitialFailedEvent = nullptr;
+    Session().interstitialClosedEvent = nullptr;
+    Session().interstitialFailedEvent = nullptr;
     if (continuation) continuation();
 }
 
 void GoogleMobileAdManager::LoadMovieReward() {
-    if (ConfigMovieRewardAndroidAdId.empty() || !rewardBasedVideo) return;
-    rewardBasedVideo->LoadAd(MakeRequest(TestDeviceId), ConfigMovieRewardAndroidAdId);
+    if (Session().ConfigMovieRewardAndroidAdId.empty() || !Session().rewardBasedVideo) return;
+    Session().rewardBasedVideo->LoadAd(MakeRequest(TestDeviceId),
+                                       Session().ConfigMovieRewardAndroidAdId);
     isMovieLoading = true;
 }
 
-void GoogleMobileAdManager::ShowAdRewardMovie() {
-    isMoviePlay = true;
-    timeOutTimer = timeOutTime;
-    if (!loadingMovie) {
-        loadingMovie = Instantiate(TemplateRef("MovieLoadingCanvas"));
-        if (loadingMovie) {
-            if (Transform* t = loadingMovie->transform().Find("FailedPanel"))
-                failedPanel = t->gameObject();
-            if (failedPanel) failedPanel->SetActive(false);
-        }
-    }
-}
+void GoogleMobileAdManager::ShowAdRewardMovie() { waitingScreen.Open(); }
 
 Routine GoogleMobileAdManager::MoviePlay() {
-    MainController::insteOK = false;
-    isBannerHideBeforeMovie = isBannerHide;
+    Session().resumeGateOpen = false;
+    isBannerHideBeforeMovie = Session().isBannerHide;
     HideBanner();
-    if (loadingMovie) Destroy(loadingMovie);
-    loadingMovie = {};
-    isMoviePlay = false;
+    waitingScreen.Close();
+    waitingScreen.waiting = false;
     isShowingMovie = true;
     co_await Wait(0.3f);
-    if (rewardBasedVideo) rewardBasedVideo->Show();
+    if (Session().rewardBasedVideo) Session().rewardBasedVideo->Show();
 }
 
 Routine GoogleMobileAdManager::LoadingFailed() {
-    isMoviePlay = false;
-    if (failedPanel) failedPanel->SetActive(true);
+    waitingScreen.ShowFailure();
     co_await Wait(2.f);
-    if (loadingMovie) Destroy(loadingMovie);
-    loadingMovie = {};
-    Raise(AdMovieRewardTimeOutEvent);
+    waitingScreen.Close();
+    Raise(Session().AdMovieRewardTimeOutEvent);
 }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoLoaded() { isMovieLoading = false; }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoFailedToLoad() {
     isMovieLoading = false;
-    Raise(AdMovieRewardFailedEvent);
+    Raise(Session().AdMovieRewardFailedEvent);
 }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoRewarded() {
     isMovieLoading = false;
-    Raise(AdMovieRewardPlayingEvent);
+    Raise(Session().AdMovieRewardPlayingEvent);
 }
 
 void GoogleMobileAdManager::HandleRewardBasedVideoClosed() {
     isShowingMovie = false;
     if (!isBannerHideBeforeMovie) ShowBanner();
-    Raise(AdMovieRewardClosedEvent);
+    Raise(Session().AdMovieRewardClosedEvent);
 }
 
 void GoogleMobileAdManager::Update() {
     if (!owner_) return;
     float dt = Time::deltaTime();
-    if (isMoviePlay) {
-        if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) {
+    if (waitingScreen.waiting) {
+        if (Session().rewardBasedVideo && Session().rewardBasedVideo->IsLoaded()) {
             StartRoutine(MoviePlay());
             return;
         }
-        timeOutTimer -= dt;
-        if (timeOutTimer < 0) StartRoutine(LoadingFailed());
+        if (waitingScreen.CountDown(dt)) StartRoutine(LoadingFailed());
     }
-    if (rewardBasedVideo && !rewardBasedVideo->IsLoaded() && !isMovieLoading && !isShowingMovie)
+    if (Session().rewardBasedVideo && !Session().rewardBasedVideo->IsLoaded() && !isMovieLoading &&
+        !isShowingMovie)
         LoadMovieReward();
     if (bannerView && !bannerView->isLoaded() && !isBannerLoading) RequestBanner();
-    if (!insteOK) {
-        interstitialTimer += dt;
-        if (interstitialTimer >= interstitialInterval) insteOK = true;
+    if (!Session().insteOK) {
+        Session().interstitialTimer += dt;
+        if (Session().interstitialTimer >= interstitialInterval) Session().insteOK = true;
     }
-    if (interstitial && !interstitial->IsLoaded() && !isInsteLoadingShared) RequestInterstitial();
-    isInsteLoading = isInsteLoadingShared;
+    if (Session().interstitial && !Session().interstitial->IsLoaded() &&
+        !Session().isInsteLoadingShared)
+        RequestInterstitial();
+    isInsteLoading = Session().isInsteLoadingShared;
 }
 
-void GoogleMobileAdManager::ForgetSession() {
-    Ads::ResetForTesting();
-    isInstance = false;
-    isBannerHide = false;
-    insteOK = false;
-    interstitialTimer = 0;
-    interstitialClosedEvent = nullptr;
-    interstitialFailedEvent = nullptr;
-}
+void GoogleMobileAdManager::ForgetSession() { Ads::ResetForTesting(); }

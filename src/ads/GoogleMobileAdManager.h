@@ -1,16 +1,19 @@
 // The one app-wide driver of the advertising SDK: keeps a banner, an interstitial and a
 // rewarded video loaded, retries failed loads on the next frame, gates interstitials to one
-// per 30 s of play, and runs the rewarded video's waiting screen, time-out and start. The
-// game hears back through six single-handler event slots.
+// per 30 s of play, and starts the rewarded video once it is ready (MovieWaitingScreen waits
+// for it, with the time-out). The game hears back through six single-handler event slots.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ads/AdSession.h"
+#include "ads/MovieWaitingScreen.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/device/ads.h"
+#include "stage/PlayedStage.h"
 
 class GoogleMobileAdManager : public Behaviour {
     SUNRISE_TYPE(GoogleMobileAdManager)
@@ -32,36 +35,20 @@ class GoogleMobileAdManager : public Behaviour {
     std::string BannerAdPosition = "Top";
     std::string BannerSize = "SmartBanner";
 
-    static constexpr float timeOutTime = 60.f;
+    static constexpr float timeOutTime = MovieWaitingScreen::kTimeOut;
     static constexpr float interstitialInterval = 30.f;
 
-    // Process-wide state.
-    static std::unique_ptr<Ads::InterstitialAd> interstitial;
-    static Ads::RewardBasedVideoAd* rewardBasedVideo;
-    static bool isInstance;
-    static bool isBannerHide;
-    static bool insteOK;
-    static float interstitialTimer;
-    static std::string ConfigInterstitialAndroidAdId;
-    static std::string ConfigMovieRewardAndroidAdId;
-    static std::string ConfigTestDeviceId;  // for the interstitial's requests, made by static code
-    static InterstitialClosed interstitialClosedEvent;
-    static InterstitialFailed interstitialFailedEvent;
-    static AdMovieRewardPlaying AdMovieRewardPlayingEvent;
-    static AdMovieRewardClosed AdMovieRewardClosedEvent;
-    static AdMovieRewardFailed AdMovieRewardFailedEvent;
-    static AdMovieRewardTimeOut AdMovieRewardTimeOutEvent;
+    // What is kept across scene loads (the loaded ads, gates, units, event slots) is the
+    // world's AdSession.
 
     std::unique_ptr<Ads::BannerView> bannerView;
     bool bannerLoaded = false;
     bool isBannerLoading = false;
     bool isInsteLoading = false;
     bool isMovieLoading = false;
-    bool isMoviePlay = false;
     bool isShowingMovie = false;
-    float timeOutTimer = 0;
-    Ref<GameObject> loadingMovie;
-    Ref<GameObject> failedPanel;
+    // The rewarded video's waiting screen and its time-out.
+    MovieWaitingScreen waitingScreen;
     bool isBannerHideBeforeMovie = false;
 
     void Awake() override;
@@ -93,12 +80,16 @@ class GoogleMobileAdManager : public Behaviour {
     // Runs `continuation` after an interstitial if one is shown now, else at once: the
     // caller contract of the interstitial slots, in one place.
     static void AfterInterstitial(std::function<void()> continuation, bool force = false);
-    // The ad state of a fresh start of the game (the test network's units, this manager's
-    // flags and interstitial slots), for programs that start the game again in one process:
-    // the stage solver's plays, tests.
+    // The test network's units of a fresh start of the game, for programs that start the
+    // game again in one process (the stage solver's plays, tests); the manager's own state
+    // starts afresh with each world.
     static void ForgetSession();
 
   private:
-    static bool isInsteLoadingShared;  // interstitial load in flight (kept with the ad)
-    bool owner_ = false;               // this copy is the one kept across scenes
+    bool owner_ = false;  // this copy is the one kept across scenes
+    // No banner over the play area: hidden when a stage starts or is retried, shown with
+    // the clear and failure panels.
+    std::vector<PlayedStage::Subscription> stageMoments_;
+    // The interstitial between two runs of a stage (a full restart).
+    PlayedStage::Subscription interstitials_;
 };

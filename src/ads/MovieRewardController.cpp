@@ -17,10 +17,10 @@ void MovieRewardController::Awake() {
             if (self) (self.get()->*handler)();
         };
     };
-    GoogleMobileAdManager::AdMovieRewardPlayingEvent = call(&MovieRewardController::MovieFinished);
-    GoogleMobileAdManager::AdMovieRewardClosedEvent = call(&MovieRewardController::MovieClosed);
-    GoogleMobileAdManager::AdMovieRewardFailedEvent = call(&MovieRewardController::MovieFailed);
-    GoogleMobileAdManager::AdMovieRewardTimeOutEvent = call(&MovieRewardController::MovieTimeOut);
+    AdSession::Current().AdMovieRewardPlayingEvent = call(&MovieRewardController::MovieFinished);
+    AdSession::Current().AdMovieRewardClosedEvent = call(&MovieRewardController::MovieClosed);
+    AdSession::Current().AdMovieRewardFailedEvent = call(&MovieRewardController::MovieFailed);
+    AdSession::Current().AdMovieRewardTimeOutEvent = call(&MovieRewardController::MovieTimeOut);
 }
 
 void MovieRewardController::PlayMovie() {

@@ -10,13 +10,17 @@
 #include "platform/core/scene.h"
 #include "platform/device/analytics.h"
 #include "platform/storage/settings.h"
-#include "play/GameMaster.h"
 #include "progress/Const.h"
 #include "progress/TimeUtil.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(GAManager, Behaviour, .Method("GaPurchaseNoads", &GAManager::GaPurchaseNoads))
 
 void GAManager::Awake() {
+    failed_ = PlayedStage::Current().Subscribe(StageMoment::Failed,
+                                               [this](int32_t) { GaPlayStageLog(false); });
+    cleared_ = PlayedStage::Current().Subscribe(StageMoment::Cleared,
+                                                [](int32_t no) { LogStageResult(no, true); });
     if (!Settings::HasKey(Const::prefFirstOpenTime)) SaveTime();
     Scene* active = SceneManager::GetActiveScene();
     if (!active || active->buildIndex() != 0) return;
@@ -43,7 +47,9 @@ std::string GAManager::ElapsedItemId(int64_t elapsedSeconds) {
     return Format::General(tenths / 10.f) + "h";
 }
 
-void GAManager::GaPlayStageLog(bool clear) { LogStageResult(GameMaster::stageNo, clear); }
+void GAManager::GaPlayStageLog(bool clear) {
+    LogStageResult(PlayedStage::Current().stageNo, clear);
+}
 
 void GAManager::LogStageResult(int32_t stageNo, bool clear) {
     Analytics::LogEvent(Analytics::kEventSelectContent,

@@ -8,6 +8,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
+#include "stage/PlayedStage.h"
 
 class GAManager : public Behaviour {
     SUNRISE_TYPE(GAManager)
@@ -26,4 +27,9 @@ class GAManager : public Behaviour {
     static std::string StageContentType(int32_t stageNo, bool clear);
     // Hours since the first open cut down to a tenth, in the culture's format: "1.4h".
     static std::string ElapsedItemId(int64_t elapsedSeconds);
+
+  private:
+    // Every finished attempt at a stage of this scene is logged: a failure when its panel
+    // is up, a clear once it is stored.
+    PlayedStage::Subscription failed_, cleared_;
 };

@@ -9,9 +9,6 @@
 class BGMManager : public SinglePlayer {
     SUNRISE_TYPE(BGMManager)
   public:
-    // Separate from the sound-effect player's flag.
-    static bool isInstance;
-
     AudioClip windBGM;
 
     void Awake() override;

@@ -1,7 +1,5 @@
 #include "feedback/SeManager.h"
 
-bool SeManager::isInstance = false;
-
 SUNRISE_DEFINE_TYPE(SeManager, Behaviour,
                     .Field("fall", &SeManager::fall)
                         .Field("button", &SeManager::button)
@@ -32,7 +30,7 @@ SUNRISE_DEFINE_TYPE(SeManager, Behaviour,
                         .Method("PlayCannonShoot", &SeManager::PlayCannonShoot)
                         .Method("StopSe", &SeManager::StopSe))
 
-void SeManager::Awake() { KeepSingle(isInstance); }
+void SeManager::Awake() { KeepSingle(); }
 
 void SeManager::OneShot(const AudioClip& clip) {
     if (auto* source = Channel()) source->PlayOneShot(clip);

@@ -9,9 +9,6 @@
 class SeManager : public SinglePlayer {
     SUNRISE_TYPE(SeManager)
   public:
-    // A sound-effect player has registered itself; later copies remove themselves.
-    static bool isInstance;
-
     AudioClip fall;
     AudioClip button;
     AudioClip collide;

@@ -1,8 +1,16 @@
 #include "feedback/SinglePlayer.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/world.h"
 
-void SinglePlayer::KeepSingle(bool& instanceExists) {
+void SinglePlayer::KeepSingle() {
+    // The world's persistent scene says whether one is kept already: nothing to reset when
+    // the game starts again in a new world.
+    Scene* kept = World::Current().persistentScene();
+    bool instanceExists = false;
+    for (auto* other : FindObjectsOfType<SinglePlayer>())
+        if (other != this && &other->Type() == &Type() && other->gameObject()->scene() == kept)
+            instanceExists = true;
     KeepSingleAcrossScenes(gameObject(), instanceExists);
 }
 

@@ -12,9 +12,9 @@ class SinglePlayer : public Behaviour {
     void Start() override;
 
   protected:
-    // Keeps the first player of its kind (`instanceExists` is that kind's flag); a copy in a
-    // newly loaded scene removes itself and the first one keeps playing.
-    void KeepSingle(bool& instanceExists);
+    // Keeps the first player of its kind; a copy in a newly loaded scene, finding one of its
+    // kind already kept across scenes, removes itself and the first one keeps playing.
+    void KeepSingle();
     // The object's audio source. Found on first use too: a caller's first frame may come
     // before the player's own.
     AudioSource* Channel();

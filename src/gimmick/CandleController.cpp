@@ -5,8 +5,8 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/template_parts.h"
-#include "play/GameMaster.h"
 #include "progress/CandleManager.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(
     CandleController, MoveObjectController,
@@ -35,7 +35,7 @@ void CandleController::OnTriggerEnter2D(Collider2D& other) {
     if (auto* se = FindObjectOfType<SeManager>()) se->playCandle();
     CandleManager::IncrementCandleCount();
     CandleManager::SaveCandleCount();
-    if (auto* gm = FindObjectOfType<GameMaster>()) ++gm->candlesLit;
+    if (auto* gm = PlayedStage::OfLoadedStage()) ++gm->candlesLit;
 }
 
 void CandleController::Unlight() {

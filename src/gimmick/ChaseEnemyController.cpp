@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "gimmick/Reach.h"
+#include "gimmick/ThrownObject.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
-#include "play/BallController.h"
 
 SUNRISE_DEFINE_TYPE(ChaseEnemyController, MoveObjectController,
                     .Field("player", &ChaseEnemyController::player)
@@ -16,7 +16,7 @@ SUNRISE_DEFINE_TYPE(ChaseEnemyController, MoveObjectController,
 
 void ChaseEnemyController::Start() {
     player = Ref<GameObject>(FindWithTag("Ball"));
-    bc = Ref<BallController>(player ? player->GetComponent<BallController>() : nullptr);
+    bc = Ref<ThrownObject>(player ? player->GetComponent<ThrownObject>() : nullptr);
     prev = transform().position().xy();
     MoveObjectController::Start();
 }
@@ -28,7 +28,7 @@ void ChaseEnemyController::SetVelocity(Vector2 v) {
 void ChaseEnemyController::Update() {
     // Without a ball it waits for the checkpoint restart to hand it one.
     if (!player || !bc) return;
-    if (bc->status == BallController::STATUS::DEAD) {
+    if (bc->status == ThrownObject::STATUS::DEAD) {
         if (anim) anim->SetBool("Eat", true);
         SetVelocity({0, 0});
         return;

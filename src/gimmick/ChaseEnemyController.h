@@ -5,13 +5,13 @@
 #include "gimmick/MoveObjectController.h"
 #include "platform/animation/animation.h"
 
-class BallController;
+class ThrownObject;
 
 class ChaseEnemyController : public MoveObjectController {
     SUNRISE_TYPE(ChaseEnemyController)
   public:
     Ref<GameObject> player;
-    Ref<BallController> bc;
+    Ref<ThrownObject> bc;
     Vector2 prev;
     Ref<Animator> anim;
 

@@ -1,10 +1,10 @@
 // Citizens.
 #include "gimmick/CitizenController.h"
 
+#include "feedback/CameraNudge.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
-#include "play/CameraNudge.h"
 
 SUNRISE_DEFINE_TYPE(CitizenController, Behaviour,
                     .Field("anim", &CitizenController::anim)

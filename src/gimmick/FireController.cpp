@@ -1,7 +1,7 @@
 // Blue fire.
 #include "gimmick/FireController.h"
 
-#include "play/GameMaster.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(FireController, MoveObjectController, )
 
@@ -12,5 +12,5 @@ void FireController::Start() {
 
 void FireController::Update() {
     MoveObjectController::Update();
-    if (gm && gm->status == GameMaster::STATUS::START && spRenderer) spRenderer->color.a = 0;
+    if (gm && gm->status() == StageStatus::START && spRenderer) spRenderer->color.a = 0;
 }

@@ -1,9 +1,9 @@
 // Inhaling enemy.
 #include "gimmick/InhaleEnemyController.h"
 
+#include "gimmick/ThrownObject.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
-#include "play/BallController.h"
 
 SUNRISE_DEFINE_TYPE(InhaleEnemyController, MoveObjectController,
                     .Field("player", &InhaleEnemyController::player)
@@ -25,8 +25,8 @@ void InhaleEnemyController::OnTriggerEnter2D(Collider2D& other) { SetInhale(othe
 void InhaleEnemyController::OnTriggerExit2D(Collider2D& other) { SetInhale(other, false); }
 
 void InhaleEnemyController::Update() {
-    auto* bc = player ? player->GetComponent<BallController>() : nullptr;
-    if (inhale && bc && bc->status != BallController::STATUS::DEAD) {
+    auto* bc = player ? player->GetComponent<ThrownObject>() : nullptr;
+    if (inhale && bc && bc->status != ThrownObject::STATUS::DEAD) {
         // Once per frame, not scaled by time: it keeps adding while the game is paused.
         if (auto* rb = player->GetComponent<Rigidbody2D>()) {
             Vector2 towards =

@@ -10,8 +10,8 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
-#include "play/GameMaster.h"
 #include "rope/PointerProbe.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(MoveObjectController, Behaviour,
                     .Field("speedX", &MoveObjectController::speedX)
@@ -46,7 +46,7 @@ Transform& MoveObjectController::Holder() {
 }
 
 void MoveObjectController::Start() {
-    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    gm = PlayedStage::OfLoadedStage();
     Vector3 lp = transform().localPosition();
     startPos = {lp.x, lp.y};
     startRotate = transform().localEulerAngles();

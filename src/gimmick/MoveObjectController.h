@@ -9,12 +9,12 @@
 #include "platform/core/reflection.h"
 #include "stage/Stage.h"
 
-class GameMaster;
+class PlayedStage;
 
 class MoveObjectController : public Behaviour {
     SUNRISE_TYPE(MoveObjectController)
   public:
-    Ref<GameMaster> gm;
+    PlayedStage* gm = nullptr;
     float speedX = 0;
     float speedY = 0;
     float moveX = 0;

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "gimmick/ThrownObject.h"
 #include "platform/core/scene.h"
-#include "play/BallController.h"
-#include "play/GameMaster.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(medamaController, MoveObjectController,
                     .Field("eye", &medamaController::eye)
@@ -17,11 +17,11 @@ SUNRISE_DEFINE_TYPE(medamaController, MoveObjectController,
                         .Field("by", &medamaController::by))
 
 void medamaController::Start() {
-    bc = Ref<BallController>(FindObjectOfType<BallController>());
+    bc = Ref<ThrownObject>(FindObjectOfType<ThrownObject>());
     MoveObjectController::Start();
 }
 
-bool medamaController::Failed() const { return gm && gm->status == GameMaster::STATUS::FAILED; }
+bool medamaController::Failed() const { return gm && gm->status() == StageStatus::FAILED; }
 
 void medamaController::PlaceEye() {
     if (eye) eye->transform().SetLocalPosition({x, y, 0});
@@ -42,7 +42,7 @@ void medamaController::Update() {
         y = Mathf::Sin(a) * 0.8f - 0.5f;
         PlaceEye();
     } else if (!Failed()) {
-        bc = Ref<BallController>(FindObjectOfType<BallController>());
+        bc = Ref<ThrownObject>(FindObjectOfType<ThrownObject>());
     } else {
         if (anim) anim->SetBool("Failed", true);
         if (y + 0.5f < 0) {

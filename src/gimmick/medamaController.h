@@ -5,14 +5,14 @@
 #include "gimmick/MoveObjectController.h"
 #include "platform/animation/animation.h"
 
-class BallController;
+class ThrownObject;
 
 class medamaController : public MoveObjectController {
     SUNRISE_TYPE(medamaController)
   public:
     Ref<GameObject> eye;
     float x = 0, y = 0;
-    Ref<BallController> bc;
+    Ref<ThrownObject> bc;
     Ref<Animator> anim;
     float bx = 0, by = 0;
 

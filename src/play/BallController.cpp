@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "feedback/CameraNudge.h"
 #include "feedback/SeManager.h"
 #include "feedback/VibrateScript.h"
 #include "gimmick/GimmickSeController.h"
@@ -13,7 +14,6 @@
 #include "platform/core/number_parse.h"
 #include "platform/core/random.h"
 #include "platform/storage/settings.h"
-#include "play/CameraNudge.h"
 #include "play/GameMaster.h"
 #include "progress/Const.h"
 
@@ -57,7 +57,7 @@ void BallController::Start() {
     anim = Ref<Animator>(gameObject()->GetComponent<Animator>());
     status = STATUS::NORMAL;
     if (gm) TouchGuardPanel = gm->TouchGuardPanel;
-    if (gm) cutsAtLastContact_ = gm->scissorsCuts;
+    if (gm) cutsAtLastContact_ = PlayedStage::Current().scissorsCuts;
     SetSkin();
 }
 
@@ -101,7 +101,7 @@ void BallController::Update() {
 
 void BallController::OnCollisionEnter2D(const Collision2D& collision) {
     if (!gm || gm->status == GameMaster::STATUS::READY) return;
-    cutsAtLastContact_ = gm->scissorsCuts;
+    cutsAtLastContact_ = PlayedStage::Current().scissorsCuts;
     isVibrate = Settings::GetInt(Const::prefVibration, 0) == 1;
     if (isVibrate) VibrateScript::Vibrate(30);
     GameObject* other = collision.gameObject;
@@ -157,7 +157,7 @@ void BallController::OnTriggerEnter2D(Collider2D& other) {
     }
     if (area->CompareTag("FallGameOverArea") && status != STATUS::DEAD) {
         // A sun that touched nothing since scissors cut a rope fell for want of that rope.
-        bool cut = gm && gm->scissorsCuts > cutsAtLastContact_;
+        bool cut = gm && PlayedStage::Current().scissorsCuts > cutsAtLastContact_;
         if (gm) gm->Fail(!isSun ? CAUSE::BOMB_LOST : cut ? CAUSE::SCISSORS : CAUSE::FELL);
         ShowChild(fallFailEffect, true);
         status = STATUS::DEAD;

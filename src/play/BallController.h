@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gimmick/ThrownObject.h"
 #include "platform/animation/animation.h"
-#include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
@@ -14,10 +14,10 @@
 
 class GameMaster;
 
-class BallController : public Behaviour {
+class BallController : public ThrownObject {
     SUNRISE_TYPE(BallController)
   public:
-    enum class STATUS : int32_t { NORMAL = 0, DEAD = 1 };
+    // STATUS (NORMAL, DEAD) and `status` are the thrown object's (ThrownObject).
 
     Ref<GameMaster> gm;
     Ref<Animator> anim;
@@ -39,7 +39,6 @@ class BallController : public Behaviour {
     // gimmick would otherwise hop on it for ever (it lands at most at 2 / (1 - 0.3)).
     static constexpr float kGimmickHitSpeed = 4.0f;
     bool isVibrate = false;
-    STATUS status = STATUS::NORMAL;
 
     void Start() override;
     void Update() override;

@@ -3,6 +3,7 @@
 
 #include "platform/physics/physics.h"
 #include "play/Reload.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(CheckpointController, MoveObjectController,
                     .Field("smoke", &CheckpointController::smoke)
@@ -16,7 +17,7 @@ void CheckpointController::OnTriggerEnter2D(Collider2D& other) { Reached(other.g
 
 void CheckpointController::Reached(GameObject* other) {
     if (!other || !other->CompareTag("Ball") || thisCheckpointUsed) return;
-    Reload::reloadposition = Ref<GameObject>(gameObject());
+    PlayedStage::Current().restartPoint = Ref<GameObject>(gameObject());
     if (smoke) smoke->SetActive(true);
     thisCheckpointUsed = true;
 }

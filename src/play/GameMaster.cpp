@@ -3,13 +3,12 @@
 
 #include <string>
 
-#include "ads/GoogleMobileAdManager.h"
-#include "analytics/GAManager.h"
 #include "feedback/BGMManager.h"
 #include "feedback/SeManager.h"
 #include "gimmick/MoveObjectController.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "platform/storage/settings.h"
 #include "play/GoalController.h"
 #include "play/LifeController.h"
@@ -18,12 +17,7 @@
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "rope/RopeController.h"
-#include "skin/SkinSelectMaster.h"
-#include "stage/GimmickCreator.h"
-#include "stage/MakeStageRetry.h"
-
-bool GameMaster::createStage = false;
-int32_t GameMaster::stageNo = 1;
+#include "stage/StageBuilder.h"
 
 SUNRISE_DEFINE_TYPE(GameMaster, Behaviour,
                     .Field("mode", &GameMaster::mode)
@@ -68,6 +62,16 @@ void GameMaster::ShowStartPanel(bool shown) {
     for (auto* card : cards) card->Leave(startPanel.get());
 }
 
+// Lent from construction, before the scene's other objects wake, so that every behaviour of
+// the scene finds the stage's status and mode from its own Awake on.
+GameMaster::GameMaster() {
+    if (World::HasCurrent()) PlayedStage::Current().Attach(&status, &mode);
+}
+
+GameMaster::~GameMaster() {
+    if (World::HasCurrent()) PlayedStage::Current().Detach(&status);
+}
+
 void GameMaster::Awake() {
     // Stored while the scene loads: the write waits for the disk, which a first frame must not.
     if (createStage) Settings::SetInt(Const::prefPlayedStage, stageNo);
@@ -80,7 +84,7 @@ void GameMaster::Start() {
     }
     if (createStage) {
         Log::Info("stage : " + std::to_string(stageNo));
-        auto* creator = gameObject()->GetComponent<GimmickCreator>();
+        auto* creator = gameObject()->GetComponent<StageBuilder>();
         // No record: the builder has already sent the player away from this stage.
         if (creator && !creator->CreateGimmick(stageNo)) return;
     }
@@ -92,8 +96,8 @@ void GameMaster::Start() {
     lc = Ref<LifeController>(FindObjectOfType<LifeController>());
     if (lc) lc->ShowThrowersBombs();
     CandleManager::GetCandleCount();  // the label's cache starts from the stored count
-    // No banner over the play area: it comes back with the clear and failure panels.
-    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
+    // The ad manager takes the banner off the play area; it comes back with the panels.
+    PlayedStage::Current().Announce(StageMoment::Started);
     ShowStartPanel(true);
     Show(clearPanel, false);
     Show(failedPanel, false);
@@ -109,8 +113,8 @@ void GameMaster::GameStart() {
     ShowStartPanel(false);
     status = STATUS::START;
     for (auto* gimmick : FindObjectsOfType<MoveObjectController>()) gimmick->SetStart();
-    if (makeStage)
-        for (auto* retry : FindObjectsOfType<MakeStageRetry>()) retry->SaveObj();
+    // The stage maker's retry keeps what this trial run starts from.
+    PlayedStage::Current().Announce(StageMoment::RunStarted);
 }
 
 void GameMaster::Initialize() {
@@ -118,7 +122,7 @@ void GameMaster::Initialize() {
     StartRoutine(BallInitialize());
     if (IsShown(failedPanel)) {
         Show(failedPanel, false);
-        if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
+        PlayedStage::Current().Announce(StageMoment::Restarted);
     }
     if (auto* goal = FindObjectOfType<GoalController>()) goal->ChangeSprite(true);
     StartRoutine(Ready());
@@ -142,7 +146,7 @@ void GameMaster::PlusCandle(int32_t count) {
     CandleManager::SaveCandleCount();
     int32_t now = CandleManager::GetCandleCount();
     if (candleCountText) candleCountText->text = std::to_string(now);
-    if (auto* skins = FindObjectOfType<SkinSelectMaster>()) skins->DispCandleText();
+    PlayedStage::Current().Announce(StageMoment::CandlesChanged);
 }
 
 Routine GameMaster::Ready() {
@@ -166,20 +170,19 @@ Routine GameMaster::Failed() {
     Show(failedPanel, true);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
-    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
-    if (auto* ga = FindObjectOfType<GAManager>()) ga->GaPlayStageLog(false);
+    PlayedStage::Current().Announce(StageMoment::Failed);
 }
 
 Routine GameMaster::Clear() {
     // The clear is reported once the store has kept it: a clear that could not be saved
     // (a full disk) is reported when a later save point saves it, or never.
-    std::function<void()> report;
-    if (FindObjectOfType<GAManager>())
-        report = [no = stageNo] { GAManager::LogStageResult(no, true); };
-    ClearStageController().SaveClearStage(stageNo, std::move(report));
+    const int32_t no = stageNo;
+    ClearStageController().SaveClearStage(no, [no] {
+        if (World::HasCurrent()) PlayedStage::Current().Announce(StageMoment::Cleared, no);
+    });
     co_await Wait(2.0f);
     Show(startPanel, false);
     Show(TouchGuardPanel, false);
     Show(clearPanel, true);
-    if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->ShowBanner();
+    PlayedStage::Current().Announce(StageMoment::ClearShown);
 }

@@ -1,5 +1,7 @@
-// The stage controller: owns the stage status, prepares the stage when the scene starts,
-// starts the run and closes it with the clear or the failure panel.
+// The stage controller: holds the stage status while its scene lives (lending it to the
+// stage being played, PlayedStage), prepares the stage when the scene starts, starts the run
+// and closes it with the clear or the failure panel, announcing each moment to the stage
+// being played.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +10,15 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
+#include "stage/PlayedStage.h"
 
 class LifeController;
 
 class GameMaster : public Behaviour {
     SUNRISE_TYPE(GameMaster)
   public:
-    enum class STATUS : int32_t {
-        READY = 0,
-        START = 1,
-        FINISHED = 2,
-        CLEARED = 3,
-        FAILED = 4,
-        PAUSE = 5
-    };
-    enum class MODE : int32_t {
-        SNAP_DRAW = 0,
-        SNAP_DRAW_NOTDESTROYED = 1,
-        SNAP_DRAW_ALWAYSCOLLISION = 2,
-        FREE_DRAW = 3
-    };
+    using STATUS = StageStatus;
+    using MODE = StageMode;
     // Why a run failed, for the failure card.
     enum class FAIL_CAUSE : int32_t {
         FELL = 0,       // the sun fell out of the stage
@@ -38,15 +29,32 @@ class GameMaster : public Behaviour {
     };
 
     MODE mode = MODE::SNAP_DRAW;
-    // Build the stage from its record when the stage scene starts; set by the app start and
-    // the stage-select map, kept across scene loads.
-    static bool createStage;
+    // `GameMaster::createStage` and `GameMaster::stageNo` read and write the stage being
+    // played (PlayedStage), which keeps them across scene loads.
+    struct CreateStageOfPlayedStage {
+        operator bool() const { return PlayedStage::Current().createStage; }
+        const CreateStageOfPlayedStage& operator=(bool on) const {
+            PlayedStage::Current().createStage = on;
+            return *this;
+        }
+    };
+    struct StageNoOfPlayedStage {
+        operator int32_t() const { return PlayedStage::Current().stageNo; }
+        const StageNoOfPlayedStage& operator=(int32_t no) const {
+            PlayedStage::Current().stageNo = no;
+            return *this;
+        }
+        const StageNoOfPlayedStage& operator++() const {
+            ++PlayedStage::Current().stageNo;
+            return *this;
+        }
+    };
+    static constexpr CreateStageOfPlayedStage createStage{};
     Ref<GameObject> startPanel;
     Ref<GameObject> clearPanel;
     Ref<GameObject> failedPanel;
     Ref<GameObject> TouchGuardPanel;
-    // Number of the stage being played; kept across scene loads.
-    static int32_t stageNo;
+    static constexpr StageNoOfPlayedStage stageNo{};
     std::vector<Ref<Text>> stageNoTxts;
     Ref<Text> NextstageNoTxt;
     Ref<Text> candleCountText;
@@ -55,14 +63,12 @@ class GameMaster : public Behaviour {
     // The bomb-count display of the scene, if it has one.
     Ref<LifeController> lc;
     int32_t bombNum = 3;
-    // Candles lit in this visit of the stage (restarts included): the clear card shows them.
-    int32_t candlesLit = 0;
     STATUS status = STATUS::READY;
     // The cause of the run's first failure; kept until the run fails again.
     FAIL_CAUSE failCause = FAIL_CAUSE::FELL;
-    // Ropes cut by scissors so far in this scene, so a fall can tell it was theirs.
-    int32_t scissorsCuts = 0;
 
+    GameMaster();
+    ~GameMaster() override;
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -9,5 +9,6 @@ class GoalController : public Behaviour {
     SUNRISE_TYPE(GoalController)
   public:
     Ref<GameObject> frontObj;
+    void Awake() override;
     void ChangeSprite(bool t);
 };

@@ -2,7 +2,7 @@
 #include "play/LifeController.h"
 
 #include "platform/ui/ui.h"
-#include "play/StartPipeController.h"
+#include "play/BombThrower.h"
 
 SUNRISE_DEFINE_TYPE(LifeController, Behaviour,
                     .Field("bombObj", &LifeController::bombObj)
@@ -55,12 +55,12 @@ int32_t LifeController::GetLifeCount() const {
 void LifeController::ShowThrowersBombs() {
     int32_t bombs = 0;
     bool uncounted = false;
-    for (auto* pipe : FindObjectsOfType<StartPipeController>()) {
+    for (auto* pipe : FindObjectsOfType<BombThrower>()) {
         if (!pipe->ThrowsBombs()) continue;
-        if (pipe->bomNum <= 0)
+        if (pipe->BombsToThrow() <= 0)
             uncounted = true;  // 0: no limit, nothing to count down
         else
-            bombs += static_cast<int32_t>(pipe->bomNum);
+            bombs += static_cast<int32_t>(pipe->BombsToThrow());
     }
     if (uncounted) bombs = 0;
     SetBombUI(bombs);

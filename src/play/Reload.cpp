@@ -1,7 +1,6 @@
 // Checkpoint restart and stage reload.
 #include "play/Reload.h"
 
-#include "ads/GoogleMobileAdManager.h"
 #include "feedback/SeManager.h"
 #include "gimmick/BreakWallController.h"
 #include "gimmick/CandleController.h"
@@ -19,8 +18,7 @@
 #include "play/GameMaster.h"
 #include "play/TimeManager.h"
 #include "rope/RopeBehavior.h"
-
-Ref<GameObject> Reload::reloadposition;
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(Reload, Behaviour,
                     .Field("ballTemplate", &Reload::ballTemplate)
@@ -55,8 +53,9 @@ BallController* Reload::PlaceBall(Vector3 at) {
         // The failed ball is gone: a new one stands on the checkpoint.
         Log::Info("checkpoint");
         if (gm->failedPanel) gm->failedPanel->SetActive(false);
-        if (auto* ads = FindObjectOfType<GoogleMobileAdManager>()) ads->HideBanner();
-        GameObject* ball = Instantiate(ballTemplate, &reloadposition->transform());
+        PlayedStage::Current().Announce(StageMoment::Restarted);  // the banner goes
+        GameObject* ball =
+            Instantiate(ballTemplate, &PlayedStage::Current().restartPoint->transform());
         if (!ball) return nullptr;
         ball->transform().SetPosition(at);
         return ball->GetComponent<BallController>();
@@ -69,19 +68,19 @@ BallController* Reload::PlaceBall(Vector3 at) {
 }
 
 void Reload::ReLoad() {
-    if (!reloadposition) {
+    if (!PlayedStage::Current().restartPoint) {
         initialize();
         return;
     }
     Time::SetTimeScale(1);
-    Vector3 p = reloadposition->transform().position();
+    Vector3 p = PlayedStage::Current().restartPoint->transform().position();
     BallController* ball = PlaceBall(p + Vector3{0, 1, 0});
     player = Ref<BallController>(ball);
     if (!ball) return;
     ResetStage(ball, p + Vector3{0, 4, 0});
     if (pausepanel) pausepanel->SetActive(false);
     if (gm) gm->ShowStartPanel(true);
-    TimeManager::nowGmStatus = GameMaster::STATUS::READY;
+    PlayedStage::Current().parkedStatus = GameMaster::STATUS::READY;
     ball->firstjump = false;
 }
 
@@ -125,11 +124,12 @@ void Reload::RestartRun() {
     }
     BallController* ball = nullptr;
     Vector3 view = viewStart_;
-    if (reloadposition) {
+    if (PlayedStage::Current().restartPoint) {
         Log::Info("checkpoint");
-        Vector3 p = reloadposition->transform().position();
+        Vector3 p = PlayedStage::Current().restartPoint->transform().position();
         view = p + Vector3{0, 4, 0};
-        if (GameObject* sun = Instantiate(ballTemplate, &reloadposition->transform())) {
+        if (GameObject* sun =
+                Instantiate(ballTemplate, &PlayedStage::Current().restartPoint->transform())) {
             sun->transform().SetPosition(p + Vector3{0, 1, 0});
             ball = sun->GetComponent<BallController>();
         }
@@ -142,19 +142,17 @@ void Reload::RestartRun() {
     player = Ref<BallController>(ball);
     ResetStage(ball, view);
     if (pausepanel) pausepanel->SetActive(false);
-    TimeManager::nowGmStatus = GameMaster::STATUS::READY;
+    PlayedStage::Current().parkedStatus = GameMaster::STATUS::READY;
     // From the start the stage waits as a fresh one does, so the thrower throws again. At a
     // checkpoint it waits as the checkpoint restart leaves it: the thrower has thrown.
-    if (gm && !reloadposition) gm->status = GameMaster::STATUS::READY;
+    if (gm && !PlayedStage::Current().restartPoint) gm->status = GameMaster::STATUS::READY;
 }
 
 void Reload::initialize() {
     // The ad closes between frames; by then this stage may be gone.
-    GoogleMobileAdManager::AfterInterstitial(
-        [self = Ref<Reload>(this)] {
-            if (self) self->LoadScene();
-        },
-        false);
+    PlayedStage::Current().AfterInterstitial([self = Ref<Reload>(this)] {
+        if (self) self->LoadScene();
+    });
 }
 
 void Reload::LoadScene() {

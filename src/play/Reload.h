@@ -18,9 +18,8 @@ class Reload : public Behaviour {
     SUNRISE_TYPE(Reload)
   public:
     TemplateRef ballTemplate;
-    // The checkpoint to restart at; kept across scene loads, and unset once its scene is
-    // unloaded or reloaded (the checkpoint object is gone then).
-    static Ref<GameObject> reloadposition;
+    // The checkpoint to restart at is the stage being played's `restartPoint`: kept across
+    // scene loads, and unset once its scene is unloaded or reloaded (the object is gone then).
     Ref<GameObject> pausepanel;
     Ref<GameMaster> gm;
     Ref<BallController> player;

@@ -4,13 +4,13 @@
 #include "platform/core/scene.h"
 #include "platform/render/graphics.h"
 #include "play/GameMaster.h"
-#include "stage/GimmickCreator.h"
+#include "stage/StageBuilder.h"
 
 SUNRISE_DEFINE_TYPE(
     StartCard, Behaviour,
     .Field("typeText", &StartCard::typeText).Field("typeIcon", &StartCard::typeIcon))
 
-using STAGE_TYPE = StageSelector::STAGE_TYPE;
+using STAGE_TYPE = StageType;
 
 std::string StartCard::Caption(STAGE_TYPE type) {
     switch (type) {
@@ -39,7 +39,7 @@ void StartCard::Update() {
     if (filled_) return;
     filled_ = true;
     STAGE_TYPE type = STAGE_TYPE::NORMAL;
-    auto* creator = FindObjectOfType<GimmickCreator>();
+    auto* creator = FindObjectOfType<StageBuilder>();
     if (GameMaster::createStage && creator) type = creator->builtType;
     if (typeText) typeText->text = Caption(type);
     if (typeIcon) typeIcon->sprite = Sprites::Load(IconOf(type));

@@ -8,7 +8,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
-#include "shell/StageSelector.h"
+#include "stage/StageType.h"
 
 class StartCard : public Behaviour {
     SUNRISE_TYPE(StartCard)
@@ -17,8 +17,8 @@ class StartCard : public Behaviour {
     Ref<Image> typeIcon;
 
     // The caption and icon of a stage kind.
-    static std::string Caption(StageSelector::STAGE_TYPE type);
-    static std::string IconOf(StageSelector::STAGE_TYPE type);
+    static std::string Caption(StageType type);
+    static std::string IconOf(StageType type);
 
     void Update() override;
 

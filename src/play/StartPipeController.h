@@ -10,10 +10,11 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
+#include "play/BombThrower.h"
 
 class GameMaster;
 
-class StartPipeController : public Behaviour {
+class StartPipeController : public Behaviour, public BombThrower {
     SUNRISE_TYPE(StartPipeController)
   public:
     // Index into fallObjects.
@@ -52,7 +53,8 @@ class StartPipeController : public Behaviour {
     // HUD's bomb row.
     void throwBomb();
     // The item is one of the bombs (light, normal, heavy, time).
-    bool ThrowsBombs() const;
+    bool ThrowsBombs() const override;
+    float BombsToThrow() const override { return bomNum; }
     void SetInit(float delay, float frequency, float bomNum, Vector2 initVelo, float initAngVelo,
                  FALL_OBJECT villanItem, int32_t limit);
 

@@ -4,8 +4,6 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
-GameMaster::STATUS TimeManager::nowGmStatus = GameMaster::STATUS::READY;
-
 SUNRISE_DEFINE_TYPE(TimeManager, Behaviour,
                     .Field("gm", &TimeManager::gm)
                         .Field("pausePanel", &TimeManager::pausePanel)
@@ -17,7 +15,7 @@ void TimeManager::Awake() { Time::SetTimeScale(1); }
 void TimeManager::Pause() {
     Time::SetTimeScale(0);
     if (gm) {
-        nowGmStatus = gm->status;
+        PlayedStage::Current().parkedStatus = gm->status;
         gm->status = GameMaster::STATUS::PAUSE;
     }
     if (pausePanel) pausePanel->SetActive(true);
@@ -25,7 +23,7 @@ void TimeManager::Pause() {
 
 void TimeManager::SetNormalTimescale() {
     Time::SetTimeScale(1);
-    if (gm) gm->status = nowGmStatus;
+    if (gm) gm->status = PlayedStage::Current().parkedStatus;
     if (pausePanel) pausePanel->SetActive(false);
     Log::Info("time");
 }

@@ -10,8 +10,8 @@ class TimeManager : public Behaviour {
     SUNRISE_TYPE(TimeManager)
   public:
     Ref<GameMaster> gm;
-    // The status parked by `Pause`; kept across scene loads.
-    static GameMaster::STATUS nowGmStatus;
+    // `Pause` parks the status in the stage being played (its `parkedStatus`), which keeps it
+    // across scene loads.
     // Shown while paused, hidden on resume; may be unset.
     Ref<GameObject> pausePanel;
 

@@ -12,8 +12,6 @@
 
 SUNRISE_DEFINE_TYPE(InventoryMaster, Behaviour, )
 
-bool InventoryMaster::isInstance = false;
-
 namespace {
 // A skin name the game can show: two digits naming a skin folder with its sheet.
 bool IsShippedSkin(const std::string& name) {

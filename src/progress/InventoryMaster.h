@@ -12,8 +12,6 @@
 class InventoryMaster : public Behaviour {
     SUNRISE_TYPE(InventoryMaster)
   public:
-    static bool isInstance;  // kept for the record; nothing reads it
-
     Inventory inventory;
 
     void Awake() override;

@@ -2,19 +2,19 @@
 #include "rope/FreeDrawController.h"
 
 #include "platform/ui/ui.h"
-#include "play/GameMaster.h"
 #include "rope/RopeStroke.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(FreeDrawController, Behaviour,
                     .Field("ropePoint", &FreeDrawController::ropePoint))
 
 void FreeDrawController::Start() {
-    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
-    SetEnabled(gm && gm->mode == GameMaster::MODE::FREE_DRAW);
+    gm = PlayedStage::OfLoadedStage();
+    SetEnabled(gm && gm->mode() == StageMode::FREE_DRAW);
 }
 
 void FreeDrawController::Update() {
-    if (!gm || gm->status != GameMaster::STATUS::START || !RopeStroke::Now().pressed) return;
+    if (!gm || gm->status() != StageStatus::START || !RopeStroke::Now().pressed) return;
     // A press on a button of the screen (sound, vibration, pause...) is not a rope.
     if (UI::PressWentToUI()) return;
     Instantiate(ropePoint, RopeStroke::World(RopeStroke::Now().position), Quaternion::Identity());

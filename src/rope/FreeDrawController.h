@@ -5,13 +5,13 @@
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 
-class GameMaster;
+class PlayedStage;
 class RopeBehavior;
 
 class FreeDrawController : public Behaviour {
     SUNRISE_TYPE(FreeDrawController)
   public:
-    Ref<GameMaster> gm;
+    PlayedStage* gm = nullptr;
     Ref<RopeBehavior> ropeBehavior;
     TemplateRef ropePoint;
 

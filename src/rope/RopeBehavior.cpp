@@ -8,11 +8,10 @@
 #include "platform/core/template_parts.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "play/GameMaster.h"
-#include "play/GoalController.h"
 #include "rope/RopeCollisionController.h"
 #include "rope/RopeController.h"
 #include "rope/RopeStroke.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(RopeBehavior, Behaviour,
                     .Field("isStretching", &RopeBehavior::isStretching)
@@ -53,8 +52,8 @@ bool RopeBehavior::IsRopePart(const GameObject& hit) {
 // The rope's parts are found as soon as it exists: the anchor that makes a rope starts it
 // before the rope's own first frame.
 void RopeBehavior::Awake() {
-    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
-    goal_ = Ref<GoalController>(FindObjectOfType<GoalController>());
+    gm = PlayedStage::OfLoadedStage();
+    goal_ = PlayedStage::Current().goal;
     TemplateParts parts(*gameObject());
     rcc = Ref<RopeCollisionController>(parts.Get<RopeCollisionController>("Collision"));
     collision_ = parts.Child("Collision");
@@ -67,7 +66,7 @@ void RopeBehavior::Awake() {
     parts.Report();
 }
 
-bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode == GameMaster::MODE::FREE_DRAW; }
+bool RopeBehavior::IsFreeDraw() const { return gm && gm->mode() == StageMode::FREE_DRAW; }
 
 void RopeBehavior::SetColor(Color c) {
     if (ropeSprite) ropeSprite->color = c;
@@ -109,8 +108,7 @@ void RopeBehavior::Update() {
 }
 
 bool RopeBehavior::StageEnded() const {
-    return gm &&
-           (gm->status == GameMaster::STATUS::CLEARED || gm->status == GameMaster::STATUS::FAILED);
+    return gm && (gm->status() == StageStatus::CLEARED || gm->status() == StageStatus::FAILED);
 }
 
 void RopeBehavior::Draw() {
@@ -153,7 +151,7 @@ void RopeBehavior::Draw() {
         SetColor(rcc && rcc->isHit ? ngColor : okColor);
     }
     float drawnLength = Vector3::Distance(anchorPosStart, mousePos) * kLengthFactor;
-    GoalController* goal = IsFreeDraw() ? goal_.get() : nullptr;
+    GameObject* goal = IsFreeDraw() && goal_ && goal_->activeInHierarchy() ? goal_.get() : nullptr;
     bool rejected =
         drawnLength < lowerLength || (goal && goal->transform().position().y < mousePos.y);
     if (IsFreeDraw()) {
@@ -270,7 +268,7 @@ void RopeBehavior::PlaceBreakEffect(Vector3 world) {
 
 void RopeBehavior::TapToRemove() {
     if (!RopeStroke::Now().pressed || !gm) return;
-    if (gm->status != GameMaster::STATUS::START || gm->mode == GameMaster::MODE::FREE_DRAW) return;
+    if (gm->status() != StageStatus::START || gm->mode() == StageMode::FREE_DRAW) return;
     Collider2D* hit = RopeStroke::PressHit();
     if (hit && tapArea_ && hit->gameObject() == tapArea_.get()) Broken(false);
 }

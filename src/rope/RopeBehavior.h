@@ -9,8 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/graphics.h"
 
-class GameMaster;
-class GoalController;
+class PlayedStage;
 class RopeController;
 class RopeCollisionController;
 
@@ -27,7 +26,7 @@ class RopeBehavior : public Behaviour {
     Ref<GameObject> hitParticle;
     Ref<RopeController> startRC;
     Ref<RopeController> endRC;
-    Ref<GameMaster> gm;
+    PlayedStage* gm = nullptr;
     Ref<RopeCollisionController> rcc;
     Ref<SpriteRenderer> ropeSprite;
     Color ngColor{0.5f, 0, 0, 1};
@@ -66,7 +65,8 @@ class RopeBehavior : public Behaviour {
     void Draw();
     Ref<GameObject> collision_, sprite_, breakEffect_, tapArea_, glow_;
     Ref<SpriteRenderer> glowSprite_;
-    Ref<GoalController> goal_;  // a free-drawn stroke may not end above it
+    // The stage's goal, found once: a free-drawn stroke may not end above it.
+    Ref<GameObject> goal_;
     static void Show(const Ref<GameObject>& part, bool shown);
     // Whether a probe hit is a part of a rope (its collision child or tap area), which a
     // stroke passes over.

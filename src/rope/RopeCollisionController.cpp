@@ -2,8 +2,8 @@
 #include "rope/RopeCollisionController.h"
 
 #include "platform/core/scene.h"
-#include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(RopeCollisionController, Behaviour,
                     .Field("isHit", &RopeCollisionController::isHit)
@@ -11,13 +11,13 @@ SUNRISE_DEFINE_TYPE(RopeCollisionController, Behaviour,
                         .Field("offsetVec", &RopeCollisionController::offsetVec))
 
 namespace {
-using MODE = GameMaster::MODE;
-using STATUS = GameMaster::STATUS;
+using MODE = StageMode;
+using STATUS = StageStatus;
 }  // namespace
 
 void RopeCollisionController::Start() {
     rb2d = Ref<Rigidbody2D>(gameObject()->GetComponent<Rigidbody2D>());
-    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    gm = PlayedStage::OfLoadedStage();
     solidLayer = Layers::NameToLayer("Default");
     passableLayer = Layers::NameToLayer("IgnoreBall");
 }
@@ -25,14 +25,15 @@ void RopeCollisionController::Start() {
 void RopeCollisionController::Update() {
     transform().SetLocalPosition(offsetVec);
     bool stretching = ropeBehavior && ropeBehavior->isStretching;
-    bool solid = !stretching || (gm && gm->mode == MODE::SNAP_DRAW_ALWAYSCOLLISION);
+    bool solid = !stretching || (gm && gm->mode() == MODE::SNAP_DRAW_ALWAYSCOLLISION);
     gameObject()->SetLayer(solid ? solidLayer : passableLayer);
     if (rb2d) rb2d->SetKinematic(solid);
 }
 
 void RopeCollisionController::OnTriggerEnter2D(Collider2D& other) {
     GameObject* o = other.gameObject();
-    if (!o || !o->CompareTag("Scissors") || !gm || gm->mode == MODE::SNAP_DRAW_NOTDESTROYED) return;
+    if (!o || !o->CompareTag("Scissors") || !gm || gm->mode() == MODE::SNAP_DRAW_NOTDESTROYED)
+        return;
     if (!ropeBehavior) return;
     if (!ropeBehavior->isBreaking) {
         ropeBehavior->PlaceBreakEffect(o->transform().position());
@@ -46,8 +47,8 @@ void RopeCollisionController::OnCollisionEnter2D(const Collision2D& collision) {
     if (!o || !gm) return;
     if (o->CompareTag("BallIgnoreGimick")) return;
     if (o->CompareTag("Ball")) {
-        if (gm->status != STATUS::FAILED && gm->status != STATUS::CLEARED &&
-            gm->mode != MODE::SNAP_DRAW_NOTDESTROYED && ropeBehavior) {
+        if (gm->status() != STATUS::FAILED && gm->status() != STATUS::CLEARED &&
+            gm->mode() != MODE::SNAP_DRAW_NOTDESTROYED && ropeBehavior) {
             // The burst comes from where the sun hit.
             Vector3 hit = o->transform().position();
             if (!collision.contacts.empty())

@@ -6,7 +6,7 @@
 #include "platform/core/reflection.h"
 #include "platform/physics/physics.h"
 
-class GameMaster;
+class PlayedStage;
 class RopeBehavior;
 
 class RopeCollisionController : public Behaviour {
@@ -14,7 +14,7 @@ class RopeCollisionController : public Behaviour {
   public:
     bool isHit = false;
     Ref<RopeBehavior> ropeBehavior;
-    Ref<GameMaster> gm;
+    PlayedStage* gm = nullptr;
     Ref<Rigidbody2D> rb2d;
     Vector3 offsetVec{0, 0.16f, 0};
     // Looked up once: every placed rope sets its layer each frame.

@@ -6,9 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
-#include "play/GameMaster.h"
 #include "rope/RopeBehavior.h"
 #include "rope/RopeStroke.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(RopeController, Behaviour,
                     .Field("isStartPoint", &RopeController::isStartPoint)
@@ -77,23 +77,22 @@ void RopeController::StartRope() {
 // starts its rope at once, so it is in use at once.
 void RopeController::Awake() {
     FindParts();
-    auto* master = FindObjectOfType<GameMaster>();
-    bool freeDraw = master && master->mode == GameMaster::MODE::FREE_DRAW;
+    auto* master = PlayedStage::OfLoadedStage();
+    bool freeDraw = master && master->mode() == StageMode::FREE_DRAW;
     Grab(freeDraw && !haveRope && !madeAsEnd && !retired);
 }
 
 void RopeController::Start() {
-    gm = Ref<GameMaster>(FindObjectOfType<GameMaster>());
+    gm = PlayedStage::OfLoadedStage();
     Grab(false);
-    if (!gm || gm->mode != GameMaster::MODE::FREE_DRAW) return;
+    if (!gm || gm->mode() != StageMode::FREE_DRAW) return;
     if (!haveRope && !madeAsEnd && !retired) StartRope();
     Grab(true);
 }
 
 void RopeController::Update() {
-    if (!gm || gm->mode == GameMaster::MODE::FREE_DRAW) return;
-    if (gm->status == GameMaster::STATUS::FAILED || gm->status == GameMaster::STATUS::CLEARED)
-        return;
+    if (!gm || gm->mode() == StageMode::FREE_DRAW) return;
+    if (gm->status() == StageStatus::FAILED || gm->status() == StageStatus::CLEARED) return;
     if (Time::timeScale() == 0 || !RopeStroke::Now().pressed) return;
     // A press on a panel or the HUD is not meant for an anchor hidden under it.
     if (UI::PressWentToUI()) return;

@@ -6,7 +6,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 
-class GameMaster;
+class PlayedStage;
 class RopeBehavior;
 
 class RopeController : public Behaviour {
@@ -14,7 +14,7 @@ class RopeController : public Behaviour {
   public:
     bool isStartPoint = false;
     bool haveRope = false;
-    Ref<GameMaster> gm;
+    PlayedStage* gm = nullptr;
     Ref<RopeBehavior> ropeBehavior;
     // Set by the rope that made this anchor as its end: an end never begins a rope, even
     // when the ball breaks that rope before the anchor's first frame.

@@ -1,13 +1,13 @@
 // Stage maker proofs.
 #include "share/ProofRecorder.h"
 
+#include "builder/CreateScriptable.h"
+#include "builder/GimmickCreator.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "play/GameMaster.h"
 #include "share/StageProof.h"
-#include "stage/CreateScriptable.h"
-#include "stage/GimmickCreator.h"
 
 SUNRISE_DEFINE_TYPE(ProofRecorder, Behaviour,
                     .Field("stateLabel", &ProofRecorder::stateLabel)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "builder/GimmickCreator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -12,7 +13,6 @@
 #include "platform/storage/settings.h"
 #include "play/GameMaster.h"
 #include "share/ScratchFolder.h"
-#include "stage/GimmickCreator.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -54,12 +54,14 @@ class MakerRun {
             }
         }
         GimmickCreator::recordOnTrial = &record;
-        GameMaster::stageNo = 0;  // no stage number: the run's clear is nobody's stage
-        GameMaster::createStage = true;
         // Fixed draws: one file's check gives the same answer every time.
         Random::SetSeed(5489u);
         logFrom_ = Log::Recent().size();
         world = std::make_unique<World>(assetRoot);
+        // The run's own world plays its own stage: no stage number, the run's clear is
+        // nobody's stage; the game's stage being played is not touched.
+        PlayedStage::Current().stageNo = 0;
+        PlayedStage::Current().createStage = true;
         if (!world->LoadSceneNow("makeStage")) error = "the stage maker does not load";
     }
     // After the first frame (the stage is built in it): why the record did not build, or "".
@@ -69,8 +71,6 @@ class MakerRun {
     }
     ~MakerRun() {
         world.reset();
-        GameMaster::stageNo = stageNo_;
-        GameMaster::createStage = createStage_;
         GimmickCreator::recordOnTrial = nullptr;
         if (store_) Settings::Close();
     }
@@ -78,8 +78,6 @@ class MakerRun {
     MakerRun& operator=(const MakerRun&) = delete;
 
   private:
-    int32_t stageNo_ = GameMaster::stageNo;
-    bool createStage_ = GameMaster::createStage;
     size_t logFrom_ = 0;
     std::optional<ScratchFolder> store_;
 };

@@ -5,13 +5,13 @@
 #include <set>
 #include <system_error>
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/storage/data_file.h"
 #include "share/ProofRun.h"
 #include "share/SharedStage.h"
 #include "share/StageProof.h"
-#include "stage/CreateScriptable.h"
 
 namespace fs = std::filesystem;
 

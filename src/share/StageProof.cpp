@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/log.h"
 #include "platform/core/number_format.h"
 #include "platform/storage/data_file.h"
 #include "platform/storage/json_record.h"
-#include "stage/CreateScriptable.h"
 
 namespace {
 std::string Beside(int32_t slot, const char* suffix) {

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "ads/GoogleMobileAdManager.h"
+#include "builder/CreateScriptable.h"
 #include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
 #include "shell/PageButton.h"
 #include "shell/StageSelector.h"
-#include "stage/CreateScriptable.h"
 #include "stage/Stage.h"
 
 SUNRISE_DEFINE_TYPE(HomeMaster, Behaviour,

@@ -9,8 +9,9 @@
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui.h"
+#include "shell/MapPosition.h"
 
-class HomeMaster : public Behaviour {
+class HomeMaster : public Behaviour, public MapPosition {
     SUNRISE_TYPE(HomeMaster)
   public:
     TemplateRef stageSelector;
@@ -28,7 +29,7 @@ class HomeMaster : public Behaviour {
     void Update() override;
 
     void InitializePosition(bool positionReset);
-    void SavePosition();
+    void SavePosition() override;
     void WorldSelect(int num);
     void MakeStageButtons();
 };

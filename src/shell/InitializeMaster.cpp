@@ -7,9 +7,9 @@
 #include "platform/core/app.h"
 #include "platform/core/scene.h"
 #include "platform/storage/settings.h"
-#include "play/GameMaster.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(InitializeMaster, Behaviour, .Method("ChangeFPS", &InitializeMaster::ChangeFPS))
 
@@ -21,8 +21,8 @@ void InitializeMaster::Awake() {
     const auto& nos = clear.clearStages.clearStageNos;
     // A stored number at the top of the range stays there rather than wrapping around.
     int32_t highest = *std::max_element(nos.begin(), nos.end());
-    GameMaster::stageNo = highest < INT32_MAX ? highest + 1 : highest;
-    GameMaster::createStage = true;
+    PlayedStage::Current().stageNo = highest < INT32_MAX ? highest + 1 : highest;
+    PlayedStage::Current().createStage = true;
 }
 
 void InitializeMaster::ChangeFPS(int fps) {

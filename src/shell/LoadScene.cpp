@@ -4,7 +4,7 @@
 #include "ads/GoogleMobileAdManager.h"
 #include "feedback/SeManager.h"
 #include "platform/core/scene.h"
-#include "play/GameMaster.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(LoadScene, Behaviour,
                     .Field("sceneName", &LoadScene::sceneName)
@@ -12,7 +12,7 @@ SUNRISE_DEFINE_TYPE(LoadScene, Behaviour,
                         .Method("LoadSceneExec", &LoadScene::LoadSceneExec))
 
 void LoadScene::Load() {
-    GameMaster::stageNo = 0;
+    PlayedStage::Current().stageNo = 0;
     Ref<LoadScene> self(this);
     // The load never waits for an ad that is not shown.
     GoogleMobileAdManager::AfterInterstitial([self] {

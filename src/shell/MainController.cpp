@@ -7,9 +7,6 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 
-int MainController::showCount = 0;
-bool MainController::insteOK = true;
-
 SUNRISE_DEFINE_TYPE(
     MainController, Behaviour,
     .Field("isEscape", &MainController::isEscape).Method("LoadTitle", &MainController::LoadTitle))
@@ -51,12 +48,13 @@ void MainController::Back() {
 
 void MainController::OnApplicationPause(bool paused) {
     if (paused) return;
-    if (!insteOK) {
-        insteOK = true;  // back from an ad: no other one now
+    AdSession& ads = AdSession::Current();
+    if (!ads.resumeGateOpen) {
+        ads.resumeGateOpen = true;  // back from an ad: no other one now
         return;
     }
-    if (showCount == 0) {
-        showCount = 1;  // the first resume after launch never shows an ad
+    if (ads.showCount == 0) {
+        ads.showCount = 1;  // the first resume after launch never shows an ad
         return;
     }
     GoogleMobileAdManager::ShowInterstitial(true);

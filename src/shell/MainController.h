@@ -16,11 +16,8 @@ class MainController : public Behaviour {
     EscapeEvent escapeEvent;
     // Held after the back key has been acted on: one action per press.
     bool isEscape = false;
-    // Zero until the first resume with the gate open; while zero a resume shows no ad.
-    static int showCount;
-    // The resume gate, cleared by the ad manager while it shows an ad, so that coming back
-    // from an ad does not show another one.
-    static bool insteOK;
+    // The resume interstitial's count and gate are the world's AdSession (`showCount`,
+    // `resumeGateOpen`): the ad manager closes the gate while it shows an ad.
 
     void Awake() override;
     void Update() override;

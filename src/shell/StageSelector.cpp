@@ -5,10 +5,10 @@
 
 #include "platform/core/scene.h"
 #include "platform/storage/settings.h"
-#include "play/GameMaster.h"
 #include "progress/ClearStageController.h"
 #include "progress/Const.h"
-#include "shell/HomeMaster.h"
+#include "shell/MapPosition.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(StageSelector, Behaviour,
                     .Field("stageType", &StageSelector::stageType)
@@ -93,9 +93,9 @@ void StageSelector::Select() {
     if (makeStage) {
         SceneManager::LoadScene("makeStage");
     } else {
-        if (auto* home = FindObjectOfType<HomeMaster>()) home->SavePosition();
+        if (auto* map = FindObjectOfType<MapPosition>()) map->SavePosition();
         SceneManager::LoadScene("main");
     }
-    GameMaster::stageNo = stageNo;
-    GameMaster::createStage = true;
+    PlayedStage::Current().stageNo = stageNo;
+    PlayedStage::Current().createStage = true;
 }

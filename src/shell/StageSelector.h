@@ -9,12 +9,13 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
+#include "stage/StageType.h"
 
 class StageSelector : public Behaviour {
     SUNRISE_TYPE(StageSelector)
   public:
-    // Kind of a stage; stored as a 32-bit integer in stage records.
-    enum class STAGE_TYPE : int32_t { NORMAL = 0, CANDLE = 1, BOSS = 2 };
+    // Kind of a stage, as its record keeps it.
+    using STAGE_TYPE = StageType;
 
     STAGE_TYPE stageType = STAGE_TYPE::NORMAL;
     int32_t stageNo = 0;

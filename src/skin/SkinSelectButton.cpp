@@ -9,7 +9,7 @@
 #include "play/BallController.h"
 #include "progress/Const.h"
 #include "progress/InventoryMaster.h"
-#include "skin/SkinSelectMaster.h"
+#include "skin/SkinPreview.h"
 
 SUNRISE_DEFINE_TYPE(SkinSelectButton, Behaviour,
                     .Field("skinName", &SkinSelectButton::skinName)
@@ -77,7 +77,7 @@ void SkinSelectButton::ChangeStatus(BUTTON_STATUS st) {
             ChangeButtonBack(true);
             Settings::SetString(Const::prefSelectSkin, skinName);
             if (old == BUTTON_STATUS::UNENABLE) grant();
-            if (auto* master = FindObjectOfType<SkinSelectMaster>())
+            if (auto* master = FindObjectOfType<SkinPreview>())
                 master->SetPreview(NumberOf(skinName));
             if (GameObject* ball = FindWithTag("Ball"))
                 if (auto* bc = ball->GetComponent<BallController>()) bc->SetSkin();

@@ -30,7 +30,11 @@ SkinSelectButton* Selected() {
 }
 }  // namespace
 
-void SkinSelectMaster::Awake() { ssc = FindObjectOfType<SkinScrollController>(); }
+void SkinSelectMaster::Awake() {
+    ssc = FindObjectOfType<SkinScrollController>();
+    candlesChanged_ = PlayedStage::Current().Subscribe(StageMoment::CandlesChanged,
+                                                       [this](int32_t) { DispCandleText(); });
+}
 
 void SkinSelectMaster::Start() {
     if (lockPanel && lockPanel->activeSelf()) lockPanel->SetActive(false);

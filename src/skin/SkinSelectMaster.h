@@ -8,11 +8,13 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
+#include "skin/SkinPreview.h"
+#include "stage/PlayedStage.h"
 
 class SkinScrollController;
 class SkinSelectButton;
 
-class SkinSelectMaster : public Behaviour {
+class SkinSelectMaster : public Behaviour, public SkinPreview {
     SUNRISE_TYPE(SkinSelectMaster)
   public:
     Ref<SkinScrollController> ssc;
@@ -36,11 +38,15 @@ class SkinSelectMaster : public Behaviour {
 
     void GetSkin();
     void DispCandleText();
-    void SetPreview(int preview);
+    void SetPreview(int preview) override;
     void GetLockedButtons();
     Routine Roulette();
 
     // The roulette's next highlight among `count` locked skins after `current`: a uniform
     // draw, moved off the current one (to 0, or to the last one when the current is 0).
     static int NextIndex(int current, int count);
+
+  private:
+    // The label follows the candle count the stage changes (a reward, this screen's buy).
+    PlayedStage::Subscription candlesChanged_;
 };

@@ -9,7 +9,7 @@
 
 #include "platform/core/math.h"
 #include "platform/storage/json_record.h"
-#include "shell/StageSelector.h"
+#include "stage/StageType.h"
 
 struct BallInfo {
     Vector2 pos;
@@ -168,7 +168,7 @@ struct DeviceInfo {
 struct Stage {
     std::optional<BallInfo> ball;  // carried in the record; building does not read it
     std::optional<GoalInfo> goal;
-    StageSelector::STAGE_TYPE stagetype = StageSelector::STAGE_TYPE::NORMAL;
+    StageType stagetype = StageType::NORMAL;
     std::vector<GimmickInfo> gimmicks;
     std::vector<RopeInfo> ropes;
     std::vector<WallInfo> walls;

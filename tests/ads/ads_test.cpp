@@ -71,20 +71,20 @@ TEST_F(AdsTest, NoAdsStopsBannerAndInterstitialButNotRewardedVideos) {
     Settings::SetString("NoAds", "anything");
     auto* m = StartManager();
     StepSeconds(31);
-    EXPECT_EQ(GoogleMobileAdManager::interstitial, nullptr);
+    EXPECT_EQ(AdSession::Current().interstitial, nullptr);
     EXPECT_EQ(m->bannerView, nullptr);
     EXPECT_FALSE(Ads::BannerOnScreen());
     EXPECT_FALSE(GoogleMobileAdManager::ShowInterstitial(true));
-    EXPECT_TRUE(GoogleMobileAdManager::rewardBasedVideo->IsLoaded());
+    EXPECT_TRUE(AdSession::Current().rewardBasedVideo->IsLoaded());
 }
 
 TEST_F(AdsTest, InterstitialGateOpensAfterThirtySecondsAndEveryAttemptRestartsIt) {
     StartManager();
     StepSeconds(1);
-    ASSERT_TRUE(GoogleMobileAdManager::interstitial->IsLoaded());
+    ASSERT_TRUE(AdSession::Current().interstitial->IsLoaded());
     EXPECT_FALSE(GoogleMobileAdManager::ShowInterstitial(false));  // closed for the first 30 s
     StepSeconds(29.5f);
-    EXPECT_TRUE(GoogleMobileAdManager::insteOK);
+    EXPECT_TRUE(AdSession::Current().insteOK);
     EXPECT_TRUE(GoogleMobileAdManager::ShowInterstitial(false));
     EXPECT_TRUE(Ads::InterstitialOnScreen());
     Ads::CloseFullScreenAd();
@@ -97,10 +97,10 @@ TEST_F(AdsTest, AnAttemptWithoutALoadedAdStillRestartsTheInterval) {
     StartManager();
     StepSeconds(31);
     EXPECT_FALSE(GoogleMobileAdManager::ShowInterstitial(false));  // open gate, no ad
-    EXPECT_FALSE(GoogleMobileAdManager::insteOK);
+    EXPECT_FALSE(AdSession::Current().insteOK);
     Fail(false, false, false);  // the retries now load it
     StepSeconds(9);
-    ASSERT_TRUE(GoogleMobileAdManager::interstitial->IsLoaded());
+    ASSERT_TRUE(AdSession::Current().interstitial->IsLoaded());
     EXPECT_FALSE(GoogleMobileAdManager::ShowInterstitial(false));  // 40 s: still closed
     EXPECT_TRUE(GoogleMobileAdManager::ShowInterstitial(true));    // forced ignores the gate
 }
@@ -109,8 +109,8 @@ TEST_F(AdsTest, ForcedInterstitialAtFiveSecondsShows) {
     StartManager();
     StepSeconds(5);
     EXPECT_TRUE(GoogleMobileAdManager::ShowInterstitial(true));
-    EXPECT_FALSE(GoogleMobileAdManager::insteOK);
-    EXPECT_EQ(GoogleMobileAdManager::interstitialTimer, 0);
+    EXPECT_FALSE(AdSession::Current().insteOK);
+    EXPECT_EQ(AdSession::Current().interstitialTimer, 0);
 }
 
 TEST_F(AdsTest, ACallersContinuationRunsOnceWhenTheInterstitialClosesOrAtOnceWithout) {
@@ -125,14 +125,14 @@ TEST_F(AdsTest, ACallersContinuationRunsOnceWhenTheInterstitialClosesOrAtOnceWit
     Ads::CloseFullScreenAd();
     Step(2);
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(GoogleMobileAdManager::interstitialClosedEvent);
-    EXPECT_FALSE(GoogleMobileAdManager::interstitialFailedEvent);
+    EXPECT_FALSE(AdSession::Current().interstitialClosedEvent);
+    EXPECT_FALSE(AdSession::Current().interstitialFailedEvent);
     StepSeconds(1);  // a fresh interstitial loads on the next frames
-    EXPECT_TRUE(GoogleMobileAdManager::interstitial->IsLoaded());
+    EXPECT_TRUE(AdSession::Current().interstitial->IsLoaded());
 
     GoogleMobileAdManager::AfterInterstitial([&] { ++runs; }, false);  // gate closed: at once
     EXPECT_EQ(runs, 2);
-    EXPECT_FALSE(GoogleMobileAdManager::interstitialClosedEvent);
+    EXPECT_FALSE(AdSession::Current().interstitialClosedEvent);
     Step(10);
     EXPECT_EQ(runs, 2);
 }
@@ -146,8 +146,8 @@ TEST_F(AdsTest, FailedLoadsAreRetriedOnTheNextFrame) {
     Fail(false, false, false);
     StepSeconds(0.5f);
     EXPECT_TRUE(m->bannerView->isLoaded());
-    EXPECT_TRUE(GoogleMobileAdManager::interstitial->IsLoaded());
-    EXPECT_TRUE(GoogleMobileAdManager::rewardBasedVideo->IsLoaded());
+    EXPECT_TRUE(AdSession::Current().interstitial->IsLoaded());
+    EXPECT_TRUE(AdSession::Current().rewardBasedVideo->IsLoaded());
     EXPECT_TRUE(Ads::BannerOnScreen());
 }
 
@@ -156,9 +156,9 @@ TEST_F(AdsTest, ALoadedVideoStartsAfterAThirdOfASecondAndTheBannerComesBackOnClo
     StepSeconds(1);
     ASSERT_TRUE(Ads::BannerOnScreen());
     m->ShowAdRewardMovie();
-    EXPECT_TRUE(m->loadingMovie);
+    EXPECT_TRUE(m->waitingScreen.screen);
     Step(1);
-    EXPECT_FALSE(m->loadingMovie);  // waiting screen up for one frame at most
+    EXPECT_FALSE(m->waitingScreen.screen);  // waiting screen up for one frame at most
     EXPECT_FALSE(Ads::BannerOnScreen());
     StepSeconds(0.25f);
     EXPECT_FALSE(Ads::RewardedOnScreen());
@@ -183,22 +183,22 @@ TEST_F(AdsTest, AVideoThatNeverLoadsTimesOutAfterSixtySecondsWithTheFailurePanel
     Fail(false, false, true);
     auto* m = StartManager();
     int timeOuts = 0, failures = 0;
-    GoogleMobileAdManager::AdMovieRewardTimeOutEvent = [&] { ++timeOuts; };
-    GoogleMobileAdManager::AdMovieRewardFailedEvent = [&] { ++failures; };
+    AdSession::Current().AdMovieRewardTimeOutEvent = [&] { ++timeOuts; };
+    AdSession::Current().AdMovieRewardFailedEvent = [&] { ++failures; };
     m->ShowAdRewardMovie();
     StepSeconds(59.5f);
-    EXPECT_TRUE(m->isMoviePlay);
-    EXPECT_FALSE(m->failedPanel->activeSelf());
+    EXPECT_TRUE(m->waitingScreen.waiting);
+    EXPECT_FALSE(m->waitingScreen.failedPanel->activeSelf());
     EXPECT_GT(failures, 0);  // each failed load raises the slot; the wait goes on
     StepSeconds(1);
-    EXPECT_FALSE(m->isMoviePlay);
-    EXPECT_TRUE(m->failedPanel->activeSelf());
+    EXPECT_FALSE(m->waitingScreen.waiting);
+    EXPECT_TRUE(m->waitingScreen.failedPanel->activeSelf());
     EXPECT_EQ(timeOuts, 0);
     StepSeconds(2.1f);
     EXPECT_EQ(timeOuts, 1);
-    EXPECT_FALSE(m->loadingMovie);
-    GoogleMobileAdManager::AdMovieRewardTimeOutEvent = nullptr;
-    GoogleMobileAdManager::AdMovieRewardFailedEvent = nullptr;
+    EXPECT_FALSE(m->waitingScreen.screen);
+    AdSession::Current().AdMovieRewardTimeOutEvent = nullptr;
+    AdSession::Current().AdMovieRewardFailedEvent = nullptr;
 }
 
 TEST_F(AdsTest, ASecondManagerRemovesItselfWithoutReinitialising) {

@@ -122,14 +122,11 @@ TEST_F(AnalyticsTest, EventsGoToTheDataDirectoryAndNowhereWithoutOne) {
 
 TEST_F(AnalyticsTest, StageResultsGoToTheProviderInOrderWithTheirParameters) {
     Settings::SetString("FirstOpenTime", std::to_string(Now() - 5 * 60));
-    GameMaster::stageNo = 3;
     GAManager ga;
-    ga.GaPlayStageLog(true);
+    GAManager::LogStageResult(3, true);
     Settings::SetString("FirstOpenTime", std::to_string(Now() - 9000 - 10));
-    GameMaster::stageNo = 125;
-    ga.GaPlayStageLog(false);
+    GAManager::LogStageResult(125, false);
     ga.GaPurchaseNoads();
-    GameMaster::stageNo = 1;
 
     auto lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 3u);

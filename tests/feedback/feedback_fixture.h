@@ -29,8 +29,6 @@ class FeedbackTest : public ::testing::Test {
             fs::copy(std::string(SUNRISE_ASSET_DIR) + "/" + dir, assets.root() + "/" + dir,
                      fs::copy_options::recursive);
         ASSERT_TRUE(Settings::Open(data.path()));
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
         Device::SetSupportsVibration(true);
         AudioListener::SetVolume(1.0f);
         world = std::make_unique<World>(assets.root());

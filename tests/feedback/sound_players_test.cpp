@@ -125,8 +125,6 @@ TEST_F(SoundPlayers, ACallBeforeThePlayersFirstFrameStillPlays) {
     // A stage controller starts in the same frame as the players of its scene, in no fixed
     // order: the music must start whichever goes first.
     world.reset();
-    BGMManager::isInstance = false;  // a cold start
-    SeManager::isInstance = false;
     world = std::make_unique<World>(assets.root());
     Audio::ClearEvents();
     ASSERT_TRUE(world->LoadSceneNow("First"));

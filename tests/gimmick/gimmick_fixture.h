@@ -36,7 +36,6 @@ class GimmickTest : public ::testing::Test {
         Random::SetSeed(99);
         Input::Reset();
         ASSERT_TRUE(Settings::Open(data.path()));
-        SeManager::isInstance = false;
         Audio::ClearEvents();
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
         world->CreateScene("GimmickTest", 1);

@@ -4,8 +4,10 @@
 // include path, so only this check stops a game file from reaching Box2D or SDL directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -135,13 +137,76 @@ std::vector<std::string> Violations(const Layers& layers, const std::string& sou
                 auto owner = layers.ownerOfHeader.find(inc.header);
                 if (owner == layers.ownerOfHeader.end()) continue;
                 auto ownerPart = layers.parts.find(owner->second);
-                // Game folders use each other freely; engine parts are used as listed.
-                if (ownerPart != layers.parts.end() && ownerPart->second.engine &&
-                    !reach.count(owner->second))
+                if (ownerPart == layers.parts.end() || reach.count(owner->second)) continue;
+                if (ownerPart->second.engine || engine)
                     out.push_back(where + inc.header + " is part '" + owner->second +
                                   "'; add it to the USES of '" + name + "' in CMakeLists.txt");
+                else
+                    out.push_back(where + inc.header + " is game folder '" + owner->second +
+                                  "', which is not below '" + name +
+                                  "' (see SUNRISE_GAME_PARTS in CMakeLists.txt)");
             }
         }
+    }
+    return out;
+}
+
+// A file and its header ("play/GameMaster.cpp" and ".h") are one unit: what one includes,
+// the other may use. Every set of units of more than one part that include each other in a
+// loop, one line each naming them; within one part a loop is that part's own business.
+std::vector<std::string> CrossPartCycles(const Layers& layers, const std::string& sourceDir) {
+    auto unitOf = [](const std::string& file) { return file.substr(0, file.rfind('.')); };
+    std::map<std::string, std::string> partOf;           // unit -> part
+    std::map<std::string, std::set<std::string>> edges;  // unit -> units it includes
+    for (auto& [name, part] : layers.parts)
+        for (auto& file : part.files) partOf[unitOf(file)] = name;
+    for (auto& [name, part] : layers.parts)
+        for (auto& file : part.files)
+            for (auto& inc : IncludesOf(sourceDir + "/" + file)) {
+                if (!layers.ownerOfHeader.count(inc.header)) continue;
+                std::string to = unitOf("src/" + inc.header);
+                if (to != unitOf(file)) edges[unitOf(file)].insert(to);
+            }
+    // Tarjan's strongly connected components.
+    std::map<std::string, int> index, low;
+    std::set<std::string> onStack;
+    std::vector<std::string> stack;
+    std::vector<std::vector<std::string>> components;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& u) {
+        index[u] = low[u] = next++;
+        stack.push_back(u);
+        onStack.insert(u);
+        for (auto& v : edges[u]) {
+            if (!index.count(v)) {
+                visit(v);
+                low[u] = std::min(low[u], low[v]);
+            } else if (onStack.count(v)) {
+                low[u] = std::min(low[u], index[v]);
+            }
+        }
+        if (low[u] != index[u]) return;
+        std::vector<std::string> component;
+        std::string v;
+        do {
+            v = stack.back();
+            stack.pop_back();
+            onStack.erase(v);
+            component.push_back(v);
+        } while (v != u);
+        components.push_back(component);
+    };
+    for (auto& [unit, part] : partOf)
+        if (!index.count(unit)) visit(unit);
+    std::vector<std::string> out;
+    for (auto& component : components) {
+        std::set<std::string> parts;
+        for (auto& unit : component) parts.insert(partOf[unit]);
+        if (parts.size() < 2) continue;
+        std::sort(component.begin(), component.end());
+        std::string line = "include loop through";
+        for (auto& unit : component) line += " " + unit;
+        out.push_back(line);
     }
     return out;
 }
@@ -165,6 +230,12 @@ TEST_F(Layering, EveryIncludeKeepsToItsPart) {
     std::string all;
     for (auto& b : broken) all += b + "\n";
     EXPECT_TRUE(broken.empty()) << all;
+}
+
+TEST_F(Layering, NoIncludeLoopJoinsFilesOfDifferentParts) {
+    std::string all;
+    for (auto& c : CrossPartCycles(layers, SUNRISE_SOURCE_DIR)) all += c + "\n";
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 // The rules themselves, on a small tree of offending files.
@@ -192,6 +263,9 @@ TEST(LayeringRules, EachForbiddenIncludeIsReported) {
         {"<box2d/box2d.h>", "physics", "src/platform/physics/physics.h", true},  // public header
         {"<box2d/box2d.h>", "render", "src/platform/render/render.cpp", true},   // not its library
         {"\"platform/ui/ui.h\"", "physics", "src/platform/physics/physics.cpp", true},  // above it
+        {"\"progress/Const.h\"", "play", "src/play/A.cpp", false},          // a game folder below
+        {"\"play/GameMaster.h\"", "progress", "src/progress/A.cpp", true},  // a game folder above
+        {"\"play/GameMaster.h\"", "physics", "src/platform/physics/physics.cpp", true},  // game
     };
     for (auto& c : cases) {
         std::filesystem::create_directories(
@@ -202,17 +276,55 @@ TEST(LayeringRules, EachForbiddenIncludeIsReported) {
         l.parts["render"] = {true, {"core", "physics"}, {"SDL2::SDL2"}, {}};
         l.parts["ui"] = {true, {"core", "render"}, {}, {}};
         l.parts["core"] = {true, {}, {}, {}};
-        l.parts["play"] = {false, {"core", "physics"}, {}, {}};
+        l.parts["play"] = {false, {"core", "physics", "progress"}, {}, {}};
         l.parts["progress"] = {false, {"core"}, {}, {}};
         l.ownerOfHeader = {{"platform/physics/physics.h", "physics"},
                            {"platform/ui/ui.h", "ui"},
-                           {"platform/physics/detail/physics_world.h", "physics"}};
+                           {"platform/physics/detail/physics_world.h", "physics"},
+                           {"play/GameMaster.h", "play"},
+                           {"progress/Const.h", "progress"}};
         l.parts[c.part].files = {c.file};
         std::vector<std::string> broken = Violations(l, dir);
         EXPECT_EQ(!broken.empty(), c.broken) << c.include << " in " << c.file;
         if (!broken.empty()) {
             EXPECT_NE(broken[0].find(c.file + ":2:"), std::string::npos) << broken[0];
         }
+    }
+}
+
+// A loop through two folders is found however its files are paired; one inside a folder is
+// left to the folder.
+TEST(LayeringRules, AnIncludeLoopAcrossFoldersIsReported) {
+    for (bool masterIncludesScreen : {true, false}) {
+        const std::string dir = std::string(SUNRISE_BINARY_DIR) + "/layering_loop_fixture";
+        std::filesystem::remove_all(dir);
+        const std::map<std::string, std::string> files = {
+            {"src/play/Master.h", ""},
+            {"src/play/Master.cpp", masterIncludesScreen ? "#include \"skin/Screen.h\"\n" : ""},
+            {"src/skin/Screen.h", ""},
+            {"src/skin/Screen.cpp", "#include \"play/Master.h\"\n#include \"skin/Button.h\"\n"},
+            {"src/skin/Button.h", ""},
+            {"src/skin/Button.cpp", "#include \"skin/Screen.h\"\n"},
+        };
+        Layers l;
+        l.parts["play"] = {false, {}, {}, {}};
+        l.parts["skin"] = {false, {"play"}, {}, {}};
+        for (auto& [file, text] : files) {
+            std::filesystem::create_directories(
+                std::filesystem::path(dir + "/" + file).parent_path());
+            std::ofstream(dir + "/" + file) << text;
+            const std::string part = file.substr(4, file.find('/', 4) - 4);
+            l.parts[part].files.push_back(file);
+            if (file.ends_with(".h")) l.ownerOfHeader[file.substr(4)] = part;
+        }
+        std::vector<std::string> loops = CrossPartCycles(l, dir);
+        if (!masterIncludesScreen) {
+            EXPECT_TRUE(loops.empty()) << loops[0];  // Screen <-> Button stays inside skin/
+            continue;
+        }
+        // One knot: the button is tied into it through the screen.
+        ASSERT_EQ(loops.size(), 1u);
+        EXPECT_EQ(loops[0], "include loop through src/play/Master src/skin/Button src/skin/Screen");
     }
 }
 

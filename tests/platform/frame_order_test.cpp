@@ -83,9 +83,9 @@ class FrameOrder : public ::testing::Test {
 };
 
 TEST_F(FrameOrder, SystemsRunInTheTableOrder) {
-    const std::vector<std::string> expected = {"audio",    "physics",    "render", "Animation",
-                                               "UI",       "UI drawing", "ads",    "analytics",
-                                               "settings", "save notice"};
+    const std::vector<std::string> expected = {
+        "audio", "physics",   "render",   "Animation",   "UI",           "UI drawing",
+        "ads",   "analytics", "settings", "save notice", "played stage", "ad session"};
     EXPECT_EQ(world->systemNames(), expected);
 }
 

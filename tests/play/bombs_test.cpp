@@ -173,8 +173,8 @@ TEST_F(BombRow, ShippedStagesShowTheirThrowersBombsAndGreyThemOutAsTheyAreThrown
         int bombs;  // 0: the row is hidden
     } cases[] = {{19, 1}, {29, 1}, {38, 1}, {26, 0}, {15, 0}, {1, 0}};
     for (auto c : cases) {
-        GameMaster::stageNo = c.stage;
-        GameMaster::createStage = true;
+        stageToPlay = c.stage;
+        buildStage = true;
         Load();
         LifeController* lc = Row();
         ASSERT_NE(lc, nullptr) << c.stage;

@@ -22,9 +22,9 @@ class BuiltThrower : public StageScenario {
     }
     void LoadStage(const std::string& record) {
         std::ofstream(assets / "Stage/stage001.json") << record;
-        GameMaster::createStage = true;
-        GameMaster::stageNo = 1;
         world = std::make_unique<World>(assets.path());
+        PlayedStage::Current().createStage = true;
+        PlayedStage::Current().stageNo = 1;
         ASSERT_TRUE(world->LoadSceneNow("main"));
         gm = FindObjectOfType<GameMaster>();
         Step(1);

@@ -72,7 +72,7 @@ TEST_F(StageView, BackdropPicturesByStageNumber) {
     for (Case c : {Case{0, "01"}, Case{1, "01"}, Case{15, "01"}, Case{16, "02"}, Case{30, "02"},
                    Case{31, "03"}, Case{99, "03"}}) {
         SCOPED_TRACE(c.stage);
-        GameMaster::stageNo = c.stage;
+        stageToPlay = c.stage;
         Load();
         std::string base = std::string("Yokai/bg/Bg_") + c.world;
         EXPECT_EQ(BackgroundController::NightSprite(c.stage), base + "_night");
@@ -125,8 +125,8 @@ TEST_F(StageView, NightFadesToMorningOneStepPerClearedFrame) {
 // Night stone goes with the night: the stage's side walls and its built walls fade as the
 // night picture does once the stage is cleared, so none crosses the morning or the clear card.
 TEST_F(StageView, NightWallsFadeWithTheNightOnAClear) {
-    GameMaster::stageNo = 5;  // a wall of its own besides the side walls
-    GameMaster::createStage = true;
+    stageToPlay = 5;  // a wall of its own besides the side walls
+    buildStage = true;
     Load();
     Step(30);
     std::vector<SpriteRenderer*> stone;
@@ -264,7 +264,7 @@ TEST_F(Tutorial, TheHandStaysAfterTheStartUntilARopeIsPlacedAndComesBackAfterAFa
 }
 
 TEST_F(Tutorial, OtherStagesRemoveIt) {
-    GameMaster::stageNo = 2;
+    stageToPlay = 2;
     Load();
     EXPECT_EQ(FindObject("Canvas/Tutorial"), nullptr);
     EXPECT_EQ(FindObjectOfType<TutorialController>(), nullptr);
@@ -277,8 +277,8 @@ namespace {
 TEST_F(StageView, EveryThrowersVillainStandsClearOfTheHud) {
     int checked = 0;
     for (int no = 1; no <= 45; ++no) {
-        GameMaster::stageNo = no;
-        GameMaster::createStage = true;
+        stageToPlay = no;
+        buildStage = true;
         Load();
         StepSeconds(1);  // the window has opened
         for (auto* pipe : FindObjectsOfType<StartPipeController>()) {

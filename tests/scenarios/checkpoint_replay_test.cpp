@@ -26,10 +26,8 @@ class CheckpointReplay : public StageScenario {
     void SetUp() override {
         StageScenario::SetUp();
         Random::SetSeed(1);  // as the replay was made
-        Reload::reloadposition = nullptr;
-        TimeManager::nowGmStatus = STATUS::READY;
-        GameMaster::createStage = true;
-        GameMaster::stageNo = kStage;
+        buildStage = true;
+        stageToPlay = kStage;
     }
     // The stage controller of the scene as it is now (a restart makes a new one).
     STATUS Status() {
@@ -70,8 +68,9 @@ TEST_F(CheckpointReplay, TheStageClearsFromItsCheckpointAfterTheSunFalls) {
         Step(1);
         if (Status() == STATUS::FAILED && !failed) {
             failed = true;
-            reachedBeforeFailing = checkpoint->thisCheckpointUsed &&
-                                   Reload::reloadposition.get() == checkpoint->gameObject();
+            reachedBeforeFailing =
+                checkpoint->thisCheckpointUsed &&
+                PlayedStage::Current().restartPoint.get() == checkpoint->gameObject();
         }
         ASSERT_FALSE(Shown("Canvas/FailedPanel") && restarted) << "failed again at " << frame;
     }

@@ -21,13 +21,6 @@ class Checkpoints : public StageScenario {
     void SetUp() override {
         StageScenario::SetUp();
         Ads::ResetForTesting();
-        GoogleMobileAdManager::isInstance = false;
-        GoogleMobileAdManager::insteOK = false;
-        GoogleMobileAdManager::interstitialTimer = 0;
-        GoogleMobileAdManager::interstitialClosedEvent = nullptr;
-        GoogleMobileAdManager::interstitialFailedEvent = nullptr;
-        Reload::reloadposition = nullptr;
-        TimeManager::nowGmStatus = STATUS::READY;
     }
     void TearDown() override {
         StageScenario::TearDown();
@@ -69,10 +62,10 @@ TEST_F(Checkpoints, TheLastCheckpointReachedIsWhereANewSunStandsAfterAFailure) {
     Touch(a);
     EXPECT_TRUE(a->thisCheckpointUsed);
     EXPECT_TRUE(SmokeShown(a));
-    EXPECT_EQ(Reload::reloadposition.get(), a->gameObject());
+    EXPECT_EQ(PlayedStage::Current().restartPoint.get(), a->gameObject());
     Touch(b);
     Touch(a);  // reached before: changes nothing
-    EXPECT_EQ(Reload::reloadposition.get(), b->gameObject());
+    EXPECT_EQ(PlayedStage::Current().restartPoint.get(), b->gameObject());
     EXPECT_TRUE(SmokeShown(a) && SmokeShown(b));
 
     FailAndWaitForThePanel();
@@ -92,7 +85,7 @@ TEST_F(Checkpoints, TheLastCheckpointReachedIsWhereANewSunStandsAfterAFailure) {
     EXPECT_FALSE(Shown("Canvas/FailedPanel"));
     EXPECT_TRUE(Shown("Canvas/StartPanel"));
     EXPECT_EQ(gm->status, STATUS::FAILED);  // until the run starts again
-    EXPECT_EQ(TimeManager::nowGmStatus, STATUS::READY);
+    EXPECT_EQ(PlayedStage::Current().parkedStatus, STATUS::READY);
     // It settles on the checkpoint's perch, and the run starts from there with a first jump.
     StepSeconds(1);
     EXPECT_NEAR(sun->transform().position().y, bp.y + 0.45f, 0.05f);
@@ -213,7 +206,7 @@ TEST_F(Checkpoints, AReloadWaitsForAnInterstitialShownOnTheWay) {
     StepSeconds(1);  // the interstitial has loaded
     FailAndWaitForThePanel();
     GameMaster* before = gm;
-    GoogleMobileAdManager::insteOK = true;  // its interval is over
+    AdSession::Current().insteOK = true;  // its interval is over
     ASSERT_TRUE(Click("Canvas/FailedPanel/Card/Retry"));
     Step(30);
     ASSERT_TRUE(Ads::InterstitialOnScreen());
@@ -227,12 +220,12 @@ TEST_F(Checkpoints, AReloadWaitsForAnInterstitialShownOnTheWay) {
 TEST_F(Checkpoints, StartingOverForgetsTheCheckpoint) {
     StartStage();
     Touch(PlaceCheckpoint({0, 0}));
-    ASSERT_TRUE(Reload::reloadposition);
+    ASSERT_TRUE(PlayedStage::Current().restartPoint);
     ASSERT_TRUE(Click("Canvas/HUD/PauseButton"));
     Step(1);
     ASSERT_TRUE(Click("Canvas/PausePanel/Card/StartOverButton"));
     Step(2);
-    EXPECT_FALSE(Reload::reloadposition);
+    EXPECT_FALSE(PlayedStage::Current().restartPoint);
     EXPECT_EQ(Master()->status, STATUS::READY);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(Shown("Canvas/PausePanel"));

@@ -48,9 +48,11 @@ class DeviceStage : public StageScenario {
         std::string err;
         auto replay = Replay::Load(replayFile.string(), err);
         ASSERT_TRUE(replay) << err;
-        GameMaster::createStage = true;
-        GameMaster::stageNo = 1;
+        buildStage = true;
+        stageToPlay = 1;
         world = std::make_unique<World>(root);
+        PlayedStage::Current().stageNo = stageToPlay;
+        PlayedStage::Current().createStage = buildStage;
         ASSERT_TRUE(world->LoadSceneNow("main"))
             << (Log::Recent().empty() ? "" : Log::Recent().back());
         gm = FindObjectOfType<GameMaster>();
@@ -238,9 +240,11 @@ TEST_F(DeviceStage, ShippedDevicesStartEveryRetryAsTheFirstTry) {
                         d.templatePath == "Yokai/Devices/Swing";
         if (!hasDevice) continue;
         ++checked;
-        GameMaster::createStage = true;
-        GameMaster::stageNo = no;
+        buildStage = true;
+        stageToPlay = no;
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
+        PlayedStage::Current().stageNo = stageToPlay;
+        PlayedStage::Current().createStage = buildStage;
         ASSERT_TRUE(world->LoadSceneNow("main"));
         gm = FindObjectOfType<GameMaster>();
         Step(2);

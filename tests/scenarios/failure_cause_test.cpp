@@ -29,7 +29,8 @@ class FailureCause : public StageScenario {
     void Lose(CAUSE how) {
         switch (how) {
             case CAUSE::SCISSORS:
-                gm->scissorsCuts += 1;  // a rope on its way was cut, and it touched nothing since
+                PlayedStage::Current().scissorsCuts +=
+                    1;  // a rope on its way was cut, and it touched nothing since
                 [[fallthrough]];
             case CAUSE::FELL:
                 Ball()->transform().SetPosition(kOverTheDrop);
@@ -107,7 +108,7 @@ TEST_F(FailureCause, TheFirstFailureIsToldAndAContactAfterACutMakesItAFall) {
               FailureCard::Line(CAUSE::FELL));
 
     StartRun();
-    gm->scissorsCuts += 1;
+    PlayedStage::Current().scissorsCuts += 1;
     StepSeconds(1.5f);  // the sun lands back on its ledge after the first hop: a contact
     Ball()->transform().SetPosition(kOverTheDrop);
     StepSeconds(0.3f);

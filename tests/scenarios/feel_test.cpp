@@ -18,9 +18,6 @@ class Feel : public StageScenario {
   protected:
     // The main scene, started, with the sun parked on its ledge.
     void StartStage() {
-        // A fresh start of the game each time: its own sound player.
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
         Audio::ClearEvents();
         Load();
         ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));

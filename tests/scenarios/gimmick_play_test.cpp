@@ -153,8 +153,8 @@ class SettlingSun : public StageScenario {
   protected:
     // Stage `no` started, with the sun set down at `at`, at rest.
     void SetSunDown(int no, Vector2 at) {
-        GameMaster::stageNo = no;
-        GameMaster::createStage = true;
+        stageToPlay = no;
+        buildStage = true;
         Load();
         ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));
         Step(2);

@@ -83,8 +83,8 @@ TEST_F(ReloadSoak, ResidentMemoryHoldsOverReplaysOfEveryStage) {
     };
     for (int stage = 1; stage <= stages; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage));
-        GameMaster::stageNo = stage;
-        GameMaster::createStage = true;
+        stageToPlay = stage;
+        buildStage = true;
         Input::Reset();
         world.reset();
         Load("main");

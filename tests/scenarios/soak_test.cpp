@@ -38,8 +38,8 @@ TEST_P(Soak, RandomValidInputNeverBreaksAStage) {
     const double budget = std::min(kSecondsPerStage, SecondsPerScene() / stages);
     for (int stage = 1; stage <= stages; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage));
-        GameMaster::stageNo = stage;
-        GameMaster::createStage = true;
+        stageToPlay = stage;
+        buildStage = true;
         world.reset();
         Load(scene);
         auto start = std::chrono::steady_clock::now();

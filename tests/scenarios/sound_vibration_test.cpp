@@ -87,8 +87,6 @@ TEST_F(SoundAndVibration, AStageWithVibrationOffMakesNoVibratorRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings::DeleteAll();
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
         Load();
         AndroidBridge::ClearCalls();
         std::string replay =

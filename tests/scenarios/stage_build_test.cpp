@@ -15,8 +15,8 @@ namespace {
 class StageBuild : public StageScenario {};
 
 TEST_F(StageBuild, AStageWithoutARecordSendsThePlayerToTheMap) {
-    GameMaster::stageNo = 9999;
-    GameMaster::createStage = true;
+    stageToPlay = 9999;
+    buildStage = true;
     Load();  // its first frame ends with the scene change
     Scene* active = SceneManager::GetActiveScene();
     ASSERT_NE(active, nullptr);
@@ -38,8 +38,8 @@ TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
     std::vector<int> stages = ShippedStages();
     ASSERT_FALSE(stages.empty());
     for (int no : stages) {
-        GameMaster::stageNo = no;
-        GameMaster::createStage = true;
+        stageToPlay = no;
+        buildStage = true;
         Log::ClearRecent();
         world.reset();  // one world at a time
         Load();
@@ -59,8 +59,8 @@ TEST_F(StageBuild, EveryShippedStageBuildsWithoutAnError) {
 // A stage that wants a gimmick dragged before START shows how (stage 11: the door slides
 // aside) until the run starts, and again when the stage is tried again.
 TEST_F(StageBuild, TheDragHintShowsAtReadyAndGoesAtStart) {
-    GameMaster::stageNo = 11;
-    GameMaster::createStage = true;
+    stageToPlay = 11;
+    buildStage = true;
     Load();
     Step(2);
     GameObject* hint = nullptr;
@@ -82,8 +82,8 @@ TEST_F(StageBuild, TheDragHintShowsAtReadyAndGoesAtStart) {
 // range (the bound is on the distance from the centre line, so one outside it only trembles).
 TEST_F(StageBuild, EveryGimmickGivenMovementMovesInTheShippedStages) {
     for (int no : ShippedStages()) {
-        GameMaster::stageNo = no;
-        GameMaster::createStage = true;
+        stageToPlay = no;
+        buildStage = true;
         world.reset();
         Load();
         Step(2);

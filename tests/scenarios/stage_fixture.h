@@ -23,6 +23,7 @@
 #include "platform/ui/ui.h"
 #include "play/BallController.h"
 #include "play/GameMaster.h"
+#include "stage/PlayedStage.h"
 #include "support/temp_assets.h"
 
 class StageScenario : public ::testing::Test {
@@ -36,11 +37,6 @@ class StageScenario : public ::testing::Test {
         Screen::SetSize(540, 960);
         Random::SetSeed(1234);
         ASSERT_TRUE(Settings::Open(data.path()));
-        GameMaster::stageNo = 1;
-        GameMaster::createStage = false;
-        // Each test is a fresh start of the game: no kept sound players yet.
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
         Audio::ClearEvents();
     }
     void TearDown() override {
@@ -53,6 +49,9 @@ class StageScenario : public ::testing::Test {
     void Load(const std::string& scene = "main",
               const std::function<void()>& beforeFirstFrame = {}) {
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
+        // What the map would have chosen, handed to the new world's stage being played.
+        PlayedStage::Current().stageNo = stageToPlay;
+        PlayedStage::Current().createStage = buildStage;
         ASSERT_TRUE(world->LoadSceneNow(scene))
             << (Log::Recent().empty() ? "" : Log::Recent().back());
         gm = FindObjectOfType<GameMaster>();
@@ -108,5 +107,8 @@ class StageScenario : public ::testing::Test {
 
     TempDir data;
     std::unique_ptr<World> world;
+    // The stage the next scene load plays, and whether it is built from its record.
+    int32_t stageToPlay = 1;
+    bool buildStage = false;
     GameMaster* gm = nullptr;
 };

@@ -13,8 +13,8 @@ using STATUS = GameMaster::STATUS;
 class ShippedHazards : public StageScenario {
   protected:
     void Start(int stage) {
-        GameMaster::stageNo = stage;
-        GameMaster::createStage = true;
+        stageToPlay = stage;
+        buildStage = true;
         Log::ClearRecent();
         Load();
         ASSERT_TRUE(Click("Canvas/StartPanel/Card/StartButton"));

@@ -2,12 +2,12 @@
 // rebuilt from it; the reset between trial runs.
 #include <filesystem>
 
+#include "builder/CreateScriptable.h"
+#include "builder/MakeStageRetry.h"
 #include "gimmick/MoveObjectController.h"
 #include "platform/core/app.h"
 #include "rope/RopeBehavior.h"
 #include "scenarios/stage_fixture.h"
-#include "stage/CreateScriptable.h"
-#include "stage/MakeStageRetry.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -28,8 +28,8 @@ class StageMaker : public StageScenario {
     // record has that number, so a write into the shipped folder would show).
     void OpenMaker(const Stage& record) {
         ASSERT_TRUE(CreateScriptable::Save(900, record));
-        GameMaster::stageNo = 900;
-        GameMaster::createStage = true;
+        stageToPlay = 900;
+        buildStage = true;
         Load("makeStage");
         Step(2);
     }
@@ -140,7 +140,7 @@ TEST_F(StageMaker, ASceneWithoutGimmicksCapturesOnlyTheGoal) {
     EXPECT_TRUE(captured.gimmicks.empty());
     EXPECT_TRUE(captured.walls.empty());
     EXPECT_TRUE(captured.ropes.empty());
-    EXPECT_EQ(captured.stagetype, StageSelector::STAGE_TYPE::NORMAL);
+    EXPECT_EQ(captured.stagetype, StageType::NORMAL);
 }
 
 TEST_F(StageMaker, ResetAfterATrialPutsTheLayoutBackForTheNextTrial) {

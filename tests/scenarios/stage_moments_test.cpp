@@ -109,8 +109,8 @@ TEST_F(Moments, TheClearCardShowsTheCandlesLitOnTheStage) {
     } cases[] = {{2}, {0}};
     for (auto c : cases) {
         SCOPED_TRACE(c.litCandles);
-        GameMaster::stageNo = 5;
-        GameMaster::createStage = true;
+        stageToPlay = 5;
+        buildStage = true;
         Load("main");
         Click("Canvas/StartPanel/Card/StartButton");
         Step(2);

@@ -16,7 +16,7 @@ using STATUS = GameMaster::STATUS;
 class StagePlay : public StageScenario {};
 
 TEST_F(StagePlay, StartsReadyWithTheStartPanelAndLabels) {
-    GameMaster::stageNo = 7;
+    stageToPlay = 7;
     Load();
     EXPECT_EQ(gm->status, STATUS::READY);
     EXPECT_TRUE(gm->startPanel->activeSelf());

@@ -12,8 +12,8 @@ namespace {
 class StartCardAtReady : public StageScenario {
   protected:
     void LoadStage(int n) {
-        GameMaster::stageNo = n;
-        GameMaster::createStage = true;
+        stageToPlay = n;
+        buildStage = true;
         Load();
         Step(30);  // the card has eased in
     }

@@ -37,8 +37,6 @@ class VideoRetry : public StageScenario {
     void SetUp() override {
         StageScenario::SetUp();
         Random::SetSeed(1);  // as the replays were made
-        Reload::reloadposition = nullptr;
-        TimeManager::nowGmStatus = STATUS::READY;
         // A fresh start of the game: no ad manager kept from another test.
         GoogleMobileAdManager::ForgetSession();
     }
@@ -49,8 +47,8 @@ class VideoRetry : public StageScenario {
     // Stage `stage`; `firstFrame` (a replay's frame-1 events, say) goes in before its first
     // frame, so a replay's events land on the frames the executable and the solver give them.
     void Open(int stage, const std::function<void()>& firstFrame = {}) {
-        GameMaster::stageNo = stage;
-        GameMaster::createStage = true;
+        stageToPlay = stage;
+        buildStage = true;
         Load("main", firstFrame);
     }
     int Thrown(const char* tag) {

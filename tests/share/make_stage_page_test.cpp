@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/app.h"
 #include "shell/StageSelector.h"
 #include "shell/shell_fixture.h"
-#include "stage/CreateScriptable.h"
 #include "stage/Stage.h"
 
 namespace {

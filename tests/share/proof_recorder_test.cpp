@@ -3,13 +3,13 @@
 // stage again. A trial that does not clear keeps nothing; a reset starts a new trial.
 #include <filesystem>
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/app.h"
 #include "platform/core/replay.h"
 #include "scenarios/stage_fixture.h"
 #include "share/ProofRecorder.h"
 #include "share/ProofRun.h"
 #include "share/StageProof.h"
-#include "stage/CreateScriptable.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -45,8 +45,8 @@ class MakerProof : public StageScenario {
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
         made = more ? FiveGimmicks(*Stage::Load(1)) : *Stage::Load(1);
         ASSERT_TRUE(CreateScriptable::Save(900, made));
-        GameMaster::stageNo = 900;
-        GameMaster::createStage = true;
+        PlayedStage::Current().stageNo = 900;
+        PlayedStage::Current().createStage = true;
         ASSERT_TRUE(world->LoadSceneNow("makeStage"));
         gm = FindObjectOfType<GameMaster>();
         ASSERT_NE(gm, nullptr);

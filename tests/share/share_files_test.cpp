@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/app.h"
 #include "platform/core/log.h"
 #include "platform/core/replay.h"
@@ -22,7 +23,6 @@
 #include "share/StageExport.h"
 #include "share/StageImport.h"
 #include "share/StageProof.h"
-#include "stage/CreateScriptable.h"
 #include "stage/Stage.h"
 #include "support/temp_assets.h"
 

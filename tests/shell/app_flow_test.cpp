@@ -191,22 +191,21 @@ class WithAdNetwork : public ShellTest {
 TEST_F(WithAdNetwork, ResumeShowsNoAdFirstThenAForcedOneButNoneAfterComingBackFromAnAd) {
     Start("main");
     StepSeconds(1);  // the interstitial has loaded; the 30 s gate is still closed
-    ASSERT_TRUE(GoogleMobileAdManager::interstitial &&
-                GoogleMobileAdManager::interstitial->IsLoaded());
+    ASSERT_TRUE(AdSession::Current().interstitial && AdSession::Current().interstitial->IsLoaded());
 
     Resume();
     EXPECT_FALSE(Ads::InterstitialOnScreen()) << "the first resume after launch shows nothing";
-    EXPECT_EQ(MainController::showCount, 1);
+    EXPECT_EQ(AdSession::Current().showCount, 1);
 
     Resume();
     EXPECT_TRUE(Ads::InterstitialOnScreen()) << "forced, inside the 30 s interval";
-    EXPECT_FALSE(MainController::insteOK);
+    EXPECT_FALSE(AdSession::Current().resumeGateOpen);
     Ads::CloseFullScreenAd();
     StepSeconds(1);
 
     Resume();  // the app comes back from the ad itself
     EXPECT_FALSE(Ads::InterstitialOnScreen());
-    EXPECT_TRUE(MainController::insteOK);
+    EXPECT_TRUE(AdSession::Current().resumeGateOpen);
 
     Resume();
     EXPECT_TRUE(Ads::InterstitialOnScreen());
@@ -224,7 +223,7 @@ TEST_F(WithAdNetwork, ResumeShowsNoAdWithNoAdsStored) {
 // ---------------------------------------------------------------- LoadScene
 
 TEST_F(WithAdNetwork, MapButtonOpensTheMapAtOnceWithoutAnInterstitial) {
-    GameMaster::stageNo = 7;
+    stageToPlay = 7;
     Start("main");
     Step(2);
     ClearPanelControl<LoadScene>("Map")->Load();
@@ -276,7 +275,7 @@ class NextStage : public ShellTest, public ::testing::WithParamInterface<NextCas
 
 TEST_P(NextStage, SkipsOnlyClearedCandleStages) {
     StoreCleared(GetParam().cleared);
-    GameMaster::stageNo = GetParam().from;
+    stageToPlay = GetParam().from;
     Start("main", assets.root());
     Step(2);
     // The scene the player would land on: past the last stage the stage scene's own

@@ -26,6 +26,7 @@
 #include "progress/ClearStage.h"
 #include "progress/Const.h"
 #include "shell/MainController.h"
+#include "stage/PlayedStage.h"
 #include "support/temp_assets.h"
 
 class ShellTest : public ::testing::Test {
@@ -40,17 +41,6 @@ class ShellTest : public ::testing::Test {
         Input::Reset();
         Random::SetSeed(1234);
         ASSERT_TRUE(Settings::Open(data.path()));
-        GameMaster::stageNo = 1;
-        GameMaster::createStage = false;
-        MainController::showCount = 0;
-        MainController::insteOK = true;
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
-        GoogleMobileAdManager::isInstance = false;
-        GoogleMobileAdManager::insteOK = false;
-        GoogleMobileAdManager::interstitialTimer = 0;
-        GoogleMobileAdManager::interstitialClosedEvent = nullptr;
-        GoogleMobileAdManager::interstitialFailedEvent = nullptr;
         Ads::ResetForTesting();
         Audio::ClearEvents();
     }
@@ -63,6 +53,9 @@ class ShellTest : public ::testing::Test {
 
     void Start(const std::string& scene, const std::string& assetRoot = SUNRISE_ASSET_DIR) {
         world = std::make_unique<World>(assetRoot);
+        // What the map would have chosen, handed to the new world's stage being played.
+        PlayedStage::Current().stageNo = stageToPlay;
+        PlayedStage::Current().createStage = buildStage;
         ASSERT_TRUE(world->LoadSceneNow(scene))
             << (Log::Recent().empty() ? "" : Log::Recent().back());
     }
@@ -102,6 +95,9 @@ class ShellTest : public ::testing::Test {
 
     TempDir data;
     std::unique_ptr<World> world;
+    // The stage the next scene load plays, and whether it is built from its record.
+    int32_t stageToPlay = 1;
+    bool buildStage = false;
 };
 
 // A copy of the real assets a test can add files to (stage records, scenes).

@@ -46,11 +46,6 @@ class SkinScreen : public ::testing::Test {
         Input::Reset();
         Random::SetSeed(7);
         ASSERT_TRUE(Settings::Open(data.path()));
-        GameMaster::stageNo = 1;
-        GameMaster::createStage = false;
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
-        GoogleMobileAdManager::isInstance = false;
         Ads::ResetForTesting();
     }
     void TearDown() override {
@@ -68,9 +63,6 @@ class SkinScreen : public ::testing::Test {
         Settings::SetString(Const::prefInventory, JsonRecord::ToJson(inv));
         Settings::SetString(Const::prefSelectSkin, selected);
         world.reset();
-        SeManager::isInstance = false;
-        BGMManager::isInstance = false;
-        GoogleMobileAdManager::isInstance = false;
         world = std::make_unique<World>(SUNRISE_ASSET_DIR);
         ASSERT_TRUE(world->LoadSceneNow("main"));
         Step(2);

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 
+#include "builder/CreateScriptable.h"
 #include "platform/core/app.h"
 #include "platform/core/log.h"
 #include "platform/device/analytics.h"
 #include "platform/storage/data_file.h"
-#include "stage/CreateScriptable.h"
 #include "support/run_command.h"
 #include "support/temp_assets.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "builder/GimmickCreator.h"
 #include "gimmick/MoveObjectController.h"
 #include "gimmick/RockController.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "rope/RopeController.h"
-#include "stage/GimmickCreator.h"
 #include "stage/Stage.h"
 #include "support/temp_assets.h"
 

@@ -65,20 +65,20 @@ TEST(ShippedStages, EveryRecordLoadsCleanAndNumbersHaveNoGaps) {
     EXPECT_GT(first->goal->pos.y, 0.f);  // the day bar divides by the goal's height
     EXPECT_GT(first->goal->pos.y, first->ball->pos.y);
     EXPECT_LE(std::abs(first->goal->pos.x), 4.5f);
-    EXPECT_EQ(first->stagetype, StageSelector::STAGE_TYPE::NORMAL);
+    EXPECT_EQ(first->stagetype, StageType::NORMAL);
 }
 
 TEST(StageMaking, ANewRecordIsEmptyAndEntriesComeFromConstructors) {
     Stage s;
     EXPECT_FALSE(s.ball);
     EXPECT_FALSE(s.goal);
-    EXPECT_EQ(s.stagetype, StageSelector::STAGE_TYPE::NORMAL);
+    EXPECT_EQ(s.stagetype, StageType::NORMAL);
     EXPECT_TRUE(s.gimmicks.empty() && s.ropes.empty() && s.walls.empty());
     EXPECT_EQ(s.ToJson(),
               R"({"ball":null,"goal":null,"stagetype":0,"gimmicks":[],"ropes":[],"walls":[]})");
 
     s.goal = GoalInfo({0.5f, 6}, {1, 1, 1}, 90);
-    s.stagetype = StageSelector::STAGE_TYPE::CANDLE;
+    s.stagetype = StageType::CANDLE;
     s.gimmicks.push_back(GimmickInfo(GT::ROCK, {1, 2}, 45, 0.5f, 0, 2, 0, {1, 1, 1}, {3, 1.5f}));
     s.ropes.push_back(RopeInfo({-1, 0}, true));
     s.walls.push_back(WallInfo({4, -2}, 180, 0, {1, 2, 1}, {1, 4}));
@@ -156,8 +156,8 @@ TEST_F(StageRecords, AllRecordsOfTheFolderInNameOrder) {
     assets.Write("Stage/notes.txt", "not a record");
     auto all = Stage::LoadAll();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[1].stagetype, StageSelector::STAGE_TYPE::BOSS);
-    EXPECT_EQ(all[2].stagetype, StageSelector::STAGE_TYPE::CANDLE);
+    EXPECT_EQ(all[1].stagetype, StageType::BOSS);
+    EXPECT_EQ(all[2].stagetype, StageType::CANDLE);
     EXPECT_EQ(Stage::Count(), 3);
 }
 

@@ -34,21 +34,23 @@ struct RoutineState {
 // Every engine system, in the order the systems run within each phase of World::Frame.
 // What each one does in which phase:
 enum class SystemOrder : int {
-    Audio,      // input step: the mixer pauses and resumes with the app; its clock advances
-    Physics,    // physics: fixed steps, then buffered contacts delivered
-    Render,     // physics: how far into the next step the frame is (drawn interpolation);
-                // late update: trails and particles; rendering: draws the frame;
-                // end of frame: drops one-shot submissions
-    Animation,  // late update: animators advance (before UI layout, so animated UI is laid out
-                // in the same frame)
-    UI,         // input step: pointer to buttons, sliders, scroll views; late update: layout
-    UIDrawing,  // registers the canvas drawer after the scene's, so UI is drawn on top
-    Ads,        // input step (after UI, so a close button's event reaches the game before its
-                // behaviours run): SDK events delivered; end of frame: the test network's load
-                // timers and count-downs, then their events
-    Analytics,  // end of frame (after the scene loads): the active scene's name for workers
-    Settings,   // end of frame: stored-settings writes that were deferred are tried again
-    Notices,    // end of frame (after Settings): the game's notice while saving fails
+    Audio,        // input step: the mixer pauses and resumes with the app; its clock advances
+    Physics,      // physics: fixed steps, then buffered contacts delivered
+    Render,       // physics: how far into the next step the frame is (drawn interpolation);
+                  // late update: trails and particles; rendering: draws the frame;
+                  // end of frame: drops one-shot submissions
+    Animation,    // late update: animators advance (before UI layout, so animated UI is laid out
+                  // in the same frame)
+    UI,           // input step: pointer to buttons, sliders, scroll views; late update: layout
+    UIDrawing,    // registers the canvas drawer after the scene's, so UI is drawn on top
+    Ads,          // input step (after UI, so a close button's event reaches the game before its
+                  // behaviours run): SDK events delivered; end of frame: the test network's load
+                  // timers and count-downs, then their events
+    Analytics,    // end of frame (after the scene loads): the active scene's name for workers
+    Settings,     // end of frame: stored-settings writes that were deferred are tried again
+    Notices,      // end of frame (after Settings): the game's notice while saving fails
+    PlayedStage,  // no frame work: the game's stage being played, kept as long as the world
+    AdSession,    // no frame work: the game's ad state, kept as long as the world
 };
 
 class EngineSystem {

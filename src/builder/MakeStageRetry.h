@@ -6,6 +6,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
+#include "stage/PlayedStage.h"
 
 class MoveObjectController;
 class StartPipeController;
@@ -17,7 +18,12 @@ class MakeStageRetry : public Behaviour {
     std::vector<Ref<MoveObjectController>> objs;
     std::vector<Ref<StartPipeController>> wins;
 
+    void Awake() override;
     // The gimmicks and throwers of the trial run that starts now.
     void SaveObj();
     void Retry();
+
+  private:
+    // A trial run of the stage maker keeps what it starts from.
+    PlayedStage::Subscription runStarted_;
 };

@@ -1,8 +1,8 @@
 // Stage maker trials.
-#include "stage/MakeStageTrial.h"
+#include "builder/MakeStageTrial.h"
 
+#include "builder/MakeStageRetry.h"
 #include "play/GameMaster.h"
-#include "stage/MakeStageRetry.h"
 
 SUNRISE_DEFINE_TYPE(
     MakeStageTrial, Behaviour,

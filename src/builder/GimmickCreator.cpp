@@ -1,6 +1,7 @@
 // Stage builder.
-#include "stage/GimmickCreator.h"
+#include "builder/GimmickCreator.h"
 
+#include "builder/CreateScriptable.h"
 #include "gimmick/MoveObjectController.h"
 #include "gimmick/RockController.h"
 #include "platform/core/log.h"
@@ -8,7 +9,7 @@
 #include "platform/storage/json_record.h"
 #include "play/GameMaster.h"
 #include "rope/RopeController.h"
-#include "stage/CreateScriptable.h"
+#include "stage/PlayedStage.h"
 #include "stage/Stage.h"
 
 SUNRISE_DEFINE_TYPE(GimmickCreator, Behaviour,
@@ -56,7 +57,7 @@ void TurnTo(GameObject& obj, std::optional<float> y, float z) {
 void GimmickCreator::Awake() {
     gm = FindObjectOfType<GameMaster>();
     FieldObjectParent = FindObject("FieldObject");
-    if (GameMaster::createStage) PrepareBuild(GameMaster::stageNo);
+    if (PlayedStage::Current().createStage) PrepareBuild(PlayedStage::Current().stageNo);
 }
 
 std::optional<Stage> GimmickCreator::LoadRecord(int32_t stageNo, std::string& record) const {

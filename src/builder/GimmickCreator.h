@@ -11,12 +11,12 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
-#include "shell/StageSelector.h"
 #include "stage/Stage.h"
+#include "stage/StageBuilder.h"
 
 class GameMaster;
 
-class GimmickCreator : public Behaviour {
+class GimmickCreator : public Behaviour, public StageBuilder {
     SUNRISE_TYPE(GimmickCreator)
   public:
     Ref<GameMaster> gm;
@@ -24,18 +24,13 @@ class GimmickCreator : public Behaviour {
     Ref<GameObject> goal;
     TemplateRef dontMoveObj;
     TemplateRef ropePointObj;
-    // The kind of the stage last built (shown on the start card).
-    StageSelector::STAGE_TYPE builtType = StageSelector::STAGE_TYPE::NORMAL;
-
     // A record built in place of the stored ones while a shared stage's proof is replayed
     // before it is kept (nothing is written for the check); unset in play.
     static inline const Stage* recordOnTrial = nullptr;
 
     void Awake() override;
 
-    // Builds stage `stageNo` from its record. False when there is no record: the player
-    // is sent to the stage-select map and nothing is built.
-    bool CreateGimmick(int32_t stageNo);
+    bool CreateGimmick(int32_t stageNo) override;
 
   private:
     // The record of stage `stageNo` as the build reads it (the stage maker's kept layout

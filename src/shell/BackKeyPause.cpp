@@ -1,5 +1,5 @@
 // Back key pauses a run.
-#include "play/BackKeyPause.h"
+#include "shell/BackKeyPause.h"
 
 #include "platform/core/scene.h"
 #include "play/GameMaster.h"

@@ -1,5 +1,5 @@
 // Stage maker reset.
-#include "stage/MakeStageRetry.h"
+#include "builder/MakeStageRetry.h"
 
 #include "gimmick/MoveObjectController.h"
 #include "platform/core/scene.h"
@@ -11,6 +11,13 @@
 SUNRISE_DEFINE_TYPE(
     MakeStageRetry, Behaviour,
     .Field("startBtn", &MakeStageRetry::startBtn).Method("Retry", &MakeStageRetry::Retry))
+
+void MakeStageRetry::Awake() {
+    runStarted_ = PlayedStage::Current().Subscribe(StageMoment::RunStarted, [this](int32_t) {
+        auto* gm = FindObjectOfType<GameMaster>();
+        if (gm && gm->makeStage && gameObject()->activeInHierarchy()) SaveObj();
+    });
+}
 
 void MakeStageRetry::SaveObj() {
     objs.clear();

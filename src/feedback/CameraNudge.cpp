@@ -1,5 +1,5 @@
 // View nudge.
-#include "play/CameraNudge.h"
+#include "feedback/CameraNudge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,12 @@
 // Stage capture.
-#include "stage/CreateScriptable.h"
+#include "builder/CreateScriptable.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "builder/GimmickCreator.h"
 #include "gimmick/BoundWallController.h"
 #include "gimmick/BreakWallController.h"
 #include "gimmick/CandleController.h"
@@ -26,7 +27,7 @@
 #include "platform/storage/data_file.h"
 #include "play/GameMaster.h"
 #include "play/GoalController.h"
-#include "stage/GimmickCreator.h"
+#include "stage/PlayedStage.h"
 
 SUNRISE_DEFINE_TYPE(CreateScriptable, Behaviour, .Method("Create", &CreateScriptable::Create))
 
@@ -110,7 +111,7 @@ void CreateScriptable::Create() {
     // A shared stage whose proof is being checked is played, not made: SAVE keeps nothing.
     if (GimmickCreator::recordOnTrial) return;
     Stage stage = Capture();
-    int32_t no = GameMaster::stageNo;
+    int32_t no = PlayedStage::Current().stageNo;
     // The devices come over from the record the layout was built from (a capture holds
     // only the goal, the gimmicks and the walls).
     std::optional<Stage> source = LoadSaved(no);
