@@ -262,9 +262,29 @@ std::string SharedStage::Encode() const {
     return out;
 }
 
+std::string SharedStage::OneLine(std::string_view error) {
+    constexpr size_t kLongest = 300;
+    std::string out;
+    for (unsigned char c : error) {
+        if (out.size() >= kLongest) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::optional<SharedStage> SharedStage::Decode(std::string_view bytes, std::string& error) {
     auto fail = [&](std::string why) -> std::optional<SharedStage> {
-        error = std::move(why);
+        error = OneLine(why);
         return std::nullopt;
     };
     if (bytes.size() > kMaxBytes)

@@ -37,6 +37,10 @@ struct SharedStage {
     std::string Encode() const;
     // The stage in `bytes`; nothing with one line in `error` saying what is wrong.
     static std::optional<SharedStage> Decode(std::string_view bytes, std::string& error);
+    // An error as one printable line: the file's own text quoted in it (a key, a type, a
+    // template) may hold line breaks or control bytes; they are shown escaped, and a very
+    // long error is cut.
+    static std::string OneLine(std::string_view error);
     // The checks of Decode on a record alone ("" when it passes).
     static std::string CheckRecord(const Stage& record);
     static std::string CheckName(const std::string& name);

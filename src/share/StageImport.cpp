@@ -69,8 +69,10 @@ StageImport::Result StageImport::ImportFile(const std::string& file, const std::
     return ImportBytes(*bytes, assetRoot);
 }
 
-StageImport::Result StageImport::ImportBytes(std::string_view bytes, const std::string& assetRoot) {
-    Result r;
+namespace {
+// The import itself; ImportBytes makes its error one printable line.
+StageImport::Result ImportChecked(std::string_view bytes, const std::string& assetRoot) {
+    StageImport::Result r;
     // The templates a record names are looked for where the game's assets are, before any
     // world has set the place (the command line imports before the game starts).
     Resources::SetRoot(assetRoot);
@@ -78,7 +80,7 @@ StageImport::Result StageImport::ImportBytes(std::string_view bytes, const std::
     if (!stage) return r;
     std::string dir = fs::path(CreateScriptable::SavedPath(1)).parent_path().string();
     if (!DataFile::PlainDirectory(dir, r.error, false)) return r;
-    int32_t slot = FreeSlot();
+    int32_t slot = StageImport::FreeSlot();
     if (slot == 0) {
         r.error = "every made-stage slot is taken";
         return r;
@@ -88,7 +90,7 @@ StageImport::Result StageImport::ImportBytes(std::string_view bytes, const std::
         r.error = run.error;
         return r;
     }
-    std::string name = FreeName(stage->name);
+    std::string name = StageImport::FreeName(stage->name);
     // Written whole or taken out again: the slot was free, so what is removed is ours.
     std::vector<std::string> written;
     auto write = [&](const std::string& path, const std::string& text) {
@@ -114,5 +116,12 @@ StageImport::Result StageImport::ImportBytes(std::string_view bytes, const std::
     r.slot = slot;
     r.name = name;
     Log::Info("imported \"" + name + "\" as made stage " + std::to_string(slot));
+    return r;
+}
+}  // namespace
+
+StageImport::Result StageImport::ImportBytes(std::string_view bytes, const std::string& assetRoot) {
+    Result r = ImportChecked(bytes, assetRoot);
+    r.error = SharedStage::OneLine(r.error);
     return r;
 }

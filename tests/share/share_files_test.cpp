@@ -195,6 +195,11 @@ TEST_F(ShareFiles, EveryBadFileGetsOneErrorAndChangesNothing) {
         {"an array", "[1, 2]", "expected a JSON object"},
         {"another version", Changed([](J& j) { j["sunriseStage"] = 2; }), "another version"},
         {"an unknown key", Changed([](J& j) { j["script"] = "rm"; }), "unknown key"},
+        // The file's own text in an error stays on the line (found by the import harness).
+        {"an unknown key with a line break", Changed([](J& j) { j["su\nrise"] = 1; }),
+         "unknown key \"su\\x0arise\""},
+        {"a proof event of an unknown type with a line break",
+         Changed([](J& j) { j["proof"][0]["type"] = "do\nwn"; }), "unknown type"},
         {"no name", Changed([](J& j) { j["name"] = ""; }), "no name"},
         {"a control character in the name", Changed([](J& j) { j["name"] = "a\nb"; }),
          "control character"},
