@@ -8,11 +8,11 @@
 #include <map>
 #include <string>
 
+#include "builder/CreateScriptable.h"
 #include "fuzz_support.h"
 #include "share/SharedStage.h"
 #include "share/StageImport.h"
 #include "share/StageProof.h"
-#include "stage/CreateScriptable.h"
 
 namespace {
 namespace fs = std::filesystem;
