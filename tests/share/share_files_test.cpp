@@ -174,7 +174,8 @@ TEST_F(ShareFiles, OnlyAProvenStageIsExported) {
     EXPECT_NE(e.find("changed since its proof"), std::string::npos) << e;
     // A proof kept for a layout it does not clear is not written out either: TRY, no rope.
     Replay onlyStart;
-    for (const ReplayEvent& ev : FirstReplay().events())
+    const Replay full = FirstReplay();  // the loop below must not walk a temporary's events
+    for (const ReplayEvent& ev : full.events())
         if (ev.type == "click" || ev.frame < 18) onlyStart.Add(ev);
     ASSERT_TRUE(StageProof::Keep(49, FirstStage(), onlyStart, "Unclear", error));
     e = StageExport::ExportFile(49, out, SUNRISE_ASSET_DIR);
