@@ -12,8 +12,12 @@
 if(NOT SUNRISE_BOX2D_SOURCE)
   file(GLOB found LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/build/deps/box2d-*")
   list(SORT found)
-  list(POP_BACK found first)
-  set(SUNRISE_BOX2D_SOURCE "${first}" CACHE PATH "Box2D's source tree (Debian's source package)")
+  # Cache only a tree that exists: an empty entry from a configure run before the install
+  # step would otherwise stick and hide the source once it is unpacked.
+  if(found)
+    list(POP_BACK found newest)
+    set(SUNRISE_BOX2D_SOURCE "${newest}" CACHE PATH "Box2D's source tree (Debian's source package)" FORCE)
+  endif()
 endif()
 set(box2d_cmake "${SUNRISE_BOX2D_SOURCE}/CMakeLists.txt")
 if(NOT SUNRISE_BOX2D_SOURCE OR NOT EXISTS "${box2d_cmake}")
