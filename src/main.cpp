@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "game_version.h"
 #include "host.h"
@@ -227,6 +228,16 @@ bool WriteOut(const std::string& target, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+// Leaving is not a frame: a write another copy's lock held back is waited for a while here,
+// while the world is still there to hear what a kept write announces (a clear is reported to
+// analytics once kept). Settings::Close waits too, but after the world is gone.
+void SaveBeforeLeaving() {
+    Settings::Save();
+    for (int tries = 0; Settings::PendingWrites() > 0 && tries < 20; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Settings::RetryPending();
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -406,7 +417,7 @@ int main(int argc, char** argv) {
         }
         if (!opt.dumpScene.empty() && !WriteOut(opt.dumpScene, DumpScenes()))
             cannotWrite("the scene dump ", opt.dumpScene);
-        Settings::Save();
+        SaveBeforeLeaving();
         if (!opt.dumpSettings.empty() && !WriteOut(opt.dumpSettings, Settings::DumpJson()))
             cannotWrite("the settings dump ", opt.dumpSettings);
         StopHost();

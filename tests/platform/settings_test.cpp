@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "support/lock_holder.h"
 #include "support/temp_assets.h"
 
 namespace fs = std::filesystem;
@@ -455,44 +456,6 @@ TEST(SettingsFaults, AStoreThatRefusesWritesIsKeptAside) {
         Settings::Close();
     }
 }
-
-namespace {
-// Another program holding the database's write lock (BEGIN EXCLUSIVE) in a child process
-// until `release` is written to.
-struct LockHolder {
-    explicit LockHolder(const std::string& dbFile) {
-        int held[2];
-        if (pipe(held) != 0 || pipe(release) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            sqlite3* db = nullptr;
-            char c = 0;
-            if (sqlite3_open(dbFile.c_str(), &db) != SQLITE_OK ||
-                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                _exit(1);
-            (void)!write(held[1], "x", 1);
-            (void)!read(release[0], &c, 1);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            _exit(0);
-        }
-        char c;
-        ok = read(held[0], &c, 1) == 1;
-        close(held[0]);
-        close(held[1]);
-    }
-    void Release() {
-        if (pid <= 0) return;
-        (void)!write(release[1], "x", 1);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    ~LockHolder() { Release(); }
-    int release[2] = {-1, -1};
-    pid_t pid = -1;
-    bool ok = false;
-};
-}  // namespace
 
 // A write never waits for another program's lock on the frame thread: it is deferred, reads
 // go on, and it lands at the next save point once the lock is gone.

@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/storage/settings.h"
 #include "progress/ClearStageController.h"
+#include "support/lock_holder.h"
 #include "support/run_command.h"
 #include "support/temp_assets.h"
 
@@ -70,6 +73,46 @@ TEST(TwoCopiesRun, BothClearsAreKeptInEveryTrial) {
         EXPECT_EQ(clears, 2) << "trial " << trial;
     }
     std::printf("two copies: %d trials, %d lost a clear\n", trials, lost);
+}
+
+// A clear the store could keep only while the game was leaving (another copy held the
+// database to the end of the run) is still reported: it used to be kept after the world was
+// gone, so nobody heard it, and analytics missed a clear in a few hundred two-copy runs.
+TEST(DataDirRun, AClearKeptOnlyWhileLeavingIsStillReported) {
+    TempDir data;
+    const std::string log = data / "run.log", pidFile = data / "pid";
+    RunCommand(Game() + " --frames 1 --data-dir " + data.path() + " --log ''");  // the store
+    CommandResult run;
+    std::thread game([&] {
+        run = RunCommand("sh -c 'echo $$ > " + pidFile + "; exec " + ClearRun(1, data.path(), log) +
+                         "' 2>&1");
+    });
+    // Held still once its stage has started, the run is locked out of the store from then on.
+    pid_t pid = 0;
+    for (int i = 0; i < 20000 && !pid; ++i) {
+        if (ReadFile(log).find("stage : 1") != std::string::npos)
+            pid = std::atoi(ReadFile(pidFile).c_str());
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGSTOP);
+    LockHolder other(data / "settings.db");
+    kill(pid, SIGCONT);
+    ASSERT_TRUE(other.ok);
+    // The run's 700 frames take a fraction of a second, then leaving waits up to two seconds
+    // for the lock. (A much slower machine clears after the release, which proves less but
+    // never fails.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    other.Release();
+    game.join();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(StoredClears(data.path()), std::set<int>{1});
+    std::ifstream analytics(data / "analytics.jsonl");
+    int clears = 0;
+    for (std::string line; std::getline(analytics, line);)
+        clears += line.find("Stage 0001 True") != std::string::npos;
+    EXPECT_EQ(clears, 1) << ReadFile(log);
 }
 
 // A pipe at ads.json (or any data-dir file the game opens) used to block the start for ever.
