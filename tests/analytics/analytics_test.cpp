@@ -3,9 +3,13 @@
 #include "platform/device/analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -258,3 +262,38 @@ TEST_F(AnalyticsTest, SceneNameReadsFromWorkersStayWholeWhileScenesChange) {
 }
 
 }  // namespace
+
+// Coming back to the launch scene again and again starts a check each time: the threads of
+// the finished ones are joined, not held with their stacks (the fuzzed frame loop, which
+// starts fresh worlds all the time, ran out of threads after some hundred thousand inputs).
+TEST_F(AnalyticsTest, FinishedChecksAreNotHeldHoweverOftenTheLaunchSceneLoads) {
+    MakeWorld(kWithManager, kEmpty);
+    for (size_t loads = 1; loads <= 60; ++loads) {
+        ASSERT_TRUE(world->LoadSceneNow("Launch"));
+        // Each check's continuation writes its screen line; wait for it, not for the thread.
+        for (int i = 0; i < 5000 && ReadLines(file).size() < loads; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(ReadLines(file).size(), loads);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(Analytics::RunningChecks(), 1);
+}
+
+// A check still running when the program exits writes its line into analytics state that is
+// still there: the process ends cleanly (under ASan, a use after free before).
+TEST(AnalyticsExit, ACheckRunningAtExitEndsCleanly) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log::SetDestination("");
+        Analytics::SetProvider(Analytics::MakeLocalProvider(""));
+        Analytics::CheckDependenciesAsync([](Analytics::DependencyStatus) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Analytics::SetCurrentScreen("Launch", "Launch");
+        });
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}

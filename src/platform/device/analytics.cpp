@@ -1,6 +1,7 @@
 // Analytics SDK front and the local JSON-lines provider.
 #include "platform/device/analytics.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -71,14 +72,8 @@ std::string NewSessionId() {
     return buf;
 }
 
-std::mutex& RecentMutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<std::string>& Recent() {
-    static std::vector<std::string> r;
-    return r;
-}
+std::mutex& RecentMutex();
+std::vector<std::string>& Recent();
 void Remember(std::string line) {
     std::lock_guard lock(RecentMutex());
     auto& r = Recent();
@@ -139,20 +134,46 @@ class LocalProvider final : public Provider {
     bool reported_ = false;
 };
 
+// A dependency check's thread, and whether it has returned (then joining it is instant).
+struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
 struct State {
-    // Workers still running at exit are joined, never left to terminate the process.
+    // Workers still running at exit are joined, never left to terminate the process, and
+    // before any member goes: the recent lines they write to are members for that reason
+    // (a static of their own could be destroyed first, under a worker still writing).
     ~State() {
-        for (auto& t : workers)
-            if (t.joinable()) t.join();
+        for (auto& w : workers)
+            if (w.thread.joinable()) w.thread.join();
     }
     std::mutex mutex;
     std::unique_ptr<Provider> provider;
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
     std::string activeScene;
+    std::mutex recentMutex;
+    std::vector<std::string> recent;
 };
 State& S() {
     static State s;
     return s;
+}
+std::mutex& RecentMutex() { return S().recentMutex; }
+std::vector<std::string>& Recent() { return S().recent; }
+
+// Called with S().mutex held. A finished check's thread keeps its stack until joined: a game
+// that comes back to its first scene again and again would pile them up.
+void JoinFinishedWorkers() {
+    auto& workers = S().workers;
+    for (auto it = workers.begin(); it != workers.end();) {
+        if (it->done->load()) {
+            if (it->thread.joinable()) it->thread.join();
+            it = workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // Keeps the active scene's name current for worker threads, after each frame's loads.
@@ -235,20 +256,30 @@ void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) 
     return;
 #endif
     std::lock_guard lock(S().mutex);
-    S().workers.emplace_back([provider, continuation = std::move(continuation)] {
+    JoinFinishedWorkers();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([provider, done, continuation = std::move(continuation)] {
         DependencyStatus status = provider->CheckDependencies();
         if (continuation) continuation(status);
+        done->store(true);
     });
+    S().workers.push_back({std::move(thread), std::move(done)});
+}
+
+int RunningChecks() {
+    std::lock_guard lock(S().mutex);
+    JoinFinishedWorkers();
+    return static_cast<int>(S().workers.size());
 }
 
 void WaitForPendingChecks() {
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
     {
         std::lock_guard lock(S().mutex);
         workers.swap(S().workers);
     }
-    for (auto& t : workers)
-        if (t.joinable()) t.join();
+    for (auto& w : workers)
+        if (w.thread.joinable()) w.thread.join();
 }
 
 void SetCurrentScreen(const std::string& screenName, const std::string& screenClass) {

@@ -66,9 +66,11 @@ Provider& CurrentProvider();
 
 // Starts the dependency check on a worker thread and calls `continuation` there with its
 // status (in a browser, which has one thread: at once, on this one). WaitForPendingChecks()
-// joins the workers (app exit, tests).
+// joins the workers (app exit, tests). A worker that has finished is joined at the next
+// check, so RunningChecks() (the workers still held) stays small however many are started.
 void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation);
 void WaitForPendingChecks();
+int RunningChecks();
 
 void SetCurrentScreen(const std::string& screenName, const std::string& screenClass);
 void LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
