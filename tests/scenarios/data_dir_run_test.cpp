@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,26 +79,20 @@ TEST(TwoCopiesRun, BothClearsAreKeptInEveryTrial) {
 // gone, so nobody heard it, and analytics missed a clear in a few hundred two-copy runs.
 TEST(DataDirRun, AClearKeptOnlyWhileLeavingIsStillReported) {
     TempDir data;
-    const std::string log = data / "run.log", pidFile = data / "pid";
+    const std::string log = data / "run.log";
     RunCommand(Game() + " --frames 1 --data-dir " + data.path() + " --log ''");  // the store
     CommandResult run;
-    std::thread game([&] {
-        run = RunCommand("sh -c 'echo $$ > " + pidFile + "; exec " + ClearRun(1, data.path(), log) +
-                         "' 2>&1");
-    });
-    // Held still once its stage has started, the run is locked out of the store from then on.
-    pid_t pid = 0;
-    for (int i = 0; i < 20000 && !pid; ++i) {
-        if (ReadFile(log).find("stage : 1") != std::string::npos)
-            pid = std::atoi(ReadFile(pidFile).c_str());
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread game([&] { run = RunCommand(ClearRun(1, data.path(), log) + " 2>&1"); });
+    // Locked out of the store once its stage has started, some hundred frames before its clear
+    // (the holder waits out a write of the game's own that is under way).
+    bool started = false;
+    for (int i = 0; i < 20000 && !started; ++i) {
+        started = ReadFile(log).find("stage : 1") != std::string::npos;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGSTOP);
+    ASSERT_TRUE(started);
     LockHolder other(data / "settings.db");
-    kill(pid, SIGCONT);
-    ASSERT_TRUE(other.ok);
+    EXPECT_TRUE(other.ok);
     // The run's 700 frames take a fraction of a second, then leaving waits up to two seconds
     // for the lock. (A much slower machine clears after the release, which proves less but
     // never fails.)

@@ -16,7 +16,9 @@ struct LockHolder {
         if (pid == 0) {
             sqlite3* db = nullptr;
             char c = 0;
+            // A write of the game's own in progress is waited out, not taken as a failure.
             if (sqlite3_open(dbFile.c_str(), &db) != SQLITE_OK ||
+                sqlite3_busy_timeout(db, 5000) != SQLITE_OK ||
                 sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
                 _exit(1);
             (void)!write(held[1], "x", 1);
