@@ -11,10 +11,6 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-# Two of our scripts started side by side (the web and arm64 builds, say) would race for
-# apt's locks and one would fail at once: ours take turns, and wait for dpkg's lock too.
-apt_get() { $SUDO env DEBIAN_FRONTEND=noninteractive flock /var/cache/apt/sunrise-apt-get.lock apt-get -o DPkg::Lock::Timeout=600 "$@"; }
-apt_get update
-apt_get install -y --no-install-recommends "${missing[@]}"
+apt_get="$(cd "$(dirname "$0")" && pwd)/apt-get-locked.sh"
+"$apt_get" update
+"$apt_get" install -y --no-install-recommends "${missing[@]}"

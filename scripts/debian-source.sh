@@ -17,8 +17,7 @@ mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-# Taking turns with the other scripts' apt-get calls (scripts/apt-missing.sh).
-apt_get() { $SUDO env DEBIAN_FRONTEND=noninteractive flock /var/cache/apt/sunrise-apt-get.lock apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+apt_get="$(cd "$(dirname "$0")" && pwd)/apt-get-locked.sh"
 
 # apt keeps deb-src entries beside the binary ones; add ours once, derived from them.
 ensure_deb_src() {
@@ -45,7 +44,7 @@ ensure_deb_src() {
     $SUDO install -m 644 "$tmp.list" /etc/apt/sources.list.d/sunrise-deb-src.list
   fi
   rm -f "$tmp" "$tmp.list"
-  apt_get update >/dev/null
+  "$apt_get" update >/dev/null
 }
 
 need_update=1
@@ -57,10 +56,7 @@ for want in "$@"; do
     continue
   fi
   if [ $need_update -eq 1 ]; then
-    command -v dpkg-source >/dev/null || {
-      apt_get update >/dev/null
-      apt_get install -y --no-install-recommends dpkg-dev >/dev/null
-    }
+    command -v dpkg-source >/dev/null || "${apt_get%/*}/apt-missing.sh" dpkg-dev >/dev/null
     ensure_deb_src
     need_update=0
   fi
