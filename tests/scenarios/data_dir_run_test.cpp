@@ -38,6 +38,14 @@ std::set<int> StoredClears(const std::string& dir) {
     Settings::Close();
     return {nos.begin(), nos.end()};
 }
+// Lines of the data directory's analytics file that hold `text` (a stage result, say).
+int AnalyticsLinesWith(const std::string& dir, const std::string& text) {
+    std::ifstream analytics(fs::path(dir) / "analytics.jsonl");
+    int n = 0;
+    for (std::string line; std::getline(analytics, line);)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
 int Trials() {
     const char* env = std::getenv("SUNRISE_TWO_COPIES_TRIALS");
     return env && std::atoi(env) > 0 ? std::atoi(env) : 12;
@@ -65,11 +73,7 @@ TEST(TwoCopiesRun, BothClearsAreKeptInEveryTrial) {
                           << "\n"
                           << out;
         }
-        std::ifstream analytics(data / "analytics.jsonl");
-        int clears = 0;
-        for (std::string line; std::getline(analytics, line);)
-            clears += line.find(" True\"") != std::string::npos;
-        EXPECT_EQ(clears, 2) << "trial " << trial;
+        EXPECT_EQ(AnalyticsLinesWith(data.path(), " True\""), 2) << "trial " << trial;
     }
     std::printf("two copies: %d trials, %d lost a clear\n", trials, lost);
 }
@@ -101,11 +105,7 @@ TEST(DataDirRun, AClearKeptOnlyWhileLeavingIsStillReported) {
     game.join();
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(StoredClears(data.path()), std::set<int>{1});
-    std::ifstream analytics(data / "analytics.jsonl");
-    int clears = 0;
-    for (std::string line; std::getline(analytics, line);)
-        clears += line.find("Stage 0001 True") != std::string::npos;
-    EXPECT_EQ(clears, 1) << ReadFile(log);
+    EXPECT_EQ(AnalyticsLinesWith(data.path(), "Stage 0001 True"), 1) << ReadFile(log);
 }
 
 // A pipe at ads.json (or any data-dir file the game opens) used to block the start for ever.
